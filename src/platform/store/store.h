@@ -1,0 +1,31 @@
+#pragma once
+// The persistent key-value store the game keeps its progress and settings in.
+//
+// One flat namespace of case-sensitive keys, each holding a 32-bit integer or a UTF-8 string.
+// A key never written reads 0 or "". A key written with one type and read with the other reads the
+// default of the type asked for. Reads are in-memory lookups; writes are visible at once to every
+// later read and reach disk when the engine calls commit() at the end of the frame (and at exit).
+// Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sb {
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual int32_t getInt(std::string_view key) const = 0;
+  virtual void setInt(std::string_view key, int32_t value) = 0;
+  // The reference stays valid until the next write of the same key.
+  virtual const std::string& getString(std::string_view key) const = 0;
+  virtual void setString(std::string_view key, std::string_view value) = 0;
+
+  // Writes everything changed since the last commit in one transaction. Called by the engine at
+  // the end of every frame and at an orderly exit; cheap when nothing changed.
+  virtual void commit() = 0;
+};
+
+}  // namespace sb
