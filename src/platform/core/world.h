@@ -1,0 +1,242 @@
+#pragma once
+// World: the objects of the loaded scene (and those that survive scene loads), time, timed calls,
+// waiting routines, the scene build list and the engine modules, run one frame at a time.
+//
+// The frame, in this order (World::frame):
+//   1. input: pointer and key events reach the UI and the key bindings     (Module::input)
+//   2. physics: zero or more fixed steps of 0.02 s of scaled game time (none at time scale 0);
+//      each step: fixedUpdate() calls, then the simulation step and trigger calls
+//      (Module::physicsStep)
+//   3. start() calls due, then update() calls, in scene order
+//   4. timed calls that are due, then waiting routines that are due, in the order they fell due
+//   5. tweens, then animators                                               (Module::animate)
+//   6. lateUpdate() calls (cameras that follow)
+//   7. destroys, then a requested scene load                                (Module::sceneLoaded)
+//   8. the store writes what changed, in one transaction
+//   9. render and audio                                                     (Module::present)
+// Game time advances by realDt × time scale at the start of the frame.
+//
+// Main thread only. Services that run worker threads hand their results over between frames.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/module.h"
+#include "platform/core/object.h"
+#include "platform/core/type_registry.h"
+#include "platform/store/store.h"
+
+namespace sb {
+
+// The build list: scene names by build index. Index 0 is the scene the game starts in.
+// "GameOver" sits at 5 so that the result screen plays the menu music.
+inline constexpr const char* kBuildList[] = {"MainMenu", "Selection", "TrainSelection",
+                                             "CutScene", "GamePlay",  "GameOver"};
+
+// Handle of an asynchronous scene load; done once the new scene has replaced the old one.
+struct AsyncLoad {
+  std::string scene;
+  bool done = false;
+  bool failed = false;
+};
+
+class World {
+ public:
+  // `store` must outlive the world. The core types (none of them need a backend) are registered.
+  explicit World(Store& store);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Registry& registry() { return registry_; }
+  const Registry& registry() const { return registry_; }
+  Log& log() { return log_; }
+  Store& store() { return *store_; }
+
+  // --- Assets ------------------------------------------------------------------------------
+  void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
+  const std::string& assetsDir() const { return assetsDir_; }
+  // Resolves sound-bank clip names for scene files; set by the audio module.
+  void setClipResolver(std::function<const AudioClip*(std::string_view)> r) {
+    clipResolver_ = std::move(r);
+  }
+  const AudioClip* findClip(std::string_view name) const {
+    return clipResolver_ ? clipResolver_(name) : nullptr;
+  }
+
+  // --- Time --------------------------------------------------------------------------------
+  static constexpr float kFixedStep = 0.02f;
+  float timeScale() const { return timeScale_; }
+  void setTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
+  // Scaled seconds of this frame; inside a fixed step, the fixed step (0 at time scale 0).
+  float deltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  // Scaled game seconds since the world began.
+  double time() const { return time_; }
+  // Unscaled seconds since the world began, summed from frame times.
+  double realTime() const { return realTime_; }
+  uint64_t frameCount() const { return frameCount_; }
+
+  // --- Objects -----------------------------------------------------------------------------
+  // A new active object, at the end of scene order; under `parent` when given.
+  Object& createObject(std::string name, Object* parent = nullptr);
+  // Destroys the object and its children at the end of the frame.
+  void destroy(Object& object);
+  // Takes the object's root out of the scene: it survives every later scene load.
+  void dontDestroyOnLoad(Object& object);
+  // Every live object, in creation (scene) order; survivors were created first.
+  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+
+  // First component of type T on an active object (enabled only, unless includeDisabled), in
+  // scene order.
+  template <class T>
+  T* findObjectOfType(bool includeDisabled = false) const {
+    for (const auto& o : objects_) {
+      if (!o->activeInHierarchy() || o->destroyRequested()) continue;
+      for (const auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && (includeDisabled || t->enabled())) return t;
+    }
+    return nullptr;
+  }
+  Object* findObject(std::string_view name) const;
+
+  // --- Scenes ------------------------------------------------------------------------------
+  static int buildIndexOf(std::string_view scene);
+  // Replaces the scene at the end of this frame (frame step 7). A later request in the same frame
+  // wins. A scene file with faults loads nothing; the faults are logged and the scene stays.
+  void loadScene(std::string_view name);
+  // Starts a load that replaces the scene in a later frame.
+  std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+  // Loads at once (start-up and tests); false with the faults, one per line, in `errors`.
+  bool loadSceneNow(std::string_view name, std::string* errors = nullptr);
+  // Loads a scene from JSON text (fixtures); `label` names it in fault messages.
+  bool loadSceneText(const std::string& text, const std::string& label,
+                     std::string* errors = nullptr);
+  int activeSceneIndex() const { return activeSceneIndex_; }
+  const std::string& activeSceneName() const { return activeSceneName_; }
+  uint64_t scenesLoaded() const { return scenesLoaded_; }
+
+  // --- Frame -------------------------------------------------------------------------------
+  // Runs one frame of `realDt` seconds (see the order above).
+  void frame(float realDt);
+
+  // Adds an engine module; modules run in the order they were added at each hook.
+  template <class M>
+  M& addModule(std::unique_ptr<M> m) {
+    M& ref = *m;
+    modules_.push_back({std::type_index(typeid(M)), std::move(m)});
+    return ref;
+  }
+  template <class M>
+  M* module() const {
+    for (const auto& e : modules_)
+      if (e.type == std::type_index(typeid(M))) return static_cast<M*>(e.module.get());
+    return nullptr;
+  }
+
+  // This frame's pointer and key events; the UI module drains them in frame step 1.
+  InputQueue& input() { return input_; }
+
+  // The game asked to quit; the app ends the run after this frame.
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // --- For modules and components ------------------------------------------------------------
+  void scheduleCall(Component& c, const OpInfo& op, float seconds, Value arg);
+  void startRoutine(Component& c, float seconds, std::function<void()> step);
+  // Trigger calls to the enabled components of `object` that handle them.
+  void sendTriggerEnter(Object& object, Collider& other);
+  void sendTriggerStay(Object& object, Collider& other);
+  // Pending timed calls and routines (diagnostics and tests).
+  size_t pendingCalls() const { return calls_.size(); }
+  size_t pendingRoutines() const { return routines_.size(); }
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend class SceneLoader;
+
+  struct ModuleEntry {
+    std::type_index type;
+    std::unique_ptr<Module> module;
+  };
+  struct TimedCall {
+    double due;
+    uint64_t seq;
+    Component* component;
+    Ref<Object> owner;
+    const OpInfo* op;
+    Value arg;
+  };
+  struct Routine {
+    double remaining;
+    uint64_t seq;
+    Component* component;
+    Ref<Object> owner;
+    std::function<void()> step;
+  };
+
+  Object& newObject(std::string name);
+  void componentAdded(Component& c);
+  void queueStart(Component& c);
+  void runFixedSteps();
+  void runStarts();
+  void runUpdates(uint32_t callback);
+  void runTimedCalls();
+  void runRoutines();
+  void finishDestroys();
+  void destroyNow(Object& object);
+  void unloadScene();
+  void applyPendingLoad();
+  bool replaceScene(const std::string& name, const std::string* text, std::string* errors);
+
+  Registry registry_;
+  Log log_;
+  Store* store_;
+  std::string assetsDir_;
+  std::function<const AudioClip*(std::string_view)> clipResolver_;
+
+  float timeScale_ = 1.0f;
+  float deltaTime_ = 0.0f;
+  float unscaledDeltaTime_ = 0.0f;
+  double time_ = 0.0;
+  double realTime_ = 0.0;
+  double fixedAccumulator_ = 0.0;
+  bool inFixedStep_ = false;
+  uint64_t frameCount_ = 0;
+
+  std::vector<std::unique_ptr<Object>> objects_;
+  uint64_t nextSequence_ = 1;
+  std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_, pendingStart_;
+  bool destroyPending_ = false;
+  std::vector<TimedCall> calls_;  // a min-heap on (due, seq)
+  std::vector<Routine> routines_;
+  std::vector<Routine> dueRoutines_;
+  uint64_t nextSeq_ = 1;
+
+  std::string requestedScene_;
+  std::shared_ptr<AsyncLoad> asyncLoad_;
+  uint64_t asyncFrame_ = 0;
+  std::string activeSceneName_;
+  int activeSceneIndex_ = -1;
+  uint64_t scenesLoaded_ = 0;
+
+  std::vector<ModuleEntry> modules_;
+  InputQueue input_;
+  bool quitRequested_ = false;
+};
+
+template <class T>
+T* Object::addComponent() {
+  const TypeInfo* type = world_->registry().find<T>();
+  return type ? static_cast<T*>(addComponent(*type)) : nullptr;
+}
+
+}  // namespace sb
