@@ -63,6 +63,14 @@ class Component {
   virtual void onTriggerStay(Collider& other) { (void)other; }
   virtual void onDestroy() {}
 
+  // The local-space bounds of what this component shows (a mesh), if it shows anything; a box
+  // collider added at run time takes its size from the first component that answers.
+  virtual bool localBounds(glm::vec3& min, glm::vec3& max) const {
+    (void)min;
+    (void)max;
+    return false;
+  }
+
  private:
   friend class Object;
   friend class World;
