@@ -5,7 +5,8 @@
 // A key never written reads 0 or "". A key written with one type and read with the other reads the
 // default of the type asked for. Reads are in-memory lookups; writes are visible at once to every
 // later read and reach disk when the engine calls commit() at the end of the frame (and at exit).
-// Main thread only.
+// Main thread only. Implementations: SqliteStore (the file in the save directory) and MemoryStore
+// (the null twin, nothing on disk).
 
 #include <cstdint>
 #include <string>
@@ -17,10 +18,14 @@ class Store {
  public:
   virtual ~Store() = default;
 
+  // The integer stored under key; 0 when never written or holding a string.
   virtual int32_t getInt(std::string_view key) const = 0;
+  // Stores an integer under key, replacing whatever it held.
   virtual void setInt(std::string_view key, int32_t value) = 0;
-  // The reference stays valid until the next write of the same key.
+  // The string stored under key; "" when never written or holding an integer. The reference stays
+  // valid until the next write of the same key.
   virtual const std::string& getString(std::string_view key) const = 0;
+  // Stores a string under key (any bytes, "" included), replacing whatever it held.
   virtual void setString(std::string_view key, std::string_view value) = 0;
 
   // Writes everything changed since the last commit in one transaction. Called by the engine at
