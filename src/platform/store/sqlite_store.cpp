@@ -71,8 +71,9 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, WarningSink warn)
 SqliteStore::~SqliteStore() {
   try {
     commit();
+    if (map_.hasChanges()) warn("closing with settings that could not be saved; they are lost");
   } catch (...) {
-    // A warning sink that throws must not take the exit down with it; commit already kept nothing.
+    // A warning sink that throws must not take the exit down with it.
   }
   close();
 }
