@@ -1,0 +1,91 @@
+#pragma once
+// UrlRemoteConfig: the remote configuration, fetched as one JSON object from an address.
+//
+// Addresses: http:// and https:// go through libcurl (certificates checked, the timeout bounds
+// the whole exchange, answers above the size cap are refused); file:// addresses and plain paths
+// are read from disk. Any other scheme fails at once with a reason. An answer that is not a JSON
+// object, an HTTP status outside 2xx, an unreachable or silent server: the fetch fails, and the
+// configuration of the last successful fetch stays.
+//
+// Attributes passed to fetch() travel as query parameters "user.NAME" and "app.NAME" of an
+// http(s) address; file addresses take none.
+//
+// Threads: each fetch runs on a worker thread of its own, which touches only the fetch's
+// address, a copy of its options and a result queue. Handlers, the configuration and the log are
+// the main thread's; pump() moves results across. The destructor cancels running fetches and
+// joins their threads (within about 50 ms of the cancel), so nothing outlives the service.
+
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/services/main_thread_queue.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/service_types.h"
+
+namespace sb {
+
+struct UrlRemoteConfigOptions {
+  std::string address;         // where the configuration lives
+  double timeoutSeconds = 10;  // whole exchange, http(s) only
+  size_t maxBytes = 1 << 20;   // largest configuration accepted
+  LogFn log;                   // a line per failed fetch; may be empty
+};
+
+class UrlRemoteConfig final : public RemoteConfig {
+ public:
+  explicit UrlRemoteConfig(UrlRemoteConfigOptions options);
+  ~UrlRemoteConfig() override;
+  UrlRemoteConfig(const UrlRemoteConfig&) = delete;
+  UrlRemoteConfig& operator=(const UrlRemoteConfig&) = delete;
+
+  HandlerId subscribe(Handler handler) override;
+  void unsubscribe(HandlerId id) override;
+  void fetch(const ConfigAttributes& user, const ConfigAttributes& app) override;
+  bool getBool(std::string_view key, bool fallback) const override;
+  void pump() override;
+
+  // Fetches started whose completion has not been delivered yet.
+  int fetchesInFlight() const { return inFlight_; }
+
+ private:
+  // What a worker hands back.
+  struct Outcome {
+    int fetch = 0;  // order of the fetch() call
+    FetchResponse response;
+    std::map<std::string, bool, std::less<>> bools;
+  };
+  // What a worker shares with the service; kept alive by whichever of them ends last.
+  struct Shared {
+    MainThreadQueue<Outcome> outcomes;
+    std::atomic<bool> cancel{false};
+  };
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
+  // The worker's whole job: fetch, check, parse. Touches nothing of the service.
+  static Outcome run(int fetch, const std::string& address, const std::string& query,
+                     double timeoutSeconds, size_t maxBytes, const std::atomic<bool>& cancel);
+  void joinFinishedWorkers();
+  void deliver(const FetchResponse& response);
+
+  UrlRemoteConfigOptions options_;
+  std::shared_ptr<Shared> shared_;
+  std::vector<Worker> workers_;
+  std::vector<std::pair<HandlerId, Handler>> handlers_;
+  HandlerId nextHandler_ = 1;
+  int nextFetch_ = 1;
+  int appliedFetch_ = 0;  // the newest fetch whose configuration is in bools_
+  int inFlight_ = 0;
+  std::map<std::string, bool, std::less<>> bools_;
+  std::vector<Outcome> delivering_;  // reused by pump()
+};
+
+}  // namespace sb
