@@ -74,6 +74,7 @@ class Component {
  private:
   friend class Object;
   friend class World;
+  friend class SceneLoader;
 
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;

@@ -130,6 +130,8 @@ class Object {
 
  private:
   friend class World;
+  friend class SceneLoader;
+  friend class Component;
   friend class Transform;
   Object(World& world, std::string name, uint64_t sequence);
 
@@ -140,7 +142,7 @@ class Object {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
+  bool activeInHierarchy_ = false;  // set when the world first refreshes it
   bool destroyRequested_ = false;
   bool persistent_ = false;
   Object* parent_ = nullptr;

@@ -183,6 +183,7 @@ class World {
     std::function<void()> step;
   };
 
+  static bool callLater(const TimedCall& a, const TimedCall& b);
   Object& newObject(std::string name);
   void componentAdded(Component& c);
   void queueStart(Component& c);
@@ -230,6 +231,7 @@ class World {
 
   std::vector<ModuleEntry> modules_;
   InputQueue input_;
+  bool building_ = false;  // a scene is being instantiated: nothing wakes until it is complete
   bool quitRequested_ = false;
 };
 

@@ -1,0 +1,64 @@
+#pragma once
+// SceneLoader: reads scene files (assets/scenes/NAME.json) with their prefabs, checks everything
+// against the component registry, and instantiates the result.
+//
+// A file is checked whole before anything is created: every fault is collected as
+// "FILE: PATH: message" (for example
+//   GamePlay.json: objects[3].components[1].trainSlider: no object with id "slidr")
+// and a file with any fault instantiates nothing.
+//
+// Format (JSON):
+//   scene file   {"objects": [OBJECT, ...]}
+//   prefab file  OBJECT
+//   OBJECT       {"name", "id" (unique in its file), "tag", "active", "transform":
+//                 {"position": [x,y,z], "rotation": [x,y,z] degrees, "scale": [x,y,z] or s},
+//                 "components": [{"type": "Name", "enabled": bool, FIELD: VALUE, ...}],
+//                 "children": [OBJECT, ...]}
+//                or {"prefab": "prefabs/x.json", "id", "name", "tag", "active", "transform",
+//                    "overrides": {"components": [...], "objects": {"innerId": OVERRIDE}}}
+//   references   {"ref": "id"} (an object), {"ref": "id", "component": "Type"} (a component; the
+//                type may be left out when the field names it); "inst.inner" reaches the object
+//                with id "inner" inside the prefab instance with id "inst"; inside a prefab, ids
+//                of the file that placed it are visible too.
+//   bindings     {"target": {"ref": ..., "component": "Type"}, "call": "Op", "arg": VALUE} or
+//                {"target": {"ref": ...}, "activate": true|false}
+//   clips        "clipName" (from the sound bank)
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sb {
+
+class World;
+class Object;
+// A checked scene, ready to instantiate (defined in scene_loader.cpp).
+struct SceneDesc;
+struct SceneDescDeleter {
+  void operator()(SceneDesc* d) const;
+};
+using SceneDescPtr = std::unique_ptr<SceneDesc, SceneDescDeleter>;
+
+class SceneLoader {
+ public:
+  explicit SceneLoader(World& world);
+  ~SceneLoader();
+
+  // Reads and checks assets/scenes/NAME.json; null on any fault (see errors()).
+  SceneDescPtr parseScene(const std::string& name);
+  // Checks scene JSON given as text; `label` stands for the file name in messages.
+  SceneDescPtr parseText(const std::string& text, const std::string& label);
+  // Creates the objects of a checked scene (not yet woken); returns its roots in file order.
+  std::vector<Object*> instantiate(const SceneDesc& desc);
+
+  const std::vector<std::string>& errors() const { return errors_; }
+
+ private:
+  World& world_;
+  std::vector<std::string> errors_;
+};
+
+// Reads a whole file; false when it cannot be read.
+bool readTextFile(const std::string& path, std::string& out);
+
+}  // namespace sb

@@ -1,0 +1,343 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/scene_loader.h"
+
+namespace sb {
+
+namespace {
+
+// Times are sums of float frame steps; a call due at 2.0 s must fire on the frame that reaches
+// 2.0 s give or take rounding, not one frame later.
+constexpr double kTimeEpsilon = 1e-6;
+// A hitch must not turn into a burst of physics steps (spiral of death): at most this many per
+// frame.
+constexpr int kMaxFixedSteps = 8;
+
+}  // namespace
+
+World::World(Store& store) : store_(&store) {}
+
+World::~World() {
+  // Tear down in scene order so destroy notifications see a consistent world.
+  for (auto& o : objects_) o->destroyRequested_ = true;
+  for (auto& o : objects_)
+    for (auto& c : o->components_)
+      if (c->awoken_) c->onDestroy();
+  calls_.clear();
+  routines_.clear();
+  objects_.clear();
+}
+
+// --- Objects -----------------------------------------------------------------------------------
+
+Object& World::newObject(std::string name) {
+  objects_.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name), nextSequence_++)));
+  return *objects_.back();
+}
+
+Object& World::createObject(std::string name, Object* parent) {
+  Object& o = newObject(std::move(name));
+  if (parent) {
+    o.parent_ = parent;
+    parent->children_.push_back(&o);
+  }
+  o.refreshActivity(parent ? parent->activeInHierarchy_ : true);
+  return o;
+}
+
+void World::destroy(Object& object) {
+  if (object.destroyRequested_) return;
+  object.destroyRequested_ = true;
+  destroyPending_ = true;
+  for (Object* c : object.children_) destroy(*c);
+}
+
+void World::dontDestroyOnLoad(Object& object) {
+  Object* root = &object;
+  while (root->parent_) root = root->parent_;
+  root->persistent_ = true;
+}
+
+Object* World::findObject(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->name_ == name && !o->destroyRequested_) return o.get();
+  return nullptr;
+}
+
+void World::componentAdded(Component& c) {
+  const uint32_t cb = c.type_->callbacks;
+  if (cb & kCbUpdate) updaters_.push_back(&c);
+  if (cb & kCbLateUpdate) lateUpdaters_.push_back(&c);
+  if (cb & kCbFixedUpdate) fixedUpdaters_.push_back(&c);
+}
+
+void World::queueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStart_.push_back(&c);
+}
+
+// --- Timed calls and routines --------------------------------------------------------------------
+
+// Heap order: the earliest due on top; equal times in the order they were made.
+bool World::callLater(const TimedCall& a, const TimedCall& b) {
+  return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+}
+
+void World::scheduleCall(Component& c, const OpInfo& op, float seconds, Value arg) {
+  calls_.push_back(TimedCall{time_ + std::max(0.0f, seconds), nextSeq_++, &c,
+                             Ref<Object>(&c.object()), &op, std::move(arg)});
+  std::push_heap(calls_.begin(), calls_.end(), callLater);
+}
+
+void World::startRoutine(Component& c, float seconds, std::function<void()> step) {
+  routines_.push_back(Routine{std::max(0.0, static_cast<double>(seconds)), nextSeq_++, &c,
+                              Ref<Object>(&c.object()), std::move(step)});
+}
+
+void World::runTimedCalls() {
+  while (!calls_.empty() && calls_.front().due <= time_ + kTimeEpsilon) {
+    std::pop_heap(calls_.begin(), calls_.end(), callLater);
+    TimedCall call = std::move(calls_.back());
+    calls_.pop_back();
+    // A call of a destroyed component is dropped; one whose object waits for its end-of-frame
+    // destroy still fires, as it would have before the request.
+    if (call.owner) call.op->call(*call.component, call.arg);
+  }
+}
+
+void World::runRoutines() {
+  const double dt = deltaTime_;
+  dueRoutines_.clear();
+  size_t keep = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    Routine& r = routines_[i];
+    if (!r.owner) continue;  // its component is gone
+    if (r.owner->activeInHierarchy_) r.remaining -= dt;
+    if (r.remaining <= kTimeEpsilon)
+      dueRoutines_.push_back(std::move(r));
+    else
+      routines_[keep++] = std::move(r);
+  }
+  routines_.resize(keep);
+  // The one that fell due earliest (most overdue) runs first; ties in the order they started.
+  std::sort(dueRoutines_.begin(), dueRoutines_.end(), [](const Routine& a, const Routine& b) {
+    return a.remaining != b.remaining ? a.remaining < b.remaining : a.seq < b.seq;
+  });
+  for (auto& r : dueRoutines_)
+    if (r.owner) r.step();
+  dueRoutines_.clear();
+}
+
+// --- The frame ---------------------------------------------------------------------------------
+
+void World::frame(float realDt) {
+  unscaledDeltaTime_ = realDt;
+  deltaTime_ = realDt * timeScale_;
+  time_ += deltaTime_;
+  realTime_ += realDt;
+  ++frameCount_;
+
+  for (auto& m : modules_) m.module->input(*this);  // 1
+  input_.clear();
+  runFixedSteps();  // 2
+  runStarts();      // 3
+  runUpdates(kCbUpdate);
+  runTimedCalls();  // 4
+  runRoutines();
+  for (auto& m : modules_) m.module->animate(*this, deltaTime_);  // 5
+  runUpdates(kCbLateUpdate);                                      // 6
+  finishDestroys();                                               // 7
+  applyPendingLoad();
+  store_->commit();                                                       // 8
+  for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9
+}
+
+void World::runFixedSteps() {
+  if (deltaTime_ <= 0.0f) return;
+  fixedAccumulator_ += deltaTime_;
+  int steps = 0;
+  while (fixedAccumulator_ + kTimeEpsilon >= kFixedStep && steps < kMaxFixedSteps) {
+    fixedAccumulator_ -= kFixedStep;
+    ++steps;
+    inFixedStep_ = true;
+    runUpdates(kCbFixedUpdate);
+    for (auto& m : modules_) m.module->physicsStep(*this, kFixedStep);
+    inFixedStep_ = false;
+  }
+  if (steps == kMaxFixedSteps) fixedAccumulator_ = 0.0;  // drop the backlog of a hitch
+}
+
+void World::runStarts() {
+  // Starting may enable or create more components; those queued now start in this pass too.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+    c->started_ = true;
+    c->start();
+  }
+  pendingStart_.clear();
+}
+
+void World::runUpdates(uint32_t callback) {
+  std::vector<Component*>& list = callback == kCbUpdate       ? updaters_
+                                  : callback == kCbLateUpdate ? lateUpdaters_
+                                                              : fixedUpdaters_;
+  // Components added during the pass join the next frame (they have not started yet anyway).
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+    if (callback == kCbUpdate)
+      c->update();
+    else if (callback == kCbLateUpdate)
+      c->lateUpdate();
+    else
+      c->fixedUpdate();
+  }
+}
+
+void World::sendTriggerEnter(Object& object, Collider& other) {
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if ((c.type_->callbacks & kCbTriggerEnter) && c.enabled_ && object.activeInHierarchy_)
+      c.onTriggerEnter(other);
+  }
+}
+
+void World::sendTriggerStay(Object& object, Collider& other) {
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if ((c.type_->callbacks & kCbTriggerStay) && c.enabled_ && object.activeInHierarchy_)
+      c.onTriggerStay(other);
+  }
+}
+
+// --- Destroying --------------------------------------------------------------------------------
+
+void World::destroyNow(Object& object) {
+  // Notifications first, depth first, while the whole subtree still exists.
+  for (auto& c : object.components_) {
+    if (c->notifiedEnabled_) {
+      c->notifiedEnabled_ = false;
+      c->onDisable();
+    }
+  }
+  for (auto& c : object.components_)
+    if (c->awoken_) c->onDestroy();
+  for (Object* child : object.children_) destroyNow(*child);
+}
+
+void World::finishDestroys() {
+  if (!destroyPending_) return;
+  destroyPending_ = false;
+  // Roots of destroyed subtrees get the notifications (children go with them).
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    Object& o = *objects_[i];
+    if (o.destroyRequested_ && (!o.parent_ || !o.parent_->destroyRequested_)) destroyNow(o);
+  }
+  // A notification may have requested more destroys; they are carried out now too.
+  if (destroyPending_) {
+    destroyPending_ = false;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      Object& o = *objects_[i];
+      if (o.destroyRequested_ && (!o.parent_ || !o.parent_->destroyRequested_)) destroyNow(o);
+    }
+  }
+  auto dead = [](Component* c) { return c && c->object_->destroyRequested_; };
+  for (auto* list : {&updaters_, &lateUpdaters_, &fixedUpdaters_, &pendingStart_})
+    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  for (auto& o : objects_) {
+    if (!o->destroyRequested_ && o->parent_ == nullptr) continue;
+    if (!o->destroyRequested_ && o->parent_->destroyRequested_) o->parent_ = nullptr;
+    if (o->destroyRequested_ && o->parent_ && !o->parent_->destroyRequested_) {
+      auto& siblings = o->parent_->children_;
+      siblings.erase(std::find(siblings.begin(), siblings.end(), o.get()));
+    }
+  }
+  objects_.erase(
+      std::remove_if(objects_.begin(), objects_.end(),
+                     [](const std::unique_ptr<Object>& o) { return o->destroyRequested_; }),
+      objects_.end());
+}
+
+// --- Scenes ------------------------------------------------------------------------------------
+
+int World::buildIndexOf(std::string_view scene) {
+  for (int i = 0; i < static_cast<int>(std::size(kBuildList)); ++i)
+    if (scene == kBuildList[i]) return i;
+  return -1;
+}
+
+void World::loadScene(std::string_view name) {
+  requestedScene_ = std::string(name);
+}
+
+std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
+  asyncLoad_ = std::make_shared<AsyncLoad>();
+  asyncLoad_->scene = std::string(name);
+  asyncFrame_ = frameCount_;
+  return asyncLoad_;
+}
+
+void World::applyPendingLoad() {
+  if (!requestedScene_.empty()) {
+    std::string name = std::move(requestedScene_);
+    requestedScene_.clear();
+    replaceScene(name, nullptr, nullptr);
+    return;
+  }
+  if (asyncLoad_ && frameCount_ > asyncFrame_) {
+    auto load = std::move(asyncLoad_);
+    asyncLoad_.reset();
+    load->failed = !replaceScene(load->scene, nullptr, nullptr);
+    load->done = true;
+  }
+}
+
+bool World::loadSceneNow(std::string_view name, std::string* errors) {
+  return replaceScene(std::string(name), nullptr, errors);
+}
+
+bool World::loadSceneText(const std::string& text, const std::string& label, std::string* errors) {
+  return replaceScene(label, &text, errors);
+}
+
+void World::unloadScene() {
+  for (auto& o : objects_) {
+    Object* root = o.get();
+    while (root->parent_) root = root->parent_;
+    if (!root->persistent_) destroy(*o);
+  }
+  finishDestroys();
+}
+
+bool World::replaceScene(const std::string& name, const std::string* text, std::string* errors) {
+  SceneLoader loader(*this);
+  SceneDescPtr desc = text ? loader.parseText(*text, name) : loader.parseScene(name);
+  if (!desc) {
+    for (const std::string& e : loader.errors()) log_.write(e);
+    if (errors) {
+      errors->clear();
+      for (const std::string& e : loader.errors()) *errors += e + "\n";
+    }
+    return false;
+  }
+  unloadScene();
+  activeSceneName_ = name;
+  activeSceneIndex_ = buildIndexOf(name);
+  ++scenesLoaded_;
+  building_ = true;
+  std::vector<Object*> roots = loader.instantiate(*desc);
+  building_ = false;
+  for (Object* r : roots) r->refreshActivity(true);
+  for (auto& m : modules_) m.module->sceneLoaded(*this);
+  return true;
+}
+
+}  // namespace sb
