@@ -22,6 +22,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/object.h"
 #include "platform/core/value.h"
 
 namespace sb {
@@ -113,6 +114,10 @@ M fromValue(const Value& v) {
   if constexpr (std::is_same_v<M, Event>) {
     const auto* b = std::get_if<std::vector<Binding>>(&v);
     return b ? Event(*b) : Event();
+  } else if constexpr (std::is_same_v<M, Ref<Transform>>) {
+    // A transform travels as its object.
+    const auto* r = std::get_if<Ref<Object>>(&v);
+    return r && r->get() ? Ref<Transform>(&(*r)->transform()) : Ref<Transform>();
   } else if constexpr (IsRef<M>::value && !std::is_same_v<M, Ref<Object>> &&
                        !std::is_same_v<M, Ref<Transform>>) {
     const auto* r = std::get_if<Ref<Component>>(&v);
@@ -137,6 +142,8 @@ template <class M>
 Value toValue(const M& m) {
   if constexpr (std::is_same_v<M, Event>) {
     return m.bindings();
+  } else if constexpr (std::is_same_v<M, Ref<Transform>>) {
+    return Ref<Object>(m ? &m->object() : nullptr);
   } else if constexpr (IsRef<M>::value && !std::is_same_v<M, Ref<Object>> &&
                        !std::is_same_v<M, Ref<Transform>>) {
     return Ref<Component>(m.get());

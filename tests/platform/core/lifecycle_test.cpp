@@ -1,0 +1,157 @@
+// The lifecycle: waking, enabling, starting, per-frame calls and destroying, in the world's order.
+
+#include <gtest/gtest.h>
+
+#include "test_components.h"
+
+using sbtest::journal;
+using sbtest::Recorder;
+using sbtest::TestWorld;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* kTwoObjects = R"({"objects": [
+  {"name": "A", "components": [{"type": "Recorder", "quietUpdates": true}]},
+  {"name": "B", "components": [{"type": "Recorder", "quietUpdates": true}],
+   "children": [{"name": "C", "components": [{"type": "Recorder", "quietUpdates": true}]}]}
+]})";
+
+}  // namespace
+
+TEST(Lifecycle, LoadedSceneWakesEverythingBeforeAnyStart) {
+  TestWorld t;
+  t.load(kTwoObjects);
+  EXPECT_EQ(journal(),
+            (Lines{"A.awake", "A.enable", "B.awake", "B.enable", "C.awake", "C.enable"}));
+  journal().clear();
+  t.frames(1);
+  EXPECT_EQ(journal(), (Lines{"A.start", "B.start", "C.start"}));
+}
+
+TEST(Lifecycle, StartComesJustBeforeTheFirstUpdateAndOnlyOnce) {
+  TestWorld t;
+  t.load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}]}]})");
+  journal().clear();
+  t.frames(2);
+  // 1/60 s frames: no fixed step in the first frame (0.0167 s < 0.02 s), one in the second.
+  EXPECT_EQ(journal(), (Lines{"A.start", "A.update", "A.late", "A.fixed", "A.update", "A.late"}));
+}
+
+TEST(Lifecycle, DisabledComponentWakesButStartsOnlyWhenEnabled) {
+  TestWorld t;
+  t.load(R"({"objects": [{"name": "A", "components": [
+    {"type": "Recorder", "enabled": false, "quietUpdates": true}]}]})");
+  EXPECT_EQ(journal(), (Lines{"A.awake"}));
+  t.frames(3);
+  EXPECT_EQ(journal(), (Lines{"A.awake"}));
+  t.recorder("A")->setEnabled(true);
+  t.frames(1);
+  EXPECT_EQ(journal(), (Lines{"A.awake", "A.enable", "A.start"}));
+}
+
+TEST(Lifecycle, InactiveObjectWakesWhenActivated) {
+  TestWorld t;
+  t.load(R"({"objects": [{"name": "P", "active": false, "children": [
+    {"name": "A", "components": [{"type": "Recorder", "quietUpdates": true}]}]}]})");
+  t.frames(2);
+  EXPECT_TRUE(journal().empty());
+  sb::Object* p = t.world.findObject("P");
+  p->setActive(true);
+  EXPECT_EQ(journal(), (Lines{"A.awake", "A.enable"}));
+  t.frames(1);
+  EXPECT_EQ(journal().back(), "A.start");
+}
+
+TEST(Lifecycle, DeactivationStopsCallsAndReactivationDoesNotWakeOrStartAgain) {
+  TestWorld t;
+  t.load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}]}]})");
+  t.frames(1);
+  sb::Object* a = t.world.findObject("A");
+  a->setActive(false);
+  journal().clear();
+  t.frames(3);
+  EXPECT_TRUE(journal().empty());
+  a->setActive(true);
+  t.frames(1);
+  EXPECT_EQ(journal().front(), "A.enable");
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "A.start"), 0);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "A.awake"), 0);
+  EXPECT_EQ(journal()[1], "A.fixed");  // enable, then the frame resumes its calls
+}
+
+TEST(Lifecycle, DestroyHappensAtTheEndOfTheFrameWithChildren) {
+  TestWorld t;
+  t.load(kTwoObjects);
+  t.frames(1);
+  journal().clear();
+  sb::Object* b = t.world.findObject("B");
+  sb::Ref<sb::Object> child(t.world.findObject("C"));
+  t.world.destroy(*b);
+  EXPECT_TRUE(child);  // still there until the frame ends
+  EXPECT_TRUE(journal().empty());
+  t.frames(1);
+  EXPECT_EQ(journal(), (Lines{"B.disable", "B.destroy", "C.disable", "C.destroy"}));
+  EXPECT_FALSE(child);
+  EXPECT_EQ(t.world.findObject("B"), nullptr);
+  EXPECT_NE(t.world.findObject("A"), nullptr);
+}
+
+TEST(Lifecycle, ComponentAddedAtRunTimeWakesAtOnce) {
+  TestWorld t;
+  sb::Object& o = t.world.createObject("R");
+  auto* r = o.addComponent<Recorder>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(journal(), (Lines{"R.awake", "R.enable"}));
+  r->quietUpdates = true;
+  t.frames(1);
+  EXPECT_EQ(journal().back(), "R.start");
+}
+
+TEST(Lifecycle, ReparentingUnderAnInactiveObjectDisables) {
+  TestWorld t;
+  t.load(R"({"objects": [{"name": "Off", "active": false},
+    {"name": "A", "components": [{"type": "Recorder", "quietUpdates": true}]}]})");
+  journal().clear();
+  sb::Object* a = t.world.findObject("A");
+  a->setParent(t.world.findObject("Off"));
+  EXPECT_FALSE(a->activeInHierarchy());
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_EQ(journal(), (Lines{"A.disable"}));
+}
+
+TEST(Lifecycle, ReparentingKeepsTheWorldPose) {
+  TestWorld t;
+  t.load(R"({"objects": [
+    {"name": "P", "transform": {"position": [10, 0, 0], "rotation": [0, 90, 0], "scale": 2}},
+    {"name": "A", "transform": {"position": [1, 2, 3]}}]})");
+  sb::Object* a = t.world.findObject("A");
+  a->setParent(t.world.findObject("P"));
+  glm::vec3 p = a->transform().position();
+  EXPECT_NEAR(p.x, 1, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+  EXPECT_NEAR(p.z, 3, 1e-4);
+  EXPECT_NEAR(a->transform().lossyScale().x, 1, 1e-4);
+  a->setParent(nullptr, false);
+  // Without keeping the pose, the local pose (now relative to P's space) becomes world.
+  EXPECT_GT(glm::length(a->transform().position() - glm::vec3(1, 2, 3)), 0.1f);
+}
+
+TEST(Lookups, ByTypeInChildrenAndInTheScene) {
+  TestWorld t;
+  t.load(R"({"objects": [
+    {"name": "Off", "active": false, "components": [{"type": "Recorder", "label": "off"}]},
+    {"name": "Root", "children": [
+      {"name": "Disabled", "components": [{"type": "Recorder", "enabled": false, "label": "dis"}]},
+      {"name": "Deep", "children": [{"name": "Leaf", "components": [{"type": "Recorder", "label": "leaf"}]}]}
+    ]}]})");
+  sb::Object* root = t.world.findObject("Root");
+  EXPECT_EQ(root->getComponent<Recorder>(), nullptr);
+  // Depth first, self first, disabled components count for a lookup in children.
+  EXPECT_EQ(root->getComponentInChildren<Recorder>()->label, "dis");
+  // The scene lookup wants an enabled component on an active object, unless asked otherwise.
+  EXPECT_EQ(t.world.findObjectOfType<Recorder>()->label, "leaf");
+  EXPECT_EQ(t.world.findObjectOfType<Recorder>(true)->label, "dis");
+  t.world.findObject("Off")->setActive(true);
+  EXPECT_EQ(t.world.findObjectOfType<Recorder>()->label, "off");
+}

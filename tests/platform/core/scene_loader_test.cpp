@@ -1,0 +1,196 @@
+// Scene files: what loads, and the exact message for each kind of fault.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "test_components.h"
+
+using sbtest::journal;
+using sbtest::Recorder;
+using sbtest::TestWorld;
+
+namespace {
+
+struct PrefabDir {
+  PrefabDir() {
+    dir = std::filesystem::temp_directory_path() /
+          ("sb-prefabs-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir / "prefabs");
+    write("prefabs/cart.json", R"({"name": "Cart", "id": "cart", "tag": "Train",
+      "components": [{"type": "Recorder", "label": "cart", "count": 1, "target": {"ref": "wheel"},
+                      "peer": {"ref": "outside"}}],
+      "children": [{"name": "Wheel", "id": "wheel"}]})");
+    write("prefabs/loop_a.json",
+          R"({"name": "A", "children": [{"prefab": "prefabs/loop_b.json"}]})");
+    write("prefabs/loop_b.json",
+          R"({"name": "B", "children": [{"prefab": "prefabs/loop_a.json"}]})");
+  }
+  ~PrefabDir() { std::filesystem::remove_all(dir); }
+  void write(const std::string& rel, const std::string& text) const {
+    std::ofstream(dir / rel) << text;
+  }
+  std::filesystem::path dir;
+};
+
+std::string loadErrors(TestWorld& t, const std::string& json) {
+  std::string errors;
+  EXPECT_FALSE(t.world.loadSceneText(json, "GamePlay.json", &errors));
+  return errors;
+}
+
+}  // namespace
+
+TEST(SceneLoader, SetsFieldsReferencesAndBindings) {
+  TestWorld t;
+  t.load(R"({"objects": [
+    {"name": "A", "id": "a", "tag": "StopPoint",
+     "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+     "components": [{"type": "Recorder", "quietUpdates": true, "count": -7, "speed": 2.5,
+       "fraction": 0.25049999356269836, "offset": [1, 0, -1], "label": "a",
+       "target": {"ref": "b"}, "mount": {"ref": "b", "component": "Transform"},
+       "peer": {"ref": "b"}, "items": [{"ref": "b"}, null, {"ref": "a"}], "numbers": [3, 1, 2],
+       "onPoke": [{"target": {"ref": "b", "component": "Recorder"}, "call": "Count", "arg": 5},
+                  {"target": {"ref": "b", "component": "Recorder"}, "call": "Hide", "arg": {"ref": "a"}},
+                  {"target": {"ref": "b"}, "activate": false}]}]},
+    {"name": "B", "id": "b", "components": [{"type": "Recorder", "label": "b", "quietUpdates": true}]}
+  ]})");
+  Recorder* a = t.recorder("A");
+  Recorder* b = t.recorder("B");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->object().tag(), "StopPoint");
+  EXPECT_EQ(a->count, -7);
+  EXPECT_FLOAT_EQ(a->speed, 2.5f);
+  EXPECT_EQ(a->fraction, 0.25049999356269836);  // doubles arrive exactly
+  EXPECT_EQ(a->target.get(), &b->object());
+  EXPECT_EQ(a->mount.get(), &b->object().transform());
+  EXPECT_EQ(a->peer.get(), b);
+  ASSERT_EQ(a->items.size(), 3u);
+  EXPECT_FALSE(a->items[1]);
+  EXPECT_EQ(a->numbers, (std::vector<int32_t>{3, 1, 2}));
+  glm::vec3 fwd = a->object().transform().forward();
+  EXPECT_NEAR(fwd.x, 1.0f, 1e-5);  // yaw 90° turns +Z to +X
+  journal().clear();
+  a->onPoke.invoke();
+  // Hide deactivates A (its recorder notes the disable) before noting itself.
+  EXPECT_EQ(journal(), (std::vector<std::string>{"b.Count 5", "a.disable", "b.Hide", "b.disable"}));
+  EXPECT_FALSE(a->object().activeSelf());
+  EXPECT_FALSE(b->object().activeSelf());
+}
+
+TEST(SceneLoader, PrefabsWithOverridesAndScopes) {
+  PrefabDir p;
+  TestWorld t;
+  t.world.setAssetsDir(p.dir.string());
+  t.load(R"({"objects": [
+    {"name": "Outside", "id": "outside", "components": [{"type": "Recorder", "quietUpdates": true,
+      "target": {"ref": "one.wheel"}}]},
+    {"prefab": "prefabs/cart.json", "id": "one", "name": "Cart1", "transform": {"position": [5, 0, 0]}},
+    {"prefab": "prefabs/cart.json", "id": "two", "name": "Cart2",
+     "overrides": {"components": [{"type": "Recorder", "count": 2, "quietUpdates": true}],
+                   "objects": {"wheel": {"name": "BigWheel", "active": false}}}}
+  ]})");
+  Recorder* one = t.recorder("Cart1");
+  Recorder* two = t.recorder("Cart2");
+  ASSERT_TRUE(one && two);
+  EXPECT_EQ(one->count, 1);
+  EXPECT_EQ(two->count, 2);
+  EXPECT_EQ(one->object().tag(), "Train");
+  EXPECT_EQ(one->object().transform().position().x, 5.0f);
+  // Each instance's own ids point into that instance; outer ids are visible from inside.
+  EXPECT_EQ(one->target.get(), one->object().child(0));
+  EXPECT_EQ(two->target->name(), "BigWheel");
+  EXPECT_FALSE(two->target->activeSelf());
+  EXPECT_EQ(one->peer.get(), t.recorder("Outside"));
+  EXPECT_EQ(t.recorder("Outside")->target.get(), one->object().child(0));
+}
+
+struct BrokenCase {
+  const char* name;
+  const char* json;
+  const char* message;
+};
+
+class SceneLoaderFaults : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(SceneLoaderFaults, ReportFileAndPlace) {
+  PrefabDir p;
+  TestWorld t;
+  t.world.setAssetsDir(p.dir.string());
+  t.load(R"({"objects": [{"name": "Kept"}]})");
+  EXPECT_EQ(loadErrors(t, GetParam().json), std::string(GetParam().message) + "\n");
+  EXPECT_NE(t.world.findObject("Kept"), nullptr) << "a faulty file must leave the scene loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneLoaderFaults,
+    ::testing::Values(
+        BrokenCase{
+            "BadJson", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}",
+            "GamePlay.json: line 2, column 16: bad JSON: parse error at line 2, column 16: "
+            "syntax error while parsing object key - unexpected ','; expected string literal"},
+        BrokenCase{"UnknownType",
+                   R"({"objects": [{"name": "A"}, {"components": [{"type": "Nope"}]}]})",
+                   "GamePlay.json: objects[1].components[0]: unknown component type \"Nope\""},
+        BrokenCase{
+            "UnknownField", R"({"objects": [{"components": [{"type": "Recorder", "speeed": 1}]}]})",
+            "GamePlay.json: objects[0].components[0].speeed: Recorder has no field \"speeed\""},
+        BrokenCase{"WrongType",
+                   R"({"objects": [{"components": [{"type": "Recorder", "speed": "fast"}]}]})",
+                   "GamePlay.json: objects[0].components[0].speed: expected float, got string"},
+        BrokenCase{
+            "IntOutOfRange",
+            R"({"objects": [{"components": [{"type": "Recorder", "count": 3000000000}]}]})",
+            "GamePlay.json: objects[0].components[0].count: integer out of the 32-bit range"},
+        BrokenCase{"DanglingReference",
+                   R"({"objects": [{"name": "A"}, {"name": "B"}, {"name": "C"},
+                     {"children": [{}], "components": [{"type": "Recorder"}, {"type": "Recorder", "target": {"ref": "slidr"}}]}]})",
+                   "GamePlay.json: objects[3].components[1].target: no object with id \"slidr\""},
+        BrokenCase{
+            "ComponentMissingOnTarget",
+            R"({"objects": [{"id": "x"}, {"components": [{"type": "Recorder", "peer": {"ref": "x"}}]}]})",
+            "GamePlay.json: objects[1].components[0].peer: object \"x\" has no Recorder"},
+        BrokenCase{"UnknownOperation",
+                   R"({"objects": [{"id": "x", "components": [{"type": "Recorder", "onPoke": [
+                     {"target": {"ref": "x", "component": "Recorder"}, "call": "Pong"}]}]}]})",
+                   "GamePlay.json: objects[0].components[0].onPoke[0].call: Recorder has no "
+                   "operation \"Pong\""},
+        BrokenCase{
+            "WrongArgument",
+            R"({"objects": [{"id": "x", "components": [{"type": "Recorder", "onPoke": [
+                     {"target": {"ref": "x", "component": "Recorder"}, "call": "Count", "arg": "two"}]}]}]})",
+            "GamePlay.json: objects[0].components[0].onPoke[0].arg: expected int, got string"},
+        BrokenCase{"DuplicateId", R"({"objects": [{"id": "x"}, {"id": "x"}]})",
+                   "GamePlay.json: objects[1].id: duplicate id \"x\""},
+        BrokenCase{"UnknownKey", R"({"objects": [{"name": "A", "colour": 1}]})",
+                   "GamePlay.json: objects[0].colour: unknown key"},
+        BrokenCase{"PrefabCycle", R"({"objects": [{"prefab": "prefabs/loop_a.json"}]})",
+                   "prefabs/loop_b.json: children[0].prefab: prefab cycle: prefabs/loop_a.json -> "
+                   "prefabs/loop_b.json -> prefabs/loop_a.json"},
+        BrokenCase{"MissingPrefab",
+                   R"({"objects": [{"name": "A"}, {"prefab": "prefabs/none.json"}]})",
+                   "GamePlay.json: objects[1].prefab: cannot open prefab \"prefabs/none.json\""},
+        BrokenCase{
+            "PrefabOutsideAssets", R"({"objects": [{"prefab": "../../etc/passwd"}]})",
+            "GamePlay.json: objects[0].prefab: prefab path must stay inside the assets folder"},
+        BrokenCase{
+            "OverrideOfUnknownInnerId",
+            R"({"objects": [{"id": "outside", "components": [{"type": "Recorder"}]}, {"prefab": "prefabs/cart.json", "overrides": {"objects": {"wheels": {}}}}]})",
+            "GamePlay.json: objects[1].overrides.objects.wheels: the prefab has no object with id "
+            "\"wheels\""},
+        BrokenCase{"NotAnObjectList", R"({"objects": 3})",
+                   "GamePlay.json: objects: expected an array of objects"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneLoader, ReportsEveryFaultOfAFileAtOnce) {
+  TestWorld t;
+  std::string errors = loadErrors(t, R"({"objects": [
+    {"components": [{"type": "Nope"}, {"type": "Recorder", "count": 1.5}]},
+    {"components": [{"type": "Recorder", "target": {"ref": "nowhere"}}]}]})");
+  EXPECT_EQ(errors,
+            "GamePlay.json: objects[0].components[0]: unknown component type \"Nope\"\n"
+            "GamePlay.json: objects[0].components[1].count: expected int, got number\n"
+            "GamePlay.json: objects[1].components[0].target: no object with id \"nowhere\"\n");
+}

@@ -1,0 +1,143 @@
+// Scenes: the build list, loading at the end of the frame, asynchronous loads, survivors.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "test_components.h"
+
+using sbtest::journal;
+using sbtest::Recorder;
+using sbtest::Singleton;
+using sbtest::TestWorld;
+
+namespace {
+
+// A temporary assets folder with scene files written by the test.
+struct Assets {
+  Assets() {
+    dir = std::filesystem::temp_directory_path() /
+          ("sb-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+  }
+  ~Assets() { std::filesystem::remove_all(dir); }
+  void write(const std::string& rel, const std::string& text) const {
+    std::ofstream(dir / rel) << text;
+  }
+  std::filesystem::path dir;
+};
+
+const char* kMenu = R"({"objects": [
+  {"name": "Music", "components": [{"type": "Singleton"}]},
+  {"name": "MenuThing", "components": [{"type": "Recorder", "quietUpdates": true}]}]})";
+const char* kPlay = R"({"objects": [
+  {"name": "PlayThing", "components": [{"type": "Recorder", "quietUpdates": true}]}]})";
+
+}  // namespace
+
+TEST(Scenes, BuildListIndices) {
+  const char* names[] = {"MainMenu", "Selection", "TrainSelection",
+                         "CutScene", "GamePlay",  "GameOver"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(sb::World::buildIndexOf(names[i]), i) << names[i];
+  EXPECT_EQ(sb::World::buildIndexOf("Nope"), -1);
+}
+
+TEST(Scenes, LoadHappensAtTheEndOfTheFrame) {
+  Assets assets;
+  assets.write("scenes/MainMenu.json", kMenu);
+  assets.write("scenes/GamePlay.json", kPlay);
+  TestWorld t;
+  t.world.setAssetsDir(assets.dir.string());
+  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+  EXPECT_EQ(t.world.activeSceneIndex(), 0);
+  t.frames(1);
+  t.world.loadScene("GamePlay");
+  EXPECT_NE(t.world.findObject("MenuThing"), nullptr);
+  EXPECT_EQ(t.world.activeSceneName(), "MainMenu");
+  journal().clear();
+  t.frames(1);
+  // The old scene's objects are destroyed first, then the new ones are created and woken.
+  EXPECT_EQ(journal(), (std::vector<std::string>{"MenuThing.disable", "MenuThing.destroy",
+                                                 "PlayThing.awake", "PlayThing.enable"}));
+  EXPECT_EQ(t.world.activeSceneIndex(), 4);
+  EXPECT_EQ(t.world.findObject("MenuThing"), nullptr);
+  EXPECT_NE(t.world.findObject("Music"), nullptr) << "the survivor is gone";
+}
+
+TEST(Scenes, SingletonSurvivesAReloadOfItsSceneAndTheCopyRemovesItself) {
+  Assets assets;
+  assets.write("scenes/MainMenu.json", kMenu);
+  assets.write("scenes/GamePlay.json", kPlay);
+  TestWorld t;
+  t.world.setAssetsDir(assets.dir.string());
+  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+  Singleton* first = Singleton::instance;
+  ASSERT_NE(first, nullptr);
+  t.world.loadScene("GamePlay");
+  t.frames(1);
+  t.world.loadScene("MainMenu");
+  t.frames(2);
+  int singletons = 0;
+  for (const auto& o : t.world.objects())
+    if (o->getComponent<Singleton>()) ++singletons;
+  EXPECT_EQ(singletons, 1);
+  EXPECT_EQ(Singleton::instance, first);
+  EXPECT_EQ(first->loads, 1);
+}
+
+TEST(Scenes, AsyncLoadFinishesInALaterFrame) {
+  Assets assets;
+  assets.write("scenes/MainMenu.json", kMenu);
+  assets.write("scenes/Selection.json", kPlay);
+  TestWorld t;
+  t.world.setAssetsDir(assets.dir.string());
+  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+  // Asked for during a frame (as a component's start-up does), it completes in the next one.
+  std::shared_ptr<sb::AsyncLoad> load;
+  t.recorder("MenuThing")->startRoutine(0.0f, [&] { load = t.world.loadSceneAsync("Selection"); });
+  t.frames(1);
+  ASSERT_TRUE(load);
+  EXPECT_FALSE(load->done);
+  EXPECT_EQ(t.world.activeSceneIndex(), 0);
+  t.frames(1);
+  EXPECT_TRUE(load->done);
+  EXPECT_EQ(t.world.activeSceneIndex(), 1);
+}
+
+TEST(Scenes, FaultyFileLoadsNothingAndTheSceneStays) {
+  Assets assets;
+  assets.write("scenes/MainMenu.json", kMenu);
+  assets.write("scenes/GamePlay.json",
+               R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+  TestWorld t;
+  t.world.setAssetsDir(assets.dir.string());
+  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+  t.world.log().mark();
+  t.world.loadScene("GamePlay");
+  t.frames(1);
+  EXPECT_EQ(t.world.activeSceneName(), "MainMenu");
+  EXPECT_NE(t.world.findObject("MenuThing"), nullptr);
+  EXPECT_EQ(t.world.findObject("X"), nullptr);
+  EXPECT_EQ(t.world.log().countSinceMark(
+                "GamePlay.json: objects[0].components[0]: unknown component type \"Nope\""),
+            1u);
+}
+
+TEST(Scenes, TimedCallsAndRoutinesEndWithTheirScene) {
+  Assets assets;
+  assets.write("scenes/MainMenu.json", kMenu);
+  assets.write("scenes/GamePlay.json", kPlay);
+  TestWorld t;
+  t.world.setAssetsDir(assets.dir.string());
+  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+  Recorder* r = t.recorder("MenuThing");
+  r->invoke("Ping", 1.0f);
+  r->startRoutine(1.0f, [] { journal().push_back("routine"); });
+  t.world.loadScene("GamePlay");
+  t.frames(120);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "MenuThing.Ping"), 0);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "routine"), 0);
+}

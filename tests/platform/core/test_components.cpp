@@ -1,0 +1,80 @@
+#include "test_components.h"
+
+#include <gtest/gtest.h>
+
+namespace sbtest {
+
+std::vector<std::string>& journal() {
+  static std::vector<std::string> j;
+  return j;
+}
+
+void Recorder::note(const std::string& what) {
+  if (quietUpdates && (what == "update" || what == "late" || what == "fixed")) return;
+  journal().push_back((label.empty() ? object().name() : label) + "." + what);
+}
+
+void Recorder::describe(sb::TypeBuilder<Recorder>& t) {
+  t.field("label", &Recorder::label)
+      .field("quietUpdates", &Recorder::quietUpdates)
+      .field("count", &Recorder::count)
+      .field("speed", &Recorder::speed)
+      .field("fraction", &Recorder::fraction)
+      .field("offset", &Recorder::offset)
+      .field("turn", &Recorder::turn)
+      .field("target", &Recorder::target)
+      .field("mount", &Recorder::mount)
+      .field("peer", &Recorder::peer)
+      .field("items", &Recorder::items)
+      .field("numbers", &Recorder::numbers)
+      .field("onPoke", &Recorder::onPoke);
+  t.op("Ping", &Recorder::Ping)
+      .op("Count", &Recorder::Count)
+      .op("Say", &Recorder::Say)
+      .op("Hide", &Recorder::Hide);
+}
+
+Singleton* Singleton::instance = nullptr;
+
+void Singleton::awake() {
+  if (!instance) {
+    instance = this;
+  } else if (instance != this) {
+    world().destroy(object());
+  }
+  world().dontDestroyOnLoad(object());
+  ++loads;
+}
+
+void Singleton::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Singleton::describe(sb::TypeBuilder<Singleton>& t) {
+  t.field("loads", &Singleton::loads);
+}
+
+TestWorld::TestWorld() {
+  journal().clear();
+  world.log().setEcho(false);
+  world.registry().add<Recorder>();
+  world.registry().add<Singleton>();
+}
+
+TestWorld::~TestWorld() = default;
+
+void TestWorld::load(const std::string& json, const std::string& label) {
+  std::string errors;
+  ASSERT_TRUE(world.loadSceneText(json, label, &errors)) << errors;
+}
+
+void TestWorld::frames(int n, float dt) {
+  for (int i = 0; i < n; ++i) world.frame(dt);
+}
+
+Recorder* TestWorld::recorder(const std::string& objectName) {
+  sb::Object* o = world.findObject(objectName);
+  return o ? o->getComponent<Recorder>() : nullptr;
+}
+
+}  // namespace sbtest
