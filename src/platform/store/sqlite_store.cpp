@@ -95,7 +95,11 @@ void SqliteStore::warn(const std::string& message) const {
 }
 
 void SqliteStore::fail(const std::string& what) const {
-  throw StoreError(file_.string() + ": " + what);
+  fail(StoreError::Kind::Unwritable, what);
+}
+
+void SqliteStore::fail(StoreError::Kind kind, const std::string& what) const {
+  throw StoreError(kind, file_.string() + ": " + what);
 }
 
 void SqliteStore::openConnection() {
@@ -106,7 +110,7 @@ void SqliteStore::openConnection() {
     if (ec) fail("cannot create the save directory: " + ec.message());
   }
   if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec)) {
-    fail("is not a regular file");
+    fail(StoreError::Kind::Damaged, "is not a regular file");
   }
   // No SQLITE_OPEN_URI: the path is a plain file name whatever characters it holds.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
@@ -130,21 +134,25 @@ void SqliteStore::checkOwnership() {
     sqlite3_finalize(stmt);
     if (rc == SQLITE_ROW) return value;
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-      fail("in use by another running copy of the game (choose another --save-dir)");
+      fail(StoreError::Kind::InUse,
+           "in use by another running copy of the game (choose another --save-dir)");
     }
-    if (rc == SQLITE_NOTADB) fail("not a settings file (it is not an SQLite database)");
-    fail(std::string("cannot read: ") + sqlite3_errmsg(db_));
+    if (rc == SQLITE_NOTADB)
+      fail(StoreError::Kind::Damaged, "not a settings file (it is not an SQLite database)");
+    fail(StoreError::Kind::Damaged, std::string("cannot read: ") + sqlite3_errmsg(db_));
   };
   const auto appId = readInt("PRAGMA application_id");
   const auto version = readInt("PRAGMA user_version");
   const auto objects = readInt("SELECT count(*) FROM sqlite_master");
   const bool fresh = appId == 0 && version == 0 && objects == 0;
   if (!fresh && appId != kApplicationId) {
-    fail("not a settings file of this game (an SQLite database of another program)");
+    fail(StoreError::Kind::Damaged,
+         "not a settings file of this game (an SQLite database of another program)");
   }
   if (version > kFormatVersion) {
-    fail("written by a newer version of the game (format " + std::to_string(version) +
-         ", this one reads up to " + std::to_string(kFormatVersion) + ")");
+    fail(StoreError::Kind::Newer, "written by a newer version of the game (format " +
+                                      std::to_string(version) + ", this one reads up to " +
+                                      std::to_string(kFormatVersion) + ")");
   }
 }
 
@@ -190,7 +198,9 @@ void SqliteStore::loadRows() {
     rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) fail(std::string("cannot read the settings: ") + sqlite3_errmsg(db_));
+  if (rc != SQLITE_DONE)
+    fail(StoreError::Kind::Damaged,
+         std::string("cannot read the settings: ") + sqlite3_errmsg(db_));
 }
 
 bool SqliteStore::writeChanges(std::string& error) {

@@ -20,6 +20,7 @@
 
 #include "platform/store/settings_map.h"
 #include "platform/store/store.h"
+#include "platform/store/store_error.h"
 
 struct sqlite3;       // SQLite's connection handle
 struct sqlite3_stmt;  // one prepared SQLite statement
@@ -32,7 +33,7 @@ class SqliteStore final : public Store {
   using WarningSink = std::function<void(const std::string& message)>;
 
   // The settings file's name inside a save directory.
-  static constexpr const char* kFileName = "settings.sqlite";
+  static constexpr const char* kFileName = "save.db";
 
   // Opens `file`, creating it and its directories when missing. Throws StoreError.
   explicit SqliteStore(const std::filesystem::path& file, WarningSink warn = {});
@@ -60,6 +61,7 @@ class SqliteStore final : public Store {
   bool writeChanges(std::string& error);
   void warn(const std::string& message) const;
   [[noreturn]] void fail(const std::string& what) const;
+  [[noreturn]] void fail(StoreError::Kind kind, const std::string& what) const;
   void close();
 
   std::filesystem::path file_;
