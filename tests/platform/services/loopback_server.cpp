@@ -105,10 +105,12 @@ void LoopbackServer::handle(int fd) {
     while (!stop_) waitReadable(-1, 20);
     return;
   }
-  const std::string out = "HTTP/1.1 " + std::to_string(reply.status) +
-                          " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                          std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                          reply.body;
+  std::string extra;
+  for (const std::string& h : reply.headers) extra += h + "\r\n";
+  const std::string out =
+      "HTTP/1.1 " + std::to_string(reply.status) + " X\r\n" + extra +
+      "Content-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
+      "\r\nConnection: close\r\n\r\n" + reply.body;
   size_t sent = 0;
   while (sent < out.size()) {
     const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);

@@ -26,13 +26,20 @@ class LoopbackServer {
     Mode mode = Mode::Answer;
     int status = 200;
     std::string body;
-    double delaySeconds = 0;  // before answering
+    double delaySeconds = 0;           // before answering
+    std::vector<std::string> headers;  // extra "Name: value" lines of the answer
   };
   static Reply answer(int status, std::string body, double delaySeconds = 0) {
     Reply r;
     r.status = status;
     r.body = std::move(body);
     r.delaySeconds = delaySeconds;
+    return r;
+  }
+  static Reply redirect(std::string location) {
+    Reply r;
+    r.status = 302;
+    r.headers.push_back("Location: " + std::move(location));
     return r;
   }
   static Reply closing() {

@@ -189,6 +189,28 @@ TEST_F(RemoteConfigTest, HttpAnswers) {
   }
 }
 
+TEST_F(RemoteConfigTest, RedirectsAreFollowedOnlyToHttp) {
+  const std::string secret = write("secret.json", R"({"ads": true})");
+  Server server([&](const Server::Request& r) {
+    if (r.target == "/moved") return Server::redirect("/remote.json");
+    if (r.target == "/to-file") return Server::redirect("file://" + secret);
+    return Server::answer(200, R"({"ads": true})");
+  });
+  struct Case {
+    const char* path;
+    bool succeeded;
+  };
+  for (const Case c : {Case{"/moved", true}, Case{"/to-file", false}}) {
+    SCOPED_TRACE(c.path);
+    auto config = make(server.url(c.path));
+    config->fetch({}, {});
+    auto r = await(*config);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->succeeded, c.succeeded) << r->error;
+    EXPECT_EQ(config->getBool("ads", false), c.succeeded);
+  }
+}
+
 TEST_F(RemoteConfigTest, PumpDoesNotWaitForASilentServer) {
   Server server([](const Server::Request&) { return Server::hanging(); });
   auto config = make(server.url("/"), 5);
