@@ -1,0 +1,147 @@
+// TextMeasurer: SDL_ttf for the sizes, fontconfig to find the face. The only UI file that sees
+// either library.
+#include "platform/ui/text_measurer.h"
+
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/log.h"
+
+namespace sb {
+
+namespace {
+
+// fontconfig's best file for `pattern` ("DejaVu Sans:bold"), "" when none.
+std::string matchFont(const char* pattern) {
+  if (!FcInit()) return {};
+  std::string path;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!pat) return {};
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  if (match) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      path = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return path;
+}
+
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// Code points in UTF-8 text (continuation bytes are not counted).
+size_t codePoints(std::string_view text) {
+  size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+}  // namespace
+
+TextMeasurer::TextMeasurer(std::string fontOverride, Log* log) : log_(log) {
+  findFonts(fontOverride);
+  if (!regularPath_.empty()) {
+    // SDL_ttf counts its inits, so every measurer (and the renderer) may hold one.
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) {
+      note(std::string("ui: SDL_ttf failed to start (") + TTF_GetError() +
+           "); text sizes are approximate");
+      regularPath_.clear();
+      boldPath_.clear();
+    }
+  }
+}
+
+TextMeasurer::~TextMeasurer() {
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
+  if (ttfReady_) TTF_Quit();
+}
+
+void TextMeasurer::findFonts(const std::string& fontOverride) {
+  std::string chosen = fontOverride;
+  const char* how = "setting";
+  if (chosen.empty()) {
+    if (const char* env = std::getenv("SB_FONT"); env && *env) {
+      chosen = env;
+      how = "SB_FONT";
+    }
+  }
+  if (!chosen.empty()) {
+    if (isFile(chosen)) {
+      // One file given: it is both faces; bold is synthesised.
+      regularPath_ = boldPath_ = chosen;
+      boldIsSynthetic_ = true;
+      return;
+    }
+    note(std::string("ui: font from ") + how + " not found: \"" + chosen +
+         "\"; looking for DejaVu Sans instead");
+  }
+  regularPath_ = matchFont("DejaVu Sans");
+  if (!isFile(regularPath_)) regularPath_ = matchFont("sans-serif");
+  if (!isFile(regularPath_)) {
+    regularPath_.clear();
+    return;
+  }
+  boldPath_ = matchFont("DejaVu Sans:bold");
+  if (!isFile(boldPath_)) {
+    boldPath_ = regularPath_;
+    boldIsSynthetic_ = true;
+  }
+}
+
+void* TextMeasurer::font(int pixelSize, bool bold) {
+  auto key = std::make_pair(pixelSize, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(fontPath(bold).c_str(), pixelSize);
+  if (!f) {
+    note("ui: cannot open font \"" + fontPath(bold) + "\": " + TTF_GetError());
+  } else if (bold && boldIsSynthetic_) {
+    TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  }
+  fonts_[key] = f;
+  return f;
+}
+
+glm::vec2 TextMeasurer::measure(std::string_view text, float pixelSize, bool bold) {
+  int px = static_cast<int>(std::lround(pixelSize));
+  if (px < 1) px = 1;
+  if (!approximate()) {
+    if (auto* f = static_cast<TTF_Font*>(font(px, bold))) {
+      if (text.empty()) return {0.0f, static_cast<float>(TTF_FontHeight(f))};
+      scratch_.assign(text.data(), text.size());
+      int w = 0, h = 0;
+      if (TTF_SizeUTF8(f, scratch_.c_str(), &w, &h) == 0)
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+  }
+  if (!warnedApproximate_) {
+    warnedApproximate_ = true;
+    note("ui: no usable font (set SB_FONT to a .ttf file); text sizes are approximate");
+  }
+  return approximateSize(text, static_cast<float>(px), bold);
+}
+
+glm::vec2 TextMeasurer::approximateSize(std::string_view text, float pixelSize, bool bold) const {
+  // DejaVu Sans averages about 0.55 em per glyph in mixed text; its bold face about 0.62 em.
+  float advance = (bold ? 0.62f : 0.55f) * pixelSize;
+  return {advance * static_cast<float>(codePoints(text)), std::ceil(1.17f * pixelSize)};
+}
+
+void TextMeasurer::note(const std::string& line) {
+  if (log_) log_->write(line);
+}
+
+}  // namespace sb

@@ -1,0 +1,57 @@
+#pragma once
+// TextMeasurer: how wide and tall a line of text is in a given face and pixel size, measured with
+// SDL_ttf from the UI font. Needs no window and no video subsystem, so headless layout measures
+// exactly what a windowed run would draw.
+//
+// The font: an explicit path (a setting), else the SB_FONT environment variable, else fontconfig's
+// match for "DejaVu Sans" (regular and bold). When none can be opened, measuring falls back to an
+// approximation (average glyph widths) and says so once in the log.
+//
+// Cost: opens one TTF_Font per (pixel size, face) on first use and keeps it; a measurement is a
+// TTF_SizeUTF8 call. Callers cache results (Text does). Main thread only.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <glm/vec2.hpp>
+
+namespace sb {
+
+class Log;
+
+class TextMeasurer {
+ public:
+  // `fontOverride`: a font file to use instead of the SB_FONT / fontconfig search ("" = search).
+  // `log` (may be null) receives the one-line notes about the font; it must outlive this object.
+  explicit TextMeasurer(std::string fontOverride = "", Log* log = nullptr);
+  ~TextMeasurer();
+  TextMeasurer(const TextMeasurer&) = delete;
+  TextMeasurer& operator=(const TextMeasurer&) = delete;
+
+  // Width and height in pixels of one line of UTF-8 `text` at `pixelSize` (rounded to whole
+  // pixels, at least 1). An empty string is 0 wide and one line tall.
+  glm::vec2 measure(std::string_view text, float pixelSize, bool bold);
+
+  // The font file for the face, "" when no font was found (measurements are approximate then).
+  const std::string& fontPath(bool bold) const { return bold ? boldPath_ : regularPath_; }
+  bool approximate() const { return regularPath_.empty(); }
+
+ private:
+  void findFonts(const std::string& fontOverride);
+  void* font(int pixelSize, bool bold);  // TTF_Font*, or null
+  glm::vec2 approximateSize(std::string_view text, float pixelSize, bool bold) const;
+  void note(const std::string& line);
+
+  Log* log_;
+  std::string regularPath_;
+  std::string boldPath_;
+  bool boldIsSynthetic_ = false;  // no bold file: the regular face with TTF_STYLE_BOLD
+  bool ttfReady_ = false;
+  bool warnedApproximate_ = false;
+  std::map<std::pair<int, bool>, void*> fonts_;
+  std::string scratch_;  // NUL-terminated copy of the text for TTF_SizeUTF8
+};
+
+}  // namespace sb

@@ -1,0 +1,593 @@
+// UIModule. Sections: set-up · input · pointers · keys · overlays · draw list · queries ·
+// pointer path · registration.
+#include "platform/ui/ui_module.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/hold_button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/key_binding.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_measurer.h"
+#include "platform/ui/ui_rect.h"
+
+namespace sb {
+
+namespace {
+
+bool sameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// A binding that calls `type`.`op` (with an argument reading `arg`, when given).
+bool bindsOp(const Event& event, std::string_view type, std::string_view op,
+             const std::optional<std::string>& arg) {
+  for (const Binding& b : event.bindings()) {
+    Component* target = b.target.get();
+    if (!target || !b.op || b.op->name != op || target->type().name != type) continue;
+    if (!arg || UIModule::argText(b.arg) == *arg) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- Set-up ----------------------------------------------------------------------------------
+
+UIModule::UIModule(World& world, std::string fontOverride)
+    : world_(world), fontOverride_(std::move(fontOverride)) {
+  captures_.reserve(10);
+  heldKeys_.reserve(8);
+  keysDown_.reserve(8);
+}
+
+UIModule::~UIModule() = default;
+
+TextMeasurer& UIModule::measurer() {
+  if (!measurer_) measurer_ = std::make_unique<TextMeasurer>(fontOverride_, &world_.log());
+  return *measurer_;
+}
+
+void UIModule::prepare() {
+  tree_.refresh(world_);
+  tree_.layout(world_.input().width, world_.input().height);
+}
+
+// --- Input -----------------------------------------------------------------------------------
+
+void UIModule::input(World& world) {
+  InputQueue& q = world.input();
+  prepare();
+  dropStaleCaptures();
+  // Index loops: a binding run from here may push further events; they are handled this frame.
+  for (size_t i = 0; i < q.pointers().size(); ++i) {
+    PointerEvent e = q.pointers()[i];
+    pointerEvent(e);
+  }
+  for (size_t i = 0; i < q.keys().size(); ++i) {
+    KeyEvent e = q.keys()[i];
+    keyEvent(e);
+  }
+  q.clear();
+  stepHeldKeys(world.unscaledDeltaTime());
+}
+
+UIModule::Capture* UIModule::captureOf(int32_t pointer) {
+  for (Capture& c : captures_)
+    if (c.pointer == pointer) return &c;
+  return nullptr;
+}
+
+const UINode* UIModule::nodeOfComponent(const Component& c) const {
+  int i = tree_.nodeOf(&c.object());
+  return i < 0 ? nullptr : &tree_.nodes()[i];
+}
+
+bool UIModule::controlVisible(const Component& c) const {
+  const UINode* n = nodeOfComponent(c);
+  return n && n->control() == &c && n->controlReacts() && tree_.visible(*n);
+}
+
+// Gestures on controls that stopped reacting, vanished or got covered by an overlay end here,
+// before this frame's events: a brake held while a full-screen ad comes up is released.
+void UIModule::dropStaleCaptures() {
+  for (size_t i = 0; i < captures_.size(); ++i) {
+    Capture& c = captures_[i];
+    if (c.kind == CaptureKind::Swallowed || c.kind == CaptureKind::Overlay) continue;
+    Component* control = c.control.get();
+    if (!control || !controlVisible(*control) || topOverlayAt(c.last) >= 0) {
+      endCapture(c, true);
+      c.kind = CaptureKind::Swallowed;
+    }
+  }
+}
+
+// --- Pointers --------------------------------------------------------------------------------
+
+void UIModule::pointerEvent(const PointerEvent& e) {
+  glm::vec2 p(e.x, e.y);
+  if (e.kind == PointerEvent::Kind::Down) {
+    if (Capture* old = captureOf(e.pointer)) {  // a lost Up: end that gesture first
+      endCapture(*old, true);
+      captures_.erase(captures_.begin() + (old - captures_.data()));
+    }
+    pointerPressed(e);
+    return;
+  }
+  Capture* c = captureOf(e.pointer);
+  if (!c) return;  // hovering, or a gesture that began before the UI existed
+  c->last = p;
+  if (e.kind == PointerEvent::Kind::Move) {
+    pointerMoved(*c, e);
+    return;
+  }
+  int32_t id = e.pointer;
+  pointerReleased(*c, e);
+  if (Capture* done = captureOf(id)) captures_.erase(captures_.begin() + (done - captures_.data()));
+}
+
+void UIModule::pointerPressed(const PointerEvent& e) {
+  glm::vec2 p(e.x, e.y);
+  Capture c;
+  c.pointer = e.pointer;
+  c.last = p;
+  if (int o = topOverlayAt(p); o >= 0) {
+    c.kind = CaptureKind::Overlay;
+    c.overlay = overlays_[o].id;
+    captures_.push_back(c);
+    if (overlays_[o].overlay.onPointer) overlays_[o].overlay.onPointer(e, viewport());
+    return;
+  }
+  UITree::Hit hit = tree_.hitTest(p);
+  const UINode* n = hit.control >= 0 ? &tree_.nodes()[hit.control] : nullptr;
+  if (!n || !n->controlReacts()) {
+    captures_.push_back(c);  // swallowed: nothing under it reacts, and nothing below gets it
+    return;
+  }
+  c.control = n->control();
+  if (n->button) {
+    c.kind = CaptureKind::Button;
+    captures_.push_back(c);
+    ++n->button->holders_;
+  } else if (n->hold) {
+    c.kind = CaptureKind::Hold;
+    captures_.push_back(c);
+    n->hold->addHolder();
+  } else {
+    c.kind = CaptureKind::Slider;
+    captures_.push_back(c);
+    dragTo(*n->slider, *n, e.pointer, p);
+  }
+}
+
+void UIModule::pointerMoved(Capture& c, const PointerEvent& e) {
+  glm::vec2 p(e.x, e.y);
+  switch (c.kind) {
+    case CaptureKind::Overlay:
+      for (const OverlayEntry& o : overlays_)
+        if (o.id == c.overlay && o.overlay.onPointer) o.overlay.onPointer(e, viewport());
+      break;
+    case CaptureKind::Hold: {
+      // Sliding off the button (or onto whatever covers it) lets go of it.
+      UITree::Hit hit = tree_.hitTest(p);
+      bool still = hit.control >= 0 && tree_.nodes()[hit.control].control() == c.control.get();
+      if (!still || topOverlayAt(p) >= 0) {
+        endCapture(c, true);
+        c.kind = CaptureKind::Swallowed;
+      }
+      break;
+    }
+    case CaptureKind::Slider:
+      if (auto* s = dynamic_cast<Slider*>(c.control.get()))
+        if (const UINode* n = nodeOfComponent(*s)) dragTo(*s, *n, e.pointer, p);
+      break;
+    case CaptureKind::Button:
+    case CaptureKind::Swallowed:
+      break;
+  }
+}
+
+void UIModule::pointerReleased(Capture& c, const PointerEvent& e) {
+  glm::vec2 p(e.x, e.y);
+  if (c.kind == CaptureKind::Overlay) {
+    for (const OverlayEntry& o : overlays_)
+      if (o.id == c.overlay && o.overlay.onPointer) o.overlay.onPointer(e, viewport());
+    return;
+  }
+  if (c.kind == CaptureKind::Button) {
+    auto* b = static_cast<Button*>(c.control.get());
+    UITree::Hit hit = tree_.hitTest(p);
+    bool over = hit.control >= 0 && tree_.nodes()[hit.control].control() == b;
+    endCapture(c, false);
+    c.kind = CaptureKind::Swallowed;
+    if (b && over && b->reacts() && topOverlayAt(p) < 0) b->onClick.invoke();
+    return;
+  }
+  endCapture(c, false);
+  c.kind = CaptureKind::Swallowed;
+}
+
+// Lets go of the capture's control: a pressed button unpresses (no click), a hold button loses
+// a holder (onRelease when it was the last).
+void UIModule::endCapture(Capture& c, bool cancelled) {
+  (void)cancelled;
+  Component* control = c.control.get();
+  if (control && c.kind == CaptureKind::Button) {
+    auto* b = static_cast<Button*>(control);
+    if (b->holders_ > 0) --b->holders_;
+  } else if (control && c.kind == CaptureKind::Hold) {
+    static_cast<HoldButton*>(control)->removeHolder();
+  }
+  c.control = nullptr;
+}
+
+void UIModule::cancelPointer(int32_t pointer) {
+  Capture* c = captureOf(pointer);
+  if (!c) return;
+  endCapture(*c, true);
+  if ((c = captureOf(pointer))) captures_.erase(captures_.begin() + (c - captures_.data()));
+}
+
+void UIModule::cancelAllPointers() {
+  while (!captures_.empty()) cancelPointer(captures_.back().pointer);
+}
+
+void UIModule::dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point) {
+  float before = slider.value();
+  auto exact = std::find_if(exactDrags_.begin(), exactDrags_.end(), [&](const ExactDrag& d) {
+    return d.pointer == pointer && d.point == point;
+  });
+  if (exact != exactDrags_.end()) {
+    slider.setValue(exact->value);
+    exactDrags_.erase(exact);
+  } else {
+    const WindowRect& r = node.window;
+    float t = slider.vertical ? (r.h > 0.0f ? (r.y + r.h - point.y) / r.h : 0.0f)
+                              : (r.w > 0.0f ? (point.x - r.x) / r.w : 0.0f);
+    t = std::clamp(t, 0.0f, 1.0f);
+    slider.setValue(slider.minValue() + t * (slider.maxValue() - slider.minValue()));
+  }
+  if (slider.value() != before) slider.onValueChanged.invoke();
+}
+
+// --- Keys ------------------------------------------------------------------------------------
+
+bool UIModule::keysBlocked() const {
+  for (const OverlayEntry& o : overlays_)
+    if (o.overlay.blocksKeys && o.overlay.blocksKeys()) return true;
+  return false;
+}
+
+void UIModule::keyEvent(const KeyEvent& e) {
+  auto down = std::find_if(keysDown_.begin(), keysDown_.end(),
+                           [&](const std::string& k) { return sameKey(k, e.key); });
+  if (!e.down) {
+    if (down != keysDown_.end()) keysDown_.erase(down);
+    for (size_t i = heldKeys_.size(); i-- > 0;) {
+      if (!sameKey(heldKeys_[i].key, e.key)) continue;
+      Ref<Component> control = heldKeys_[i].control;
+      bool slider = heldKeys_[i].slider;
+      heldKeys_.erase(heldKeys_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!slider)
+        if (auto* h = static_cast<HoldButton*>(control.get())) h->removeHolder();
+    }
+    return;
+  }
+  if (down != keysDown_.end() || keysBlocked()) return;  // key repeat, or an ad is up
+  keysDown_.push_back(e.key);
+  const auto& bindings = tree_.keyBindings();
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    KeyBinding* kb = bindings[i].get();
+    if (!kb || !kb->isActiveAndEnabled() || !sameKey(kb->key, e.key)) continue;
+    Object* target = kb->targetObject();
+    int ni = target ? tree_.nodeOf(target) : -1;
+    if (ni < 0) continue;
+    const UINode& n = tree_.nodes()[ni];
+    if (!tree_.visible(n) || !n.controlReacts()) continue;
+    HeldKey held{e.key, kb, n.control(), n.slider != nullptr && !n.button && !n.hold};
+    if (n.button) {
+      n.button->onClick.invoke();
+    } else if (n.hold) {
+      heldKeys_.push_back(held);
+      n.hold->addHolder();
+    } else {
+      heldKeys_.push_back(held);
+    }
+  }
+}
+
+// Held slider keys step their slider; held keys whose control went away (or an ad came up) let go.
+void UIModule::stepHeldKeys(float realDt) {
+  bool blocked = !heldKeys_.empty() && keysBlocked();
+  for (size_t i = heldKeys_.size(); i-- > 0;) {
+    HeldKey& k = heldKeys_[i];
+    Component* control = k.control.get();
+    KeyBinding* kb = k.binding.get();
+    bool live = control && kb && kb->isActiveAndEnabled() && controlVisible(*control) && !blocked;
+    if (!live) {
+      Ref<Component> c = k.control;
+      bool slider = k.slider;
+      heldKeys_.erase(heldKeys_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!slider)
+        if (auto* h = static_cast<HoldButton*>(c.get())) h->removeHolder();
+      continue;
+    }
+    if (k.slider) {
+      auto* s = static_cast<Slider*>(control);
+      float before = s->value();
+      s->setValue(before + kb->sliderStep * realDt);
+      if (s->value() != before) s->onValueChanged.invoke();
+    }
+  }
+}
+
+// --- Overlays --------------------------------------------------------------------------------
+
+int UIModule::addOverlay(UIOverlay overlay) {
+  int id = nextOverlayId_++;
+  overlays_.push_back({id, std::move(overlay)});
+  return id;
+}
+
+void UIModule::removeOverlay(int id) {
+  for (size_t i = 0; i < captures_.size();) {
+    if (captures_[i].kind == CaptureKind::Overlay && captures_[i].overlay == id)
+      captures_.erase(captures_.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+  std::erase_if(overlays_, [id](const OverlayEntry& o) { return o.id == id; });
+}
+
+UIViewport UIModule::viewport() const {
+  UIViewport v;
+  v.width = std::max(world_.input().width, 1);
+  v.height = std::max(world_.input().height, 1);
+  v.scale = std::min(static_cast<float>(v.width) / 1280.0f, static_cast<float>(v.height) / 720.0f);
+  return v;
+}
+
+int UIModule::topOverlayAt(glm::vec2 point) const {
+  if (overlays_.empty()) return -1;
+  UIViewport v = viewport();
+  for (size_t i = overlays_.size(); i-- > 0;)
+    if (overlays_[i].overlay.covers && overlays_[i].overlay.covers(point, v))
+      return static_cast<int>(i);
+  return -1;
+}
+
+// --- Draw list -------------------------------------------------------------------------------
+
+const UIDrawList& UIModule::buildDrawList(int width, int height) {
+  tree_.refresh(world_);
+  tree_.layout(width, height);
+  drawList_.clear();
+  for (int ci : tree_.drawOrder()) {
+    const UICanvasRun& run = tree_.canvases()[ci];
+    if (!run.canvas->isActiveAndEnabled()) continue;
+    for (size_t i = run.first; i < run.last; ++i) {
+      const UINode& n = tree_.nodes()[i];
+      if (n.object->activeInHierarchy()) drawCanvasNode(n, run.scale);
+    }
+  }
+  if (!overlays_.empty()) {
+    UIViewport v;
+    v.width = std::max(width, 1);
+    v.height = std::max(height, 1);
+    v.scale =
+        std::min(static_cast<float>(v.width) / 1280.0f, static_cast<float>(v.height) / 720.0f);
+    for (const OverlayEntry& o : overlays_)
+      if (o.overlay.draw) o.overlay.draw(drawList_, v);
+  }
+  return drawList_;
+}
+
+// One object's items: its image (tinted by its button), its slider parts, then its text.
+void UIModule::drawCanvasNode(const UINode& n, float scale) {
+  const WindowRect& r = n.window;
+  if (n.image && n.image->enabled()) {
+    glm::vec4 c = n.image->rgba();
+    if (n.button) c *= glm::vec4(n.button->tint(), 1.0f);
+    if (n.hold) c *= glm::vec4(n.hold->tint(), 1.0f);
+    drawList_.addRect(r.x, r.y, r.w, r.h, c, n.image->cornerRadius * scale,
+                      glm::vec4(n.image->outlineColor, n.image->outlineAlpha),
+                      n.image->outlineWidth * scale);
+  }
+  if (n.slider && n.slider->enabled()) {
+    const Slider& s = *n.slider;
+    float t = s.normalized();
+    if (!n.image) drawList_.addRect(r.x, r.y, r.w, r.h, glm::vec4(s.trackColor, 1.0f));
+    float handle = s.handleSize * scale;
+    if (s.vertical) {
+      float fill = r.h * t;
+      drawList_.addRect(r.x, r.y + r.h - fill, r.w, fill, glm::vec4(s.fillColor, 1.0f));
+      drawList_.addRect(r.x, r.y + r.h - fill - handle * 0.5f, r.w, handle,
+                        glm::vec4(s.handleColor, 1.0f), handle * 0.2f);
+    } else {
+      float fill = r.w * t;
+      drawList_.addRect(r.x, r.y, fill, r.h, glm::vec4(s.fillColor, 1.0f));
+      drawList_.addRect(r.x + fill - handle * 0.5f, r.y, handle, r.h,
+                        glm::vec4(s.handleColor, 1.0f), handle * 0.2f);
+    }
+  }
+  if (n.text && n.text->enabled() && !n.text->text.empty()) {
+    Text& t = *n.text;
+    drawList_.addText(t.text, r.x, r.y, r.w, r.h, t.fontSize * scale, t.rgba(), t.align, t.bold,
+                      t.measuredSize().x * scale);
+  }
+}
+
+// --- Scenario queries ------------------------------------------------------------------------
+
+std::string UIModule::argText(const Value& v) {
+  if (const auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
+  char buf[32];
+  if (const auto* f = std::get_if<float>(&v)) {
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(*f));
+    return buf;
+  }
+  if (const auto* d = std::get_if<double>(&v)) {
+    std::snprintf(buf, sizeof buf, "%g", *d);
+    return buf;
+  }
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  if (const auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  if (const auto* o = std::get_if<Ref<Object>>(&v)) return o->get() ? (*o)->name() : "";
+  return "";
+}
+
+Button* UIModule::findButton(std::string_view type, std::string_view op,
+                             std::optional<std::string> arg) {
+  prepare();
+  Button* candidate = nullptr;
+  for (const UINode& n : tree_.nodes()) {
+    if (!n.button || !n.button->reacts() || !tree_.visible(n)) continue;
+    if (!bindsOp(n.button->onClick, type, op, arg)) continue;
+    if (isPressable(*n.button)) return n.button;
+    if (!candidate) candidate = n.button;
+  }
+  return candidate;
+}
+
+HoldButton* UIModule::findHoldButton(std::string_view type, std::string_view op) {
+  prepare();
+  HoldButton* candidate = nullptr;
+  for (const UINode& n : tree_.nodes()) {
+    if (!n.hold || !n.hold->reacts() || !tree_.visible(n)) continue;
+    if (!bindsOp(n.hold->onPress, type, op, std::nullopt)) continue;
+    if (isPressable(*n.hold)) return n.hold;
+    if (!candidate) candidate = n.hold;
+  }
+  return candidate;
+}
+
+Slider* UIModule::findSlider(std::string_view type, std::string_view field) {
+  for (const auto& o : world_.objects()) {
+    if (!o->activeInHierarchy() || o->destroyRequested()) continue;
+    for (const auto& c : o->components()) {
+      if (c->type().name != type) continue;
+      const FieldInfo* f = c->type().field(field);
+      if (!f || f->kind != FieldKind::Component || f->array) return nullptr;
+      Value v = f->get(*c);
+      const auto* ref = std::get_if<Ref<Component>>(&v);
+      return ref ? dynamic_cast<Slider*>(ref->get()) : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool UIModule::isVisible(const Component& element) {
+  prepare();
+  const UINode* n = nodeOfComponent(element);
+  return n && tree_.visible(*n);
+}
+
+bool UIModule::isPressable(const Component& element) {
+  prepare();
+  const UINode* n = nodeOfComponent(element);
+  if (!n || n->control() != &element || !n->controlReacts() || !tree_.visible(*n)) return false;
+  glm::vec2 c = n->window.center();
+  if (topOverlayAt(c) >= 0) return false;
+  UITree::Hit hit = tree_.hitTest(c);
+  return hit.control >= 0 && tree_.nodes()[hit.control].control() == &element;
+}
+
+std::optional<glm::vec2> UIModule::centerOf(const Component& element) {
+  prepare();
+  const UINode* n = nodeOfComponent(element);
+  if (!n) return std::nullopt;
+  return n->window.center();
+}
+
+// --- Pointer path ----------------------------------------------------------------------------
+
+void UIModule::pointerDown(int32_t pointer, glm::vec2 p) {
+  world_.input().push(PointerEvent{PointerEvent::Kind::Down, pointer, p.x, p.y});
+}
+
+void UIModule::pointerMove(int32_t pointer, glm::vec2 p) {
+  world_.input().push(PointerEvent{PointerEvent::Kind::Move, pointer, p.x, p.y});
+}
+
+void UIModule::pointerUp(int32_t pointer, glm::vec2 p) {
+  world_.input().push(PointerEvent{PointerEvent::Kind::Up, pointer, p.x, p.y});
+}
+
+void UIModule::tap(glm::vec2 point, int32_t pointer) {
+  pointerDown(pointer, point);
+  pointerUp(pointer, point);
+}
+
+bool UIModule::tapElement(const Component& element) {
+  auto c = centerOf(element);
+  if (!c) return false;
+  tap(*c);
+  return true;
+}
+
+bool UIModule::holdElement(const HoldButton& button) {
+  std::erase_if(scriptedHolds_, [](const ScriptedHold& h) { return !h.button.get(); });
+  for (const ScriptedHold& h : scriptedHolds_)
+    if (h.button.get() == &button) return false;
+  auto c = centerOf(button);
+  if (!c) return false;
+  // Scripted fingers use ids from 100 up, clear of the mouse (0) and real touches.
+  int32_t id = 100;
+  while (std::any_of(scriptedHolds_.begin(), scriptedHolds_.end(),
+                     [id](const ScriptedHold& h) { return h.pointer == id; }))
+    ++id;
+  scriptedHolds_.push_back({Ref<Component>(const_cast<HoldButton*>(&button)), id, *c});
+  pointerDown(id, *c);
+  return true;
+}
+
+bool UIModule::releaseElement(const HoldButton& button) {
+  for (auto it = scriptedHolds_.begin(); it != scriptedHolds_.end(); ++it) {
+    if (it->button.get() != &button) continue;
+    pointerUp(it->pointer, it->point);
+    scriptedHolds_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool UIModule::dragSlider(const Slider& slider, float value, int32_t pointer) {
+  prepare();
+  const UINode* n = nodeOfComponent(slider);
+  if (!n) return false;
+  float range = slider.maxValue() - slider.minValue();
+  float t = range > 0.0f ? std::clamp((value - slider.minValue()) / range, 0.0f, 1.0f) : 0.0f;
+  const WindowRect& r = n->window;
+  glm::vec2 p = slider.vertical ? glm::vec2(r.x + r.w * 0.5f, r.y + r.h * (1.0f - t))
+                                : glm::vec2(r.x + r.w * t, r.y + r.h * 0.5f);
+  exactDrags_.push_back({pointer, p, value});
+  pointerDown(pointer, p);
+  pointerUp(pointer, p);
+  return true;
+}
+
+// --- Registration ----------------------------------------------------------------------------
+
+void registerUiTypes(Registry& registry) {
+  registry.add<Canvas>();
+  registry.add<UIRect>();
+  registry.add<Image>();
+  registry.add<Text>();
+  registry.add<Button>();
+  registry.add<HoldButton>();
+  registry.add<Slider>();
+  registry.add<KeyBinding>();
+}
+
+}  // namespace sb

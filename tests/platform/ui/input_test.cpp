@@ -1,0 +1,273 @@
+// Pointers and keys reach the topmost visible control that reacts, and nothing else.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ui_fixture.h"
+
+using uitest::Rect;
+using uitest::UiWorld;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+// 200×100 at the centre of a 1280×720 window: window x 540..740, y 310..410.
+const Rect kCentre{0.5f, 0.5f, 0, 0, 200, 100};
+const glm::vec2 kCentrePoint{640, 360};
+
+TEST(Input, ATapClicksTheButtonOnce) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  t.button(canvas, "Play", kCentre, "Click");
+  t.ui->tap(kCentrePoint);
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, Calls{"Click"});
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, Calls{"Click"});
+}
+
+TEST(Input, AClickNeedsTheUpOverTheSameButton) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::Button& b = t.button(canvas, "Play", kCentre, "Click");
+  t.ui->pointerDown(0, kCentrePoint);
+  t.frame();
+  EXPECT_TRUE(b.pressed());
+  EXPECT_TRUE(t.recorder->calls.empty());
+  t.ui->pointerUp(0, {100, 100});  // let go away from it: no click
+  t.frame();
+  EXPECT_FALSE(b.pressed());
+  EXPECT_TRUE(t.recorder->calls.empty());
+}
+
+TEST(Input, APanelOverAButtonBlocksItUntilHidden) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::Button& b = t.button(canvas, "Play", kCentre, "Click");
+  sb::Image& overlay = t.panel(canvas, "Loading");  // a later sibling: drawn on top
+  EXPECT_FALSE(t.ui->isPressable(b));
+  t.ui->tap(kCentrePoint);
+  t.frame();
+  EXPECT_TRUE(t.recorder->calls.empty());
+
+  overlay.raycastTarget = false;  // see-through for pointers
+  EXPECT_TRUE(t.ui->isPressable(b));
+  overlay.raycastTarget = true;
+
+  overlay.object().setActive(false);
+  EXPECT_TRUE(t.ui->isPressable(b));
+  t.ui->tap(kCentrePoint);
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, Calls{"Click"});
+}
+
+TEST(Input, AHigherCanvasBlocksALowerOneWhateverTheSceneOrder) {
+  UiWorld t;
+  sb::Object& top = t.canvas("Dialog", 10);
+  t.panel(top, "Shade");
+  sb::Object& bottom = t.canvas("Menu", 0);
+  sb::Button& b = t.button(bottom, "Play", kCentre, "Click");
+  t.ui->tap(kCentrePoint);
+  t.frame();
+  EXPECT_TRUE(t.recorder->calls.empty());
+  EXPECT_FALSE(t.ui->isPressable(b));
+  top.getComponent<sb::Canvas>()->setEnabled(false);
+  EXPECT_TRUE(t.ui->isPressable(b));
+}
+
+TEST(Input, AFullScreenOverlayTakesAllInputAndReleasesWhatWasHeld) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::Button& play = t.button(canvas, "Play", kCentre, "Click");
+  sb::HoldButton& brake = t.holdButton(canvas, "Brake", {1, 0, -100, 100, 100, 100}, "Down", "Up");
+  sb::KeyBinding* key = play.object().addComponent<sb::KeyBinding>();
+  key->key = "Space";
+  glm::vec2 brakePoint = *t.ui->centerOf(brake);
+  t.ui->pointerDown(1, brakePoint);
+  t.frame();
+  ASSERT_EQ(t.recorder->calls, Calls{"Down"});
+
+  bool adUp = true;
+  std::vector<sb::PointerEvent> adGot;
+  sb::UIOverlay ad;
+  ad.covers = [&](glm::vec2, const sb::UIViewport&) { return adUp; };
+  ad.onPointer = [&](const sb::PointerEvent& e, const sb::UIViewport&) { adGot.push_back(e); };
+  ad.blocksKeys = [&] { return adUp; };
+  int id = t.ui->addOverlay(ad);
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up"}));  // the held brake lets go
+  EXPECT_FALSE(brake.held());
+
+  t.ui->tap(kCentrePoint);
+  t.world.input().push(sb::KeyEvent{"Space", true});
+  t.world.input().push(sb::KeyEvent{"Space", false});
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up"}));
+  EXPECT_EQ(adGot.size(), 2u);
+  EXPECT_FALSE(t.ui->isPressable(play));
+
+  t.ui->removeOverlay(id);
+  EXPECT_TRUE(t.ui->isPressable(play));
+}
+
+// Each way of taking a button out of play, applied to a fresh fixture.
+struct Sabotage {
+  const char* name;
+  std::function<void(sb::Button&)> apply;
+};
+
+TEST(Input, AButtonThatIsOutOfPlayDoesNotReact) {
+  const Sabotage cases[] = {
+      {"not interactable", [](sb::Button& b) { b.interactable = false; }},
+      {"component disabled", [](sb::Button& b) { b.setEnabled(false); }},
+      {"object inactive", [](sb::Button& b) { b.object().setActive(false); }},
+      {"parent inactive", [](sb::Button& b) { b.object().parent()->setActive(false); }},
+      {"canvas disabled",
+       [](sb::Button& b) {
+         b.object().parent()->parent()->getComponent<sb::Canvas>()->setEnabled(false);
+       }},
+  };
+  for (const Sabotage& c : cases) {
+    UiWorld t;
+    sb::Object& canvas = t.canvas("Canvas");
+    sb::Object& group = t.element(canvas, "Group", {0.5f, 0.5f, 0, 0, 1280, 720});
+    sb::Button& b = t.button(group, "Play", kCentre, "Click");
+    b.object().addComponent<sb::KeyBinding>()->key = "Return";
+    ASSERT_TRUE(t.ui->isPressable(b)) << c.name;
+    c.apply(b);
+    EXPECT_FALSE(t.ui->isPressable(b)) << c.name;
+    EXPECT_EQ(t.ui->findButton("Recorder", "Click"), nullptr) << c.name;
+    t.ui->tap(kCentrePoint);
+    t.world.input().push(sb::KeyEvent{"Return", true});
+    t.frame();
+    EXPECT_TRUE(t.recorder->calls.empty()) << c.name;
+  }
+}
+
+TEST(Input, ADisabledButtonStillCoversTheOneBeneath) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::Button& below = t.button(canvas, "Below", kCentre, "Pick", 1);
+  sb::Button& locked = t.button(canvas, "Locked", kCentre, "Pick", 2);
+  locked.setEnabled(false);
+  t.ui->tap(kCentrePoint);
+  t.frame();
+  EXPECT_TRUE(t.recorder->calls.empty());
+  EXPECT_FALSE(t.ui->isPressable(below));
+}
+
+TEST(Input, TwoPointersHoldTwoHoldButtonsIndependently) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::HoldButton& brake = t.holdButton(canvas, "Brake", {1, 0, -100, 100, 120, 120}, "Down", "Up");
+  sb::HoldButton& left =
+      t.holdButton(canvas, "Left", {0, 0, 100, 100, 120, 120}, "LeftDown", "LeftUp");
+  glm::vec2 pb = *t.ui->centerOf(brake), pl = *t.ui->centerOf(left);
+  t.ui->pointerDown(1, pb);
+  t.ui->pointerDown(2, pl);
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, (Calls{"Down", "LeftDown"}));
+  EXPECT_TRUE(brake.held());
+  EXPECT_TRUE(left.held());
+
+  t.ui->pointerUp(1, pb);
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, (Calls{"Down", "LeftDown", "Up"}));
+  EXPECT_FALSE(brake.held());
+  EXPECT_TRUE(left.held());
+
+  t.frame();  // holding on over frames fires nothing more
+  EXPECT_EQ(t.recorder->calls.size(), 3u);
+  t.ui->pointerUp(2, pl);
+  t.frame();
+  EXPECT_EQ(t.recorder->calls.back(), "LeftUp");
+}
+
+TEST(Input, AHoldButtonLetsGoWhenThePointerSlidesOffOrItIsHidden) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::HoldButton& brake = t.holdButton(canvas, "Brake", kCentre, "Down", "Up");
+  t.ui->pointerDown(3, kCentrePoint);
+  t.frame();
+  t.ui->pointerMove(3, kCentrePoint + glm::vec2(50, 0));  // still on it
+  t.frame();
+  EXPECT_TRUE(brake.held());
+  t.ui->pointerMove(3, {10, 10});
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up"}));
+  t.ui->pointerMove(3, kCentrePoint);  // coming back does not press again
+  t.ui->pointerUp(3, kCentrePoint);
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up"}));
+
+  t.ui->pointerDown(4, kCentrePoint);
+  t.frame();
+  brake.object().setActive(false);
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up", "Down", "Up"}));
+
+  brake.object().setActive(true);
+  t.ui->pointerDown(5, kCentrePoint);
+  t.frame();
+  t.ui->cancelPointer(5);
+  EXPECT_FALSE(brake.held());
+  EXPECT_EQ(t.recorder->calls.back(), "Up");
+}
+
+TEST(Input, KeyBindingsPressTheirControls) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::HoldButton& brake = t.holdButton(canvas, "Brake", {1, 0, -100, 100, 120, 120}, "Down", "Up");
+  brake.object().addComponent<sb::KeyBinding>()->key = "Space";
+  sb::Button& horn = t.button(canvas, "Horn", {0, 0, 100, 100, 120, 120}, "Click");
+  horn.object().addComponent<sb::KeyBinding>()->key = "H";
+  sb::Slider& speed = t.slider(canvas, "Speed", {0, 0.5f, 60, 0, 60, 400}, 0, 20);
+  auto* up = t.world.createObject("Keys").addComponent<sb::KeyBinding>();  // targets another object
+  up->key = "Up";
+  up->target = &speed.object();
+  up->sliderStep = 6.0f;
+
+  t.world.input().push(sb::KeyEvent{"space", true});  // names compare without case
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, Calls{"Down"});
+  EXPECT_TRUE(brake.held());
+  t.world.input().push(sb::KeyEvent{"Space", true});  // key repeat
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, Calls{"Down"});
+  t.world.input().push(sb::KeyEvent{"Space", false});
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up"}));
+
+  t.world.input().push(sb::KeyEvent{"H", true});
+  t.world.input().push(sb::KeyEvent{"H", false});
+  t.frame();
+  EXPECT_EQ(t.recorder->calls.back(), "Click");
+
+  t.world.input().push(sb::KeyEvent{"Up", true});
+  for (int i = 0; i < 30; ++i) t.frame();  // half a second at 6 units per second
+  t.world.input().push(sb::KeyEvent{"Up", false});
+  t.frame();
+  t.frame();
+  EXPECT_NEAR(speed.value(), 3.0f, 1e-3f);
+}
+
+TEST(Input, AKeyDoesNothingWhileItsButtonIsHidden) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::Button& pause = t.button(canvas, "Pause", kCentre, "Click");
+  auto* escape = t.world.createObject("Keys").addComponent<sb::KeyBinding>();
+  escape->key = "Escape";
+  escape->target = &pause.object();
+  pause.object().setActive(false);
+  t.world.input().push(sb::KeyEvent{"Escape", true});
+  t.frame();
+  EXPECT_TRUE(t.recorder->calls.empty());
+  pause.object().setActive(true);
+  t.world.input().push(sb::KeyEvent{"Escape", false});
+  t.world.input().push(sb::KeyEvent{"Escape", true});
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, Calls{"Click"});
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The slider keeps its value within its bounds whatever writes it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui_fixture.h"
+
+using uitest::UiWorld;
+
+namespace {
+
+struct ClampCase {
+  const char* name;
+  float min, max, write, expected;
+};
+
+TEST(Slider, WritesAreClampedToTheBounds) {
+  const ClampCase cases[] = {
+      {"inside", 0, 20, 7.5f, 7.5f},          {"below min", 0, 20, -3, 0},
+      {"above max", 0, 20, 25, 20},           {"exactly max", 0, 20, 20, 20},
+      {"negative range", -10, -2, 0, -2},     {"negative below", -10, -2, -50, -10},
+      {"equal bounds", 5, 5, 9, 5},           {"huge", 0, 1, 1e30f, 1},
+      {"minus infinity", 0, 1, -INFINITY, 0},
+  };
+  for (const ClampCase& c : cases) {
+    UiWorld t;
+    sb::Object& canvas = t.canvas("Canvas");
+    sb::Slider& s = t.slider(canvas, "S", {}, c.min, c.max);
+    s.setValue(c.write);
+    EXPECT_EQ(s.value(), c.expected) << c.name;
+  }
+}
+
+TEST(Slider, SceneAndCodeWritesGoThroughTheSameClamp) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::Slider& s = t.slider(canvas, "S", {}, 0, 20);
+  const sb::FieldInfo* value = s.type().field("value");
+  ASSERT_NE(value, nullptr);
+  value->set(s, sb::Value(40.0f));
+  EXPECT_EQ(s.value(), 20.0f);
+  value->set(s, sb::Value(-1.0));  // scene files give doubles
+  EXPECT_EQ(s.value(), 0.0f);
+  EXPECT_EQ(std::get<float>(value->get(s)), 0.0f);
+}
+
+TEST(Slider, ChangingABoundClampsTheValueAndMovesTheOtherBound) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::Slider& s = t.slider(canvas, "S", {}, 0, 10);
+  s.setValue(8);
+  s.setMaxValue(5);
+  EXPECT_EQ(s.value(), 5);
+  s.setMinValue(7);  // above the maximum: the maximum follows
+  EXPECT_EQ(s.minValue(), 7);
+  EXPECT_EQ(s.maxValue(), 7);
+  EXPECT_EQ(s.value(), 7);
+  s.setMaxValue(3);  // below the minimum: the minimum follows
+  EXPECT_EQ(s.minValue(), 3);
+  EXPECT_EQ(s.value(), 3);
+}
+
+TEST(Slider, NaNWritesChangeNothing) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::Slider& s = t.slider(canvas, "S", {}, 0, 10);
+  s.setValue(4);
+  s.setValue(NAN);
+  s.setMinValue(NAN);
+  s.setMaxValue(NAN);
+  EXPECT_EQ(s.value(), 4);
+  EXPECT_EQ(s.minValue(), 0);
+  EXPECT_EQ(s.maxValue(), 10);
+}
+
+TEST(Slider, DraggingAVerticalSliderMapsBottomToMinAndTopToMax) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  // 1280×720 at scale 1: the slider spans y 160..560 in window pixels, x 40..120.
+  sb::Slider& s = t.slider(canvas, "S", {0, 0.5f, 80, 0, 80, 400}, 0, 20);
+  s.vertical = true;
+  t.ui->pointerDown(0, {80, 460});  // a quarter up
+  t.frame();
+  EXPECT_FLOAT_EQ(s.value(), 5);
+  t.ui->pointerMove(0, {80, 260});  // three quarters up
+  t.frame();
+  EXPECT_FLOAT_EQ(s.value(), 15);
+  t.ui->pointerMove(0, {80, 0});  // dragged past the top: clamped
+  t.frame();
+  EXPECT_EQ(s.value(), 20);
+  t.ui->pointerMove(0, {300, 700});  // off the track sideways and below: still dragging
+  t.frame();
+  EXPECT_EQ(s.value(), 0);
+  t.ui->pointerMove(0, {80, 0});
+  t.frame();
+  t.ui->pointerUp(0, {80, 0});
+  t.ui->pointerMove(0, {80, 560});  // the finger is up: moves no longer drag
+  t.frame();
+  EXPECT_EQ(s.value(), 20);
+}
+
+}  // namespace
