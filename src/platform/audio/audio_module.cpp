@@ -1,0 +1,47 @@
+// AudioModule; see audio_module.h.
+
+#include "platform/audio/audio_module.h"
+
+#include "platform/audio/null_audio_backend.h"
+#include "platform/audio/sdl_audio_backend.h"
+#include "platform/core/world.h"
+
+namespace sb {
+
+AudioModule::AudioModule(World& world, AudioOutput output)
+    : AudioModule(world, output, loadBank(world.assetsDir() + "/sounds", world.log())) {}
+
+AudioModule::AudioModule(World& world, AudioOutput output, std::unique_ptr<SoundBank> bank)
+    : world_(world), bank_(bank ? std::move(bank) : std::make_unique<SoundBank>()) {
+  if (output == AudioOutput::Device) {
+    std::string error;
+    if (auto device = SdlAudioBackend::open(error)) {
+      backend_ = std::move(device);
+      onDevice_ = true;
+    } else {
+      world_.log().write("audio: no audio device (" + error + "); playing silently");
+    }
+  }
+  if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
+  const SoundBank* b = bank_.get();
+  world_.setClipResolver([b](std::string_view name) { return b->find(name); });
+}
+
+AudioModule::~AudioModule() {
+  world_.setClipResolver(nullptr);
+}
+
+std::unique_ptr<SoundBank> AudioModule::loadBank(const std::string& dir, Log& log) {
+  auto bank = std::make_unique<SoundBank>();
+  std::vector<std::string> errors;
+  bank->loadDirectory(dir, errors);
+  for (const std::string& e : errors) log.write(e);
+  return bank;
+}
+
+void AudioModule::present(World& world, float realDt) {
+  (void)world;
+  backend_->update(realDt);
+}
+
+}  // namespace sb

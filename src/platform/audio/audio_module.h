@@ -1,0 +1,53 @@
+#pragma once
+// AudioModule: the engine's audio service. Owns the sound bank and the playback backend, gives
+// the world its clip resolver (scene files name clips by bank name), and moves the backend on
+// once per frame, at frame step 9, by the unscaled frame time.
+//
+// The backend is chosen once, here: the audio device through SDL_mixer, or the null backend for
+// headless runs. When the device cannot be opened the module falls back to the null backend and
+// says so in one log line; nothing else changes for the game.
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/core/module.h"
+
+namespace sb {
+
+class World;
+class Log;
+
+enum class AudioOutput {
+  Device,    // the audio device, else the null backend
+  Headless,  // the null backend: no device is opened
+};
+
+class AudioModule final : public Module {
+ public:
+  // Synthesises the bank from <world.assetsDir()>/sounds (faults logged, one line each) and opens
+  // the output. `world` must outlive the module (it does when the module is added to it).
+  AudioModule(World& world, AudioOutput output);
+  // With a bank made elsewhere (tests, tools).
+  AudioModule(World& world, AudioOutput output, std::unique_ptr<SoundBank> bank);
+  ~AudioModule() override;
+
+  // Reads every recipe in `dir`; each fault becomes one log line and its clip is left out.
+  static std::unique_ptr<SoundBank> loadBank(const std::string& dir, Log& log);
+
+  const SoundBank& bank() const { return *bank_; }
+  AudioBackend& backend() { return *backend_; }
+  // True when sound reaches the audio device.
+  bool onDevice() const { return onDevice_; }
+
+  void present(World& world, float realDt) override;
+
+ private:
+  World& world_;
+  std::unique_ptr<SoundBank> bank_;
+  std::unique_ptr<AudioBackend> backend_;
+  bool onDevice_ = false;
+};
+
+}  // namespace sb
