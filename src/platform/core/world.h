@@ -144,6 +144,15 @@ class World {
   // This frame's pointer and key events; the UI module drains them in frame step 1.
   InputQueue& input() { return input_; }
 
+  // Opens an address in the player's browser. Only http and https addresses are opened; anything
+  // else is logged and refused (false). The last address opened is kept for tests.
+  bool openUrl(const std::string& url);
+  const std::string& lastOpenedUrl() const { return lastUrl_; }
+  // How an address is opened (the window backend sets SDL's; headless only records it).
+  void setUrlOpener(std::function<void(const std::string&)> opener) {
+    urlOpener_ = std::move(opener);
+  }
+
   // The game asked to quit; the app ends the run after this frame.
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -231,6 +240,8 @@ class World {
 
   std::vector<ModuleEntry> modules_;
   InputQueue input_;
+  std::string lastUrl_;
+  std::function<void(const std::string&)> urlOpener_;
   bool building_ = false;  // a scene is being instantiated: nothing wakes until it is complete
   bool quitRequested_ = false;
 };

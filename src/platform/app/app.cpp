@@ -1,0 +1,190 @@
+#include "platform/app/app.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/app/engine_backends.h"
+#include "platform/store/save_directory.h"
+#include "platform/store/save_store.h"
+#include "platform/store/store_error.h"
+
+namespace sb {
+
+namespace {
+
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+std::string executableDir() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string makeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "switchback-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+}  // namespace
+
+App::App(Options options, GameHooks hooks)
+    : options_(std::move(options)), hooks_(std::move(hooks)) {}
+
+App::~App() {
+  // The world goes first (its components may write the store), then the store commits and
+  // closes, then a scenario's temporary save goes.
+  backends_.reset();
+  world_.reset();
+  if (store_) store_->commit();
+  store_.reset();
+  if (!tempSaveDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempSaveDir_, ec);
+  }
+}
+
+std::string App::findAssets(const std::string& given, const char* envAssets) {
+  if (!given.empty()) return given;
+  if (envAssets && *envAssets) return envAssets;
+  const std::string beside = executableDir() + "/assets";
+  std::error_code ec;
+  if (std::filesystem::is_directory(beside + "/scenes", ec)) return beside;
+  return std::string(SB_SOURCE_DIR) + "/assets";
+}
+
+std::string App::saveDirectory(std::string& error) {
+  if (!options_.saveDir.empty()) return options_.saveDir;
+  if (!options_.scenario.empty() || options_.autoplay) {
+    // A scenario or the autopilot starts as a fresh install and leaves nothing behind.
+    tempSaveDir_ = makeTempDir();
+    if (tempSaveDir_.empty()) error = "cannot create a temporary save directory";
+    return tempSaveDir_;
+  }
+  try {
+    return defaultSaveDirectory().string();
+  } catch (const StoreError& e) {
+    error = e.what();
+    return {};
+  }
+}
+
+bool App::setUp(std::string& error) {
+  const std::string dir = saveDirectory(error);
+  if (dir.empty()) return false;
+  std::vector<std::string> early;  // store lines come before the world (and its log) exists
+  try {
+    store_ = openSaveStore(dir, [&early](const std::string& line) { early.push_back(line); });
+  } catch (const StoreError& e) {
+    error = std::string("switchback: ") + e.what();
+    return false;
+  }
+  world_ = std::make_unique<World>(*store_);
+  Log& log = world_->log();
+  if (!options_.logFile.empty() && !log.openFile(options_.logFile)) {
+    error = "switchback: cannot write the log file " + options_.logFile;
+    return false;
+  }
+  for (const auto& line : early) log.write(line);
+  world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
+  EngineBackends::registerTypes(world_->registry());
+  if (hooks_.registerTypes) hooks_.registerTypes(world_->registry());
+  backends_ = std::make_unique<EngineBackends>(*world_, options_);
+  return true;
+}
+
+bool App::launch(std::string& error) {
+  std::string faults;
+  if (world_->loadSceneNow(kBuildList[0], &faults)) return true;
+  error = faults;
+  while (!error.empty() && error.back() == '\n') error.pop_back();
+  return false;
+}
+
+void App::step() {
+  world_->frame(kHeadlessFrame);
+}
+
+int App::run() {
+  if (options_.help) {
+    std::cout << usageText();
+    return 0;
+  }
+  if (options_.version) {
+    std::cout << "switchback " << SB_VERSION << "\n";
+    return 0;
+  }
+  std::string error;
+  if (!setUp(error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  if (options_.describe) return runDescribe();
+  if (!options_.scenario.empty()) return runScenario();
+  if (options_.autoplay) {
+    if (!hooks_.autoplay) {
+      std::cerr << "switchback: this build has no autopilot\n";
+      return 1;
+    }
+    return hooks_.autoplay(*this);
+  }
+  if (options_.headless) return runHeadless();
+  return runWindowed();
+}
+
+int App::runDescribe() {
+  const auto& types = world_->registry().types();
+  if (!options_.describeType.empty()) {
+    const TypeInfo* t = world_->registry().find(options_.describeType);
+    if (!t) {
+      std::cerr << "switchback: no component type \"" << options_.describeType << "\"\n";
+      return 1;
+    }
+    std::cout << Registry::describe(*t);
+    return 0;
+  }
+  for (const auto& t : types) std::cout << Registry::describe(*t);
+  return 0;
+}
+
+int App::runScenario() {
+  world_->log().setEcho(false);
+  ScenarioRunner runner(*this);
+  if (hooks_.registerScenario) hooks_.registerScenario(runner, *this);
+  return runner.runFile(options_.scenario, std::cerr);
+}
+
+int App::runHeadless() {
+  std::string error;
+  if (!launch(error)) return 1;  // the faults are in the log already
+  for (int i = 0; options_.frames < 0 || i < options_.frames; ++i) {
+    step();
+    if (world_->quitRequested()) break;
+  }
+  return 0;
+}
+
+int App::runWindowed() {
+  std::string error;
+  if (!backends_->openWindow(error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  if (!launch(error)) return 1;  // the faults are in the log already
+  for (int i = 0; options_.frames < 0 || i < options_.frames; ++i) {
+    if (!backends_->pollEvents()) break;
+    world_->frame(backends_->frameTime());
+    backends_->present();
+    if (world_->quitRequested()) break;
+  }
+  if (!options_.screenshot.empty() && !backends_->screenshot(options_.screenshot, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace sb

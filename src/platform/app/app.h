@@ -1,0 +1,52 @@
+#pragma once
+// App: the switchback process. Reads the command line, opens the save, builds the world with the
+// engine's modules and the game's types, and runs it headless, in a window, as a scenario or as
+// the autopilot's campaign.
+
+#include <memory>
+#include <string>
+
+#include "platform/app/command_line.h"
+#include "platform/app/game_hooks.h"
+#include "platform/app/scenario_runner.h"
+#include "platform/core/world.h"
+
+namespace sb {
+
+class EngineBackends;
+
+class App : public ScenarioHost {
+ public:
+  App(Options options, GameHooks hooks);
+  ~App() override;
+
+  // Runs what the options ask for; returns the process exit status.
+  int run();
+
+  World& world() override { return *world_; }
+  const Options& options() const { return options_; }
+  // Loads build index 0 ("MainMenu"); false with the faults in `error`.
+  bool launch(std::string& error) override;
+  // One headless frame of exactly 1/60 s.
+  void step() override;
+
+  // The assets folder this run uses.
+  static std::string findAssets(const std::string& given, const char* envAssets);
+
+ private:
+  bool setUp(std::string& error);
+  int runDescribe();
+  int runScenario();
+  int runHeadless();
+  int runWindowed();
+  std::string saveDirectory(std::string& error);
+
+  Options options_;
+  GameHooks hooks_;
+  std::string tempSaveDir_;  // a scenario's fresh install, removed at the end
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<EngineBackends> backends_;
+};
+
+}  // namespace sb

@@ -1,0 +1,22 @@
+#pragma once
+// GameHooks: what the game hands the engine at start-up. The engine never names a game component;
+// the game registers its types, its scenario words and its autopilot through these.
+
+#include <functional>
+
+namespace sb {
+
+class App;
+class Registry;
+class ScenarioRunner;
+
+struct GameHooks {
+  // Registers the game's component types (after the engine's own).
+  std::function<void(Registry&)> registerTypes;
+  // Adds the game's scenario commands and conditions.
+  std::function<void(ScenarioRunner&, App&)> registerScenario;
+  // --autoplay: plays the campaign; returns the exit status.
+  std::function<int(App&)> autoplay;
+};
+
+}  // namespace sb
