@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "game.h"
 #include "platform/app/app.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   sb::GameHooks hooks;
+  hooks.registerTypes = [](sb::Registry& registry) {
+    game::registerStateTypes(registry);
+    game::registerGameplayTypes(registry);
+    game::registerMenuTypes(registry);
+    game::registerAdsTypes(registry);
+  };
+  hooks.registerScenario = [](sb::ScenarioRunner& runner, sb::App& app) {
+    game::addGameplayWords(runner, app);
+    game::addMenuWords(runner, app);
+    game::addAdsWords(runner, app);
+  };
+  hooks.autoplay = game::runAutoplay;
   sb::App app(std::move(*options), std::move(hooks));
   return app.run();
 }

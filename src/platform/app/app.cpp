@@ -92,8 +92,13 @@ bool App::setUp(std::string& error) {
   world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
   EngineBackends::registerTypes(world_->registry());
   if (hooks_.registerTypes) hooks_.registerTypes(world_->registry());
-  backends_ = std::make_unique<EngineBackends>(*world_, options_);
-  return true;
+  backends_ = std::make_unique<EngineBackends>(*world_);
+  EngineBackends::Settings settings;
+  settings.windowed = !options_.headless && options_.scenario.empty() && !options_.autoplay &&
+                      !options_.describe;
+  settings.saveDir = dir;
+  settings.remoteConfig = options_.remoteConfig;
+  return backends_->install(settings, error);
 }
 
 bool App::launch(std::string& error) {
@@ -169,15 +174,9 @@ int App::runHeadless() {
 
 int App::runWindowed() {
   std::string error;
-  if (!backends_->openWindow(error)) {
-    std::cerr << error << "\n";
-    return 1;
-  }
   if (!launch(error)) return 1;  // the faults are in the log already
   for (int i = 0; options_.frames < 0 || i < options_.frames; ++i) {
-    if (!backends_->pollEvents()) break;
     world_->frame(backends_->frameTime());
-    backends_->present();
     if (world_->quitRequested()) break;
   }
   if (!options_.screenshot.empty() && !backends_->screenshot(options_.screenshot, error)) {

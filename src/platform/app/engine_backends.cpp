@@ -2,48 +2,72 @@
 
 #include <chrono>
 
-#include "platform/app/command_line.h"
+#include "platform/anim/anim_module.h"
+#include "platform/audio/audio_module.h"
 #include "platform/core/world.h"
+#include "platform/path/path_types.h"
+#include "platform/physics/physics_module.h"
+#include "platform/render/render_module.h"
+#include "platform/render/window.h"
+#include "platform/tween/tween_module.h"
+#include "platform/ui/ui_module.h"
 
 namespace sb {
 
-struct EngineBackends::Impl {
-  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
-};
-
 void EngineBackends::registerTypes(Registry& registry) {
-  (void)registry;
+  registerPhysicsTypes(registry);
+  registerPathTypes(registry);
+  registerTweenTypes(registry);
+  registerAnimTypes(registry);
+  registerAudioTypes(registry);
+  registerUiTypes(registry);
+  registerRenderTypes(registry);
 }
 
-EngineBackends::EngineBackends(World& world, const Options& options)
-    : world_(world), impl_(std::make_unique<Impl>()) {
-  (void)options;
-}
+EngineBackends::EngineBackends(World& world) : world_(world) {}
 
 EngineBackends::~EngineBackends() = default;
 
-bool EngineBackends::openWindow(std::string& error) {
-  error = "switchback: no window support in this build yet (run with --headless)";
-  return false;
+bool EngineBackends::install(const Settings& settings, std::string& error) {
+  const bool windowed = settings.windowed;
+  // The order is the frame's: the window's events come before the UI reads them; tweens before
+  // animators; drawing before audio.
+  std::unique_ptr<RenderModule> render;
+  if (windowed) {
+    auto window = Window::open(WindowOptions{}, error);
+    if (!window) return false;
+    render = RenderModule::createWindowed(std::move(window), error);
+    if (!render) return false;
+  } else {
+    render = std::make_unique<RenderModule>();
+  }
+  windowed_ = windowed;
+  render_ = &world_.addModule(std::move(render));
+  UIModule& ui = world_.addModule(std::make_unique<UIModule>(world_));
+  render_->setUiSource([&ui](World&) { return &ui.drawList(); });
+  world_.addModule(std::make_unique<PhysicsModule>());
+  world_.addModule(std::make_unique<TweenModule>());
+  world_.addModule(std::make_unique<AnimModule>());
+  world_.addModule(std::make_unique<AudioModule>(
+      world_, windowed ? AudioOutput::Device : AudioOutput::Headless));
+  return true;
 }
-
-bool EngineBackends::pollEvents() {
-  return !world_.quitRequested();
-}
-
-void EngineBackends::present() {}
 
 bool EngineBackends::screenshot(const std::string& path, std::string& error) {
-  error = "cannot write " + path + ": no window";
-  return false;
+  if (!render_) {
+    error = "cannot write " + path + ": nothing was drawn";
+    return false;
+  }
+  return render_->screenshot(path, error);
 }
 
 float EngineBackends::frameTime() {
-  const auto now = std::chrono::steady_clock::now();
-  const float dt = std::chrono::duration<float>(now - impl_->last).count();
-  impl_->last = now;
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const double dt = lastTime_ < 0 ? 1.0 / 60.0 : now - lastTime_;
+  lastTime_ = now;
   // A hitch (a breakpoint, a window drag) must not become one giant step of game time.
-  return dt > 0.1f ? 0.1f : dt;
+  return static_cast<float>(dt > 0.1 ? 0.1 : dt);
 }
 
 }  // namespace sb

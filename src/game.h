@@ -1,0 +1,25 @@
+#pragma once
+// The game's side of start-up: each folder of the game registers its component types and adds its
+// scenario words. main.cpp hands these to the engine as GameHooks.
+
+namespace sb {
+class App;
+class Registry;
+class ScenarioRunner;
+}  // namespace sb
+
+namespace game {
+
+void registerStateTypes(sb::Registry& registry);     // src/state
+void registerGameplayTypes(sb::Registry& registry);  // src/gameplay
+void registerMenuTypes(sb::Registry& registry);      // src/menus
+void registerAdsTypes(sb::Registry& registry);       // src/ads
+
+// Scenario words of the game (src/autoplay): speed, music, url, banner, shown, event, autopilot...
+void addGameplayWords(sb::ScenarioRunner& runner, sb::App& app);
+void addMenuWords(sb::ScenarioRunner& runner, sb::App& app);
+void addAdsWords(sb::ScenarioRunner& runner, sb::App& app);
+// --autoplay: the whole campaign from a fresh install; returns the exit status.
+int runAutoplay(sb::App& app);
+
+}  // namespace game
