@@ -1,0 +1,12 @@
+#include "platform/anim/anim_types.h"
+
+#include "platform/anim/animator.h"
+#include "platform/core/type_registry.h"
+
+namespace sb {
+
+void registerAnimTypes(Registry& registry) {
+  registry.add<Animator>();
+}
+
+}  // namespace sb
