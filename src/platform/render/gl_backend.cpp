@@ -1,0 +1,408 @@
+#include "platform/render/gl_backend.h"
+
+// The passes of a frame, in order:
+//   1. clear (colour with alpha 0: the shadow pass keeps its coverage there; depth);
+//   2. sky: a full-screen triangle behind everything (or the camera's clear colour);
+//   3. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
+//   4. blob shadows: coverage into alpha (maximum over overlapping blobs), then one full-screen
+//      pass darkens the colour by it;
+//   5. lamp glows: additive camera-facing halos, hidden behind nearer geometry;
+//   6. the UI's draw list (UiPainter), then alpha back to 1 for the window system.
+// Faces wind clockwise (left-handed axes); back faces are culled.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/render/gl_program.h"
+#include "platform/render/gl_shaders.h"
+#include "platform/render/ui_painter.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_draw_list.h"
+
+namespace sb {
+
+namespace {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+};
+
+struct MeshUniforms {
+  GLint viewProjection, model, normalMatrix, color, emissive, toSun, sunColor, ambient, eye,
+      fogColor, fog;
+};
+
+class GlBackend final : public RenderBackend {
+ public:
+  explicit GlBackend(Window& window) : window_(window) {}
+  ~GlBackend() override;
+  bool init(std::string& error);
+
+  bool drawsFrames() const override { return true; }
+  MeshId createMesh(const MeshData& mesh) override;
+  void destroyMesh(MeshId id) override;
+  void surfaceSize(int& width, int& height, float& uiScale) const override;
+  void draw(const RenderFrame& frame, RenderStats& stats) override;
+  void present() override { window_.swap(); }
+  bool readPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error) override;
+
+ private:
+  void drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
+  void drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
+  void drawShadows(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
+  void drawGlows(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
+  void streamQuads(RenderStats& stats);
+  void pushQuadVertex(glm::vec3 p, float u, float v, glm::vec3 c);
+
+  Window& window_;
+  gl::Program mesh_, sky_, blob_, shade_, glow_;
+  MeshUniforms mu_{};
+  GLint skyInverse_ = -1, skyEye_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyToSun_ = -1,
+        skySun_ = -1, blobViewProjection_ = -1, blobStrength_ = -1, glowViewProjection_ = -1;
+  UiPainter ui_;
+  std::unordered_map<MeshId, GpuMesh> meshes_;
+  MeshId nextId_ = 1;
+  GLuint emptyVao_ = 0, quadVao_ = 0, quadVbo_ = 0;
+  std::vector<float> quads_;  // position 3, uv 2, colour 3 per vertex
+  std::vector<const DrawItem*> order_;
+  bool alphaShadows_ = false;
+};
+
+GlBackend::~GlBackend() {
+  for (auto& [id, m] : meshes_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteBuffers(1, &quadVbo_);
+  glDeleteVertexArrays(1, &quadVao_);
+  glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool GlBackend::init(std::string& error) {
+  if (epoxy_gl_version() < 33) {
+    error = "switchback: OpenGL 3.3 is needed, the driver offers " +
+            std::to_string(epoxy_gl_version() / 10) + "." +
+            std::to_string(epoxy_gl_version() % 10) + "; run with --headless";
+    return false;
+  }
+  std::string why;
+  if (!mesh_.build(gl::kMeshVertex, gl::kMeshFragment, why) ||
+      !sky_.build(gl::kSkyVertex, gl::kSkyFragment, why) ||
+      !blob_.build(gl::kBlobVertex, gl::kBlobFragment, why) ||
+      !shade_.build(gl::kSkyVertex, gl::kShadeFragment, why) ||
+      !glow_.build(gl::kBlobVertex, gl::kGlowFragment, why) || !ui_.init(why)) {
+    error = "switchback: the renderer cannot start: " + why;
+    return false;
+  }
+  mu_ = {mesh_.uniform("u_viewProjection"),
+         mesh_.uniform("u_model"),
+         mesh_.uniform("u_normalMatrix"),
+         mesh_.uniform("u_color"),
+         mesh_.uniform("u_emissive"),
+         mesh_.uniform("u_toSun"),
+         mesh_.uniform("u_sunColor"),
+         mesh_.uniform("u_ambient"),
+         mesh_.uniform("u_eye"),
+         mesh_.uniform("u_fogColor"),
+         mesh_.uniform("u_fog")};
+  skyInverse_ = sky_.uniform("u_inverseViewProjection");
+  skyEye_ = sky_.uniform("u_eye");
+  skyTop_ = sky_.uniform("u_top");
+  skyHorizon_ = sky_.uniform("u_horizon");
+  skyToSun_ = sky_.uniform("u_toSun");
+  skySun_ = sky_.uniform("u_sunColor");
+  blobViewProjection_ = blob_.uniform("u_viewProjection");
+  blobStrength_ = blob_.uniform("u_strength");
+  glowViewProjection_ = glow_.uniform("u_viewProjection");
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
+  glBindVertexArray(0);
+
+  GLint alphaBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT,
+                                        GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+  alphaShadows_ = alphaBits >= 8;
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return true;
+}
+
+MeshId GlBackend::createMesh(const MeshData& mesh) {
+  if (mesh.empty()) return 0;
+  // Interleaved: position 3, normal 3, colour 4.
+  std::vector<float> v;
+  v.reserve(mesh.positions.size() * 10);
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    const glm::vec3 p = mesh.positions[i];
+    const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
+    const glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1.0f);
+    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.x, c.y, c.z, c.w});
+  }
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ebo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = 10 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  m.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  const MeshId id = nextId_++;
+  meshes_.emplace(id, m);
+  return id;
+}
+
+void GlBackend::destroyMesh(MeshId id) {
+  auto it = meshes_.find(id);
+  if (it == meshes_.end()) return;
+  glDeleteBuffers(1, &it->second.vbo);
+  glDeleteBuffers(1, &it->second.ebo);
+  glDeleteVertexArrays(1, &it->second.vao);
+  meshes_.erase(it);
+}
+
+void GlBackend::surfaceSize(int& width, int& height, float& uiScale) const {
+  const glm::ivec2 d = window_.drawableSize(), w = window_.size();
+  width = d.x;
+  height = d.y;
+  uiScale = w.x > 0 ? static_cast<float>(d.x) / static_cast<float>(w.x) : 1.0f;
+}
+
+void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats) {
+  if (!f.hasCamera || !f.useSky) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  sky_.use();
+  glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+  glUniform3fv(skyEye_, 1, glm::value_ptr(f.eye));
+  glUniform3fv(skyTop_, 1, glm::value_ptr(f.skyTop));
+  glUniform3fv(skyHorizon_, 1, glm::value_ptr(f.skyHorizon));
+  glUniform3fv(skyToSun_, 1, glm::value_ptr(f.toSun));
+  glUniform3fv(skySun_, 1, glm::value_ptr(f.sunColor));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  ++stats.triangles;
+}
+
+void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection,
+                           RenderStats& stats) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  mesh_.use();
+  glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(mu_.toSun, 1, glm::value_ptr(f.toSun));
+  glUniform3fv(mu_.sunColor, 1, glm::value_ptr(f.sunColor));
+  glUniform3fv(mu_.ambient, 1, glm::value_ptr(f.ambient));
+  glUniform3fv(mu_.eye, 1, glm::value_ptr(f.eye));
+  glUniform3fv(mu_.fogColor, 1, glm::value_ptr(f.useSky ? f.skyHorizon : f.clearColor));
+  glUniform2f(mu_.fog, f.fogStart, f.fogEnd);
+  // By mesh, so that the cars sharing one box bind it once.
+  order_.clear();
+  for (const DrawItem& item : f.items) order_.push_back(&item);
+  std::sort(order_.begin(), order_.end(),
+            [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+  MeshId bound = 0;
+  float emissive = -1.0f;
+  for (const DrawItem* item : order_) {
+    auto it = meshes_.find(item->mesh);
+    if (it == meshes_.end()) continue;
+    if (item->mesh != bound) {
+      glBindVertexArray(it->second.vao);
+      bound = item->mesh;
+    }
+    const float e = item->emissive ? 1.0f : 0.0f;
+    if (e != emissive) glUniform1f(mu_.emissive, emissive = e);
+    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item->model));
+    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(item->normalMatrix));
+    glUniform4fv(mu_.color, 1, glm::value_ptr(item->color));
+    glDrawElements(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<uint64_t>(it->second.indexCount / 3);
+  }
+  glDisable(GL_CULL_FACE);
+}
+
+void GlBackend::pushQuadVertex(glm::vec3 p, float u, float v, glm::vec3 c) {
+  quads_.insert(quads_.end(), {p.x, p.y, p.z, u, v, c.x, c.y, c.z});
+}
+
+void GlBackend::streamQuads(RenderStats& stats) {
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(float)),
+               quads_.data(), GL_STREAM_DRAW);
+  const auto count = static_cast<GLsizei>(quads_.size() / 8);
+  glDrawArrays(GL_TRIANGLES, 0, count);
+  ++stats.drawCalls;
+  stats.triangles += static_cast<uint64_t>(count / 3);
+}
+
+void GlBackend::drawShadows(const RenderFrame& f, const glm::mat4& viewProjection,
+                            RenderStats& stats) {
+  if (f.shadows.empty()) return;
+  quads_.clear();
+  for (const BlobShadow& b : f.shadows) {
+    const glm::vec3 c[4] = {b.center - b.axisX - b.axisZ, b.center + b.axisX - b.axisZ,
+                            b.center + b.axisX + b.axisZ, b.center - b.axisX + b.axisZ};
+    const float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i : {0, 1, 2, 0, 2, 3}) pushQuadVertex(c[i], uv[i][0], uv[i][1], glm::vec3(0.0f));
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -2.0f);
+  glEnable(GL_BLEND);
+  blob_.use();
+  glUniformMatrix4fv(blobViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1f(blobStrength_, 0.5f);
+  if (alphaShadows_) {
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glBlendEquation(GL_MAX);
+    glBlendFunc(GL_ONE, GL_ONE);
+    streamQuads(stats);
+    glBlendEquation(GL_FUNC_ADD);
+    // colour × (1 − coverage), over the whole screen in one triangle.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
+    shade_.use();
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+  } else {
+    // No alpha channel: darken directly (overlapping blobs darken twice).
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    streamQuads(stats);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::drawGlows(const RenderFrame& f, const glm::mat4& viewProjection,
+                          RenderStats& stats) {
+  if (f.glows.empty()) return;
+  // Camera-facing: the view's right and up axes in world space.
+  const glm::vec3 right(f.view[0][0], f.view[1][0], f.view[2][0]);
+  const glm::vec3 up(f.view[0][1], f.view[1][1], f.view[2][1]);
+  quads_.clear();
+  for (const Glow& g : f.glows) {
+    const glm::vec3 r = right * g.radius, u = up * g.radius;
+    const glm::vec3 c[4] = {g.center - r - u, g.center + r - u, g.center + r + u, g.center - r + u};
+    const float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i : {0, 1, 2, 0, 2, 3}) pushQuadVertex(c[i], uv[i][0], uv[i][1], g.color);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glow_.use();
+  glUniformMatrix4fv(glowViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  streamQuads(stats);
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
+  glViewport(0, 0, f.width, f.height);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  const glm::vec3 clear = f.hasCamera ? f.clearColor : glm::vec3(0.0f);
+  glClearColor(clear.x, clear.y, clear.z, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Scene colour never touches alpha: it holds the shadow coverage.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  if (f.hasCamera) {
+    const glm::mat4 viewProjection = f.projection * f.view;
+    drawSky(f, viewProjection, stats);
+    drawMeshes(f, viewProjection, stats);
+    drawShadows(f, viewProjection, stats);
+    drawGlows(f, viewProjection, stats);
+  }
+  glDisable(GL_DEPTH_TEST);
+  if (f.ui) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ui_.setFonts(f.fontRegular, f.fontBold);
+    ui_.draw(*f.ui, f.width, f.height, f.uiScale, stats);
+    glDisable(GL_BLEND);
+  }
+  // An opaque window for compositing window systems.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBindVertexArray(0);
+}
+
+bool GlBackend::readPixels(int& width, int& height, std::vector<uint8_t>& rgb, std::string& error) {
+  const glm::ivec2 d = window_.drawableSize();
+  width = d.x;
+  height = d.y;
+  if (width <= 0 || height <= 0) {
+    error = "cannot read the frame: the window has no area";
+    return false;
+  }
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL rows run bottom-up; PNG rows top-down.
+  rgb.resize(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = &rgba[static_cast<size_t>(height - 1 - y) * width * 4];
+    uint8_t* dst = &rgb[static_cast<size_t>(y) * width * 3];
+    for (int x = 0; x < width; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> createGlBackend(Window& window, std::string& error) {
+  auto backend = std::make_unique<GlBackend>(window);
+  if (!backend->init(error)) return nullptr;
+  return backend;
+}
+
+}  // namespace sb

@@ -1,0 +1,25 @@
+#pragma once
+// The renderer's GLSL programs. Written once for OpenGL 3.3 core and OpenGL ES 3.0: each source is
+// a body behind a prelude, "#version 330 core" on the desktop, "#version 300 es" with precision
+// qualifiers on phones (build with SB_GLES). The bodies use only what both accept: in/out,
+// layout(location) attributes and outputs, texture(), gl_VertexID, fwidth.
+
+#include <string>
+
+namespace sb::gl {
+
+// The prelude of this build followed by `body`.
+std::string shaderSource(const char* body);
+
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kSkyVertex;  // a full-screen triangle from gl_VertexID
+extern const char* const kSkyFragment;
+extern const char* const kBlobVertex;
+extern const char* const kBlobFragment;
+extern const char* const kShadeFragment;  // darkens by the shadow coverage kept in alpha
+extern const char* const kGlowFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace sb::gl

@@ -1,0 +1,89 @@
+#pragma once
+// RenderFrame: everything one frame draws, gathered by the RenderModule from the world and handed
+// to the backend. Plain data, no GPU handles other than mesh ids; the vectors are reused from
+// frame to frame so that gathering does not allocate after warm-up.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace sb {
+
+class UIDrawList;
+
+// A mesh uploaded to the backend; 0 is "none".
+using MeshId = uint32_t;
+
+// One draw of an uploaded mesh. Static batches are drawn with an identity model matrix and white
+// colour (their colours are baked into the vertices).
+struct DrawItem {
+  MeshId mesh = 0;
+  glm::mat4 model{1.0f};
+  glm::mat3 normalMatrix{1.0f};
+  glm::vec4 color{1.0f};
+  bool emissive = false;
+};
+
+// A soft shadow patch on the ground under a moving object: a quad centred at `center`, spanned by
+// the half-axes `axisX` and `axisZ` (horizontal, world space).
+struct BlobShadow {
+  glm::vec3 center{0.0f};
+  glm::vec3 axisX{0.5f, 0.0f, 0.0f};
+  glm::vec3 axisZ{0.0f, 0.0f, 0.5f};
+};
+
+// A lamp's glow: a camera-facing halo at `center` of `radius` metres.
+struct Glow {
+  glm::vec3 center{0.0f};
+  float radius = 1.0f;
+  glm::vec3 color{1.0f};
+};
+
+struct RenderFrame {
+  int width = 0, height = 0;  // drawable pixels
+  float uiScale = 1.0f;       // drawable pixels per window pixel (high-DPI)
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::vec3 eye{0.0f};
+  bool useSky = true;
+  glm::vec3 skyTop{0.3f, 0.5f, 0.85f};
+  glm::vec3 skyHorizon{0.8f, 0.86f, 0.93f};
+  glm::vec3 clearColor{0.0f};
+  float fogStart = 0.0f, fogEnd = 0.0f;  // fog off when fogEnd <= fogStart
+  glm::vec3 toSun{0.0f, 1.0f, 0.0f};     // unit vector towards the light
+  glm::vec3 sunColor{1.0f};
+  glm::vec3 ambient{0.4f};
+  bool hasCamera = false;  // without a camera only the background and the UI are drawn
+
+  std::vector<DrawItem> items;  // opaque, lit and emissive
+  std::vector<BlobShadow> shadows;
+  std::vector<Glow> glows;
+  const UIDrawList* ui = nullptr;
+  // The UI's font files (regular, bold), so text is drawn in the face it was measured in; empty
+  // lets the painter search for them itself.
+  std::string fontRegular, fontBold;
+
+  void clearLists() {
+    items.clear();
+    shadows.clear();
+    glows.clear();
+    ui = nullptr;
+  }
+};
+
+// What the last frame cost. CPU time covers gathering and issuing the frame (including the
+// buffer swap); draw calls and triangles count every draw the backend issued.
+struct RenderStats {
+  uint32_t drawCalls = 0;
+  uint64_t triangles = 0;
+  double cpuMs = 0.0;
+  uint32_t staticBatches = 0;  // batches uploaded after the last scene load
+  uint32_t dynamicDraws = 0;   // objects drawn individually this frame
+};
+
+}  // namespace sb

@@ -1,0 +1,453 @@
+#include "platform/render/render_module.h"
+
+// Sections: construction · component lists · shapes · static batches · gathering a frame ·
+// drawing and screenshots.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/core/world.h"
+#include "platform/path/path.h"
+#include "platform/path/track_mesh.h"
+#include "platform/render/camera.h"
+#include "platform/render/frustum.h"
+#include "platform/render/gl_backend.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/mesh_shapes.h"
+#include "platform/render/png_writer.h"
+#include "platform/render/static_batcher.h"
+#include "platform/render/window.h"
+#include "platform/ui/text_measurer.h"
+#include "platform/ui/ui_module.h"
+
+namespace sb {
+
+namespace {
+
+bool castsShadow(const MeshRenderer& r) {
+  return r.castShadow && !r.emissive && !r.isStatic;
+}
+
+// The object whose parts share one ground height for their shadows.
+const Object* shadowGroup(const MeshRenderer& r) {
+  return r.object().parent() ? r.object().parent() : &r.object();
+}
+
+// A lamp's halo, a little larger than the lamp.
+Glow glowOf(glm::vec3 lo, glm::vec3 hi, glm::vec3 color) {
+  return {0.5f * (lo + hi), 1.2f * glm::length(hi - lo) + 0.3f, color};
+}
+
+Glow glowOfSource(const BatchSource& s) {
+  glm::vec3 lo, hi, wlo, whi;
+  meshBounds(*s.mesh, lo, hi);
+  transformBounds(s.model, lo, hi, wlo, whi);
+  return glowOf(wlo, whi, glm::vec3(s.color));
+}
+
+}  // namespace
+
+// --- Construction --------------------------------------------------------------------------------
+
+RenderModule::RenderModule() : backend_(std::make_unique<NullBackend>()) {}
+
+RenderModule::RenderModule(std::unique_ptr<RenderBackend> backend, std::unique_ptr<Window> window)
+    : backend_(std::move(backend)), window_(std::move(window)) {}
+
+RenderModule::~RenderModule() {
+  // Components may outlive the module (the world tears down modules and objects in its own order).
+  for (Listed& e : renderers_) {
+    e.renderer->module_ = nullptr;
+    e.renderer->slot_ = -1;
+  }
+  for (Camera* c : cameras_) c->module_ = nullptr;
+  for (Light* l : lights_) l->module_ = nullptr;
+  releaseBatches();
+  for (auto& [name, shape] : shapes_) backend_->destroyMesh(shape->gpu);
+  for (auto& [path, shape] : tracks_) backend_->destroyMesh(shape->gpu);
+  backend_.reset();  // before the window whose context it uses
+}
+
+void RenderModule::input(World& world) {
+  if (window_) window_->pumpEvents(world);
+}
+
+// --- Component lists -----------------------------------------------------------------------------
+
+void RenderModule::add(MeshRenderer& r) {
+  if (r.module_ == this) return;
+  if (r.module_) r.module_->remove(r);
+  r.module_ = this;
+  r.slot_ = static_cast<int32_t>(renderers_.size());
+  Listed entry;
+  entry.renderer = &r;
+  renderers_.push_back(std::move(entry));
+}
+
+void RenderModule::remove(MeshRenderer& r) {
+  if (r.module_ != this || r.slot_ < 0) return;
+  const auto slot = static_cast<size_t>(r.slot_);
+  unbake(renderers_[slot]);
+  if (slot + 1 != renderers_.size()) {
+    renderers_[slot] = std::move(renderers_.back());
+    renderers_[slot].renderer->slot_ = static_cast<int32_t>(slot);
+  }
+  renderers_.pop_back();
+  r.module_ = nullptr;
+  r.slot_ = -1;
+}
+
+void RenderModule::add(Camera& c) {
+  if (c.module_ == this) return;
+  c.module_ = this;
+  cameras_.push_back(&c);
+}
+void RenderModule::remove(Camera& c) {
+  if (c.module_ != this) return;
+  std::erase(cameras_, &c);
+  c.module_ = nullptr;
+}
+void RenderModule::add(Light& l) {
+  if (l.module_ == this) return;
+  l.module_ = this;
+  lights_.push_back(&l);
+}
+void RenderModule::remove(Light& l) {
+  if (l.module_ != this) return;
+  std::erase(lights_, &l);
+  l.module_ = nullptr;
+}
+
+// Lists every enabled render component on an active object: for a module added after objects
+// were created, and after each scene load as a check on the enable and disable calls.
+void RenderModule::rescan(World& world) {
+  scanned_ = true;
+  for (const auto& o : world.objects()) {
+    if (!o->activeInHierarchy() || o->destroyRequested()) continue;
+    for (const auto& c : o->components()) {
+      if (!c->enabled()) continue;
+      if (auto* r = dynamic_cast<MeshRenderer*>(c.get()))
+        add(*r);
+      else if (auto* cam = dynamic_cast<Camera*>(c.get()))
+        add(*cam);
+      else if (auto* l = dynamic_cast<Light*>(c.get()))
+        add(*l);
+    }
+  }
+}
+
+// --- Shapes --------------------------------------------------------------------------------------
+
+RenderModule::Shape* RenderModule::shapeFor(const MeshRenderer& r) {
+  if (r.mesh == "track" || r.mesh == "road") return trackShape(r);
+  const bool round = r.mesh == "cylinder" || r.mesh == "cone" || r.mesh == "sphere";
+  const int segments = std::clamp(r.segments, 3, 128);
+  const std::string key = round ? r.mesh + "/" + std::to_string(segments) : r.mesh;
+  auto it = shapes_.find(key);
+  if (it != shapes_.end()) return it->second.get();
+  auto shape = std::make_unique<Shape>();
+  if (!makeShape(r.mesh, segments, shape->mesh)) return nullptr;
+  meshBounds(shape->mesh, shape->min, shape->max);
+  shape->gpu = backend_->createMesh(shape->mesh);
+  return shapes_.emplace(key, std::move(shape)).first->second.get();
+}
+
+// Tracks and roads are built in the path's local space; a renderer on another object than its path
+// sees the mesh moved into its own space (the relative pose at build time).
+RenderModule::Shape* RenderModule::trackShape(const MeshRenderer& r) {
+  const Path* path = r.path.get();
+  if (!path) return nullptr;
+  const TrackKey key{path, r.mesh == "road"};
+  auto it = tracks_.find(key);
+  if (it != tracks_.end()) return it->second.get();
+  auto shape = std::make_unique<Shape>();
+  shape->mesh = key.road ? buildRoadMesh(*path) : buildTrackMesh(*path);
+  if (&path->object() != &r.object()) {
+    BatchSource src{&shape->mesh,
+                    glm::inverse(r.object().transform().localToWorld()) *
+                        path->object().transform().localToWorld(),
+                    glm::vec4(1.0f), false};
+    MeshData moved;
+    StaticBatcher::bake(src, moved);
+    shape->mesh = std::move(moved);
+  }
+  if (!meshBounds(shape->mesh, shape->min, shape->max)) return nullptr;
+  shape->gpu = backend_->createMesh(shape->mesh);
+  return tracks_.emplace(key, std::move(shape)).first->second.get();
+}
+
+const MeshData* RenderModule::localMesh(const MeshRenderer& r) {
+  Shape* s = shapeFor(r);
+  return s ? &s->mesh : nullptr;
+}
+
+// --- Static batches ------------------------------------------------------------------------------
+
+void RenderModule::sceneLoaded(World& world) {
+  lastWorld_ = &world;
+  rescan(world);
+  // Tracks of the old scene's paths: their paths are gone (new paths may reuse the addresses).
+  std::erase_if(tracks_, [&](auto& kv) {
+    for (const Listed& e : renderers_)
+      if (e.renderer->path.get() == kv.first.path) return false;
+    backend_->destroyMesh(kv.second->gpu);
+    return true;
+  });
+  if (backend_->drawsFrames()) buildBatches();
+}
+
+void RenderModule::releaseBatches() {
+  for (Batch& b : batches_) backend_->destroyMesh(b.gpu);
+  batches_.clear();
+  for (Listed& e : renderers_) e.batch = -1;
+}
+
+void RenderModule::buildBatches() {
+  releaseBatches();
+  std::vector<BatchSource> sources;
+  std::vector<size_t> owners;  // renderers_ index of each source
+  for (size_t i = 0; i < renderers_.size(); ++i) {
+    MeshRenderer& r = *renderers_[i].renderer;
+    if (!r.isStatic) continue;
+    const MeshData* mesh = localMesh(r);
+    if (!mesh) continue;
+    sources.push_back({mesh, r.transform().localToWorld(), glm::vec4(r.color, 1.0f), r.emissive});
+    owners.push_back(i);
+  }
+  for (StaticBatch& sb : StaticBatcher().build(sources)) {
+    Batch b;
+    b.emissive = sb.emissive;
+    b.min = sb.min;
+    b.max = sb.max;
+    b.gpu = backend_->createMesh(sb.mesh);
+    for (uint32_t m : sb.members) {
+      Listed& e = renderers_[owners[m]];
+      if (e.renderer->emissive) b.glows.push_back(glowOfSource(sources[m]));
+      e.batch = static_cast<int32_t>(batches_.size());
+      e.bakedVersion = e.renderer->transform().version();
+      b.members.push_back(e.renderer);
+    }
+    batches_.push_back(std::move(b));
+  }
+  stats_.staticBatches = static_cast<uint32_t>(batches_.size());
+}
+
+// Takes a renderer out of its batch for good (it moved, or was disabled); the batch is merged
+// again without it before the next draw.
+void RenderModule::unbake(Listed& entry) {
+  if (entry.batch < 0) return;
+  Batch& b = batches_[static_cast<size_t>(entry.batch)];
+  std::erase(b.members, entry.renderer);
+  b.dirty = true;
+  entry.batch = -1;
+}
+
+void RenderModule::rebuildBatch(Batch& b) {
+  std::vector<BatchSource> sources;
+  for (MeshRenderer* r : b.members)
+    if (const MeshData* mesh = localMesh(*r))
+      sources.push_back(
+          {mesh, r->transform().localToWorld(), glm::vec4(r->color, 1.0f), r->emissive});
+  MeshData merged;
+  b.glows.clear();
+  for (const BatchSource& s : sources) {
+    StaticBatcher::bake(s, merged);
+    if (s.emissive) b.glows.push_back(glowOfSource(s));
+  }
+  backend_->destroyMesh(b.gpu);
+  b.gpu = merged.empty() ? 0 : backend_->createMesh(merged);
+  meshBounds(merged, b.min, b.max);
+  b.dirty = false;
+}
+
+// --- Gathering a frame ---------------------------------------------------------------------------
+
+void RenderModule::gatherCamera() {
+  Camera* cam = nullptr;
+  for (Camera* c : cameras_)
+    if (c->isActiveAndEnabled() && (!cam || c->object().sequence() < cam->object().sequence()))
+      cam = c;
+  RenderFrame& f = frame_;
+  f.hasCamera = cam != nullptr;
+  if (!cam) return;
+  const Transform& t = cam->transform();
+  f.eye = t.position();
+  f.view = glm::lookAtLH(f.eye, f.eye + t.forward(), t.up());
+  const float aspect = f.height > 0 ? static_cast<float>(f.width) / f.height : 16.0f / 9.0f;
+  const float nearPlane = std::max(cam->nearPlane, 0.01f);
+  f.projection = glm::perspectiveLH_NO(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)),
+                                       aspect, nearPlane, std::max(cam->farPlane, nearPlane * 2));
+  f.useSky = cam->useSky;
+  f.skyTop = cam->skyTop;
+  f.skyHorizon = cam->skyHorizon;
+  f.clearColor = cam->clearColor;
+  f.fogStart = cam->fogStart;
+  f.fogEnd = cam->fogEnd;
+
+  Light* sun = nullptr;
+  for (Light* l : lights_)
+    if (l->isActiveAndEnabled() && (!sun || l->object().sequence() < sun->object().sequence()))
+      sun = l;
+  if (sun) {
+    f.toSun = -glm::normalize(sun->transform().forward());
+    f.sunColor = sun->color * std::max(sun->intensity, 0.0f);
+    f.ambient = sun->ambient;
+  } else {
+    f.toSun = glm::normalize(glm::vec3(-0.35f, 0.8f, -0.5f));
+    f.sunColor = glm::vec3(1.0f, 0.96f, 0.88f);
+    f.ambient = glm::vec3(0.42f, 0.46f, 0.55f);
+  }
+}
+
+void RenderModule::addShadow(const Listed& e, const glm::mat4& model, float groundY) {
+  Shape* s = e.shape;
+  // The footprint of the local box, a little larger so the shadow shows around the object.
+  glm::vec3 c = 0.5f * (s->min + s->max), h = 0.6f * (s->max - s->min);
+  glm::vec3 centre(model * glm::vec4(c, 1.0f));
+  glm::vec3 ax(model * glm::vec4(h.x, 0.0f, 0.0f, 0.0f)),
+      az(model * glm::vec4(0.0f, 0.0f, h.z, 0.0f));
+  ax.y = az.y = 0.0f;
+  BlobShadow b;
+  b.center = {centre.x, groundY + 0.03f, centre.z};
+  b.axisX = ax;
+  b.axisZ = az;
+  frame_.shadows.push_back(b);
+}
+
+void RenderModule::gatherRenderers() {
+  RenderFrame& f = frame_;
+  const Frustum frustum(f.projection * f.view);
+
+  // A static object that moved leaves its batch; the batch is merged again before it is drawn.
+  for (Listed& e : renderers_)
+    if (e.batch >= 0 && e.renderer->transform().version() != e.bakedVersion) unbake(e);
+  for (Batch& b : batches_)
+    if (b.dirty) rebuildBatch(b);
+  for (const Batch& b : batches_) {
+    if (!b.gpu || !frustum.intersects(b.min, b.max)) continue;
+    DrawItem item;
+    item.mesh = b.gpu;
+    item.emissive = b.emissive;
+    f.items.push_back(item);
+    f.glows.insert(f.glows.end(), b.glows.begin(), b.glows.end());
+  }
+
+  // Moving objects, culled one by one. Shadows fall to the lowest point of the object's group (its
+  // parent and siblings: a car's wheels, a train's wagons) so that a body's shadow lies on the
+  // road rather than under its own floor.
+  groundScratch_.clear();
+  const size_t firstDynamic = f.items.size();
+  for (Listed& e : renderers_) {
+    if (e.batch >= 0) continue;
+    MeshRenderer& r = *e.renderer;
+    if (!e.shape || e.shapeName != r.mesh || e.shapeSegments != r.segments) {
+      e.shape = shapeFor(r);
+      e.shapeName = r.mesh;
+      e.shapeSegments = r.segments;
+    }
+    if (!e.shape || !e.shape->gpu) continue;
+    const glm::mat4 model = r.transform().localToWorld();
+    glm::vec3 lo, hi;
+    transformBounds(model, e.shape->min, e.shape->max, lo, hi);
+    if (castsShadow(r)) groundScratch_.push_back({shadowGroup(r), lo.y});
+    if (!frustum.intersects(lo, hi)) continue;
+    DrawItem item;
+    item.mesh = e.shape->gpu;
+    item.model = model;
+    item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    item.color = glm::vec4(r.color, 1.0f);
+    item.emissive = r.emissive;
+    f.items.push_back(item);
+    if (r.emissive) f.glows.push_back(glowOf(lo, hi, r.color));
+  }
+  stats_.dynamicDraws = static_cast<uint32_t>(f.items.size() - firstDynamic);
+  if (groundScratch_.empty()) return;
+
+  // The lowest point per group is the first entry of its run after sorting.
+  std::sort(groundScratch_.begin(), groundScratch_.end());
+  for (Listed& e : renderers_) {
+    MeshRenderer& r = *e.renderer;
+    if (e.batch >= 0 || !e.shape || !e.shape->gpu || !castsShadow(r)) continue;
+    const Object* group = shadowGroup(r);
+    auto it = std::lower_bound(groundScratch_.begin(), groundScratch_.end(),
+                               std::pair<const Object*, float>{group, -1e30f});
+    if (it == groundScratch_.end() || it->first != group) continue;
+    const glm::mat4 model = r.transform().localToWorld();
+    glm::vec3 lo, hi;
+    transformBounds(model, e.shape->min, e.shape->max, lo, hi);
+    if (frustum.intersects(lo - glm::vec3(2.0f), hi + glm::vec3(2.0f)))
+      addShadow(e, model, it->second);
+  }
+}
+
+void RenderModule::gather(World& world) {
+  frame_.clearLists();
+  backend_->surfaceSize(frame_.width, frame_.height, frame_.uiScale);
+  gatherCamera();
+  if (frame_.hasCamera) gatherRenderers();
+  if (uiSource_) {
+    frame_.ui = uiSource_(world);
+  } else if (UIModule* ui = world.module<UIModule>()) {
+    // The UI lays out in window pixels; the backend scales to the drawable.
+    const float s = frame_.uiScale > 0.0f ? frame_.uiScale : 1.0f;
+    frame_.ui = &ui->buildDrawList(static_cast<int>(std::lround(frame_.width / s)),
+                                   static_cast<int>(std::lround(frame_.height / s)));
+    if (frame_.fontRegular.empty()) {
+      frame_.fontRegular = ui->measurer().fontPath(false);
+      frame_.fontBold = ui->measurer().fontPath(true);
+    }
+  }
+}
+
+// --- Drawing and screenshots ---------------------------------------------------------------------
+
+void RenderModule::drawFrame(World& world) {
+  gather(world);
+  stats_.drawCalls = 0;
+  stats_.triangles = 0;
+  backend_->draw(frame_, stats_);
+}
+
+void RenderModule::present(World& world, float) {
+  if (!backend_->drawsFrames()) return;
+  const auto begin = std::chrono::steady_clock::now();
+  lastWorld_ = &world;
+  if (!scanned_) rescan(world);
+  drawFrame(world);
+  backend_->present();
+  drewFrame_ = true;
+  stats_.cpuMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+bool RenderModule::screenshot(const std::string& path, std::string& error) {
+  if (!backend_->drawsFrames()) {
+    error = "cannot take a screenshot: the renderer runs headless (no window)";
+    return false;
+  }
+  if (!drewFrame_ || !lastWorld_) {
+    error = "cannot take a screenshot: no frame has been drawn yet";
+    return false;
+  }
+  // The back buffer's contents are undefined after a swap, so the frame is drawn again; nothing
+  // has changed since present().
+  drawFrame(*lastWorld_);
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  if (!backend_->readPixels(w, h, rgb, error)) return false;
+  return writePng(path, w, h, rgb, error);
+}
+
+std::unique_ptr<RenderModule> RenderModule::createWindowed(std::unique_ptr<Window> window,
+                                                           std::string& error) {
+  auto backend = createGlBackend(*window, error);
+  if (!backend) return nullptr;
+  return std::make_unique<RenderModule>(std::move(backend), std::move(window));
+}
+
+}  // namespace sb

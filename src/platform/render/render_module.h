@@ -1,0 +1,147 @@
+#pragma once
+// RenderModule: draws the world each frame (frame step 9) through a backend chosen at start-up:
+// the OpenGL backend in a Window, or the null backend (headless: draws nothing, counts nothing).
+// Components never know which one runs.
+//
+// What a frame draws: the sky (or clear colour) of the first enabled camera on an active object;
+// static batches in view; every other enabled MeshRenderer on an active object; blob shadows under
+// moving objects; lamp glows; then the UI's draw list on top. After each scene load the static
+// renderers are merged into batches (StaticBatcher); GPU meshes of the built-in shapes are shared
+// by every renderer of that shape.
+//
+// Ownership: owns its backend and, when windowed, the Window. Main thread only.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/mesh_data.h"
+#include "platform/core/module.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/render_frame.h"
+#include "platform/render/window.h"
+
+namespace sb {
+
+class Camera;
+class Object;
+class Light;
+class MeshRenderer;
+class Path;
+class UIDrawList;
+
+class RenderModule : public Module {
+ public:
+  // Headless: the null backend.
+  RenderModule();
+  // Draws through `backend`; `window` (may be null) is pumped for events in frame step 1.
+  RenderModule(std::unique_ptr<RenderBackend> backend, std::unique_ptr<Window> window);
+  ~RenderModule() override;
+  RenderModule(const RenderModule&) = delete;
+  RenderModule& operator=(const RenderModule&) = delete;
+
+  // The OpenGL renderer in `window`; nullptr and a one-line `error` when GL cannot start.
+  static std::unique_ptr<RenderModule> createWindowed(std::unique_ptr<Window> window,
+                                                      std::string& error);
+
+  // Frame step 1: the window's events into world.input() (add this module before the UI's).
+  void input(World& world) override;
+  // Frame step 9: gathers and draws the frame, then shows it.
+  void present(World& world, float realDt) override;
+  // Rebuilds the static batches of the new scene.
+  void sceneLoaded(World& world) override;
+
+  // Writes the current frame (drawn again, unchanged, into the back buffer) as a PNG at `path`;
+  // false with a one-line `error` (headless, no frame yet, or the file cannot be written).
+  bool screenshot(const std::string& path, std::string& error);
+
+  const RenderStats& stats() const { return stats_; }
+  bool headless() const { return !backend_->drawsFrames(); }
+  Window* window() const { return window_.get(); }
+
+  // Where the UI's draw list comes from (the UI module); called once per drawn frame.
+  void setUiSource(std::function<const UIDrawList*(World&)> source) {
+    uiSource_ = std::move(source);
+  }
+
+  // --- For the render components ---------------------------------------------------------------
+  void add(MeshRenderer& r);
+  void remove(MeshRenderer& r);
+  void add(Camera& c);
+  void remove(Camera& c);
+  void add(Light& l);
+  void remove(Light& l);
+
+  // The local mesh and bounds a renderer shows (shared per shape; tracks per path). Null for an
+  // unknown shape or a track without a usable path.
+  const MeshData* localMesh(const MeshRenderer& r);
+
+  size_t rendererCount() const { return renderers_.size(); }
+
+ private:
+  struct Shape {
+    MeshData mesh;
+    MeshId gpu = 0;
+    glm::vec3 min{0.0f}, max{0.0f};
+  };
+  struct Listed {
+    MeshRenderer* renderer = nullptr;
+    Shape* shape = nullptr;  // resolved lazily, refreshed when the renderer's shape changes
+    std::string shapeName;
+    int32_t shapeSegments = 0;
+    int32_t batch = -1;  // the static batch holding it, or -1 when drawn on its own
+    uint64_t bakedVersion = 0;
+  };
+  struct Batch {
+    MeshId gpu = 0;
+    bool emissive = false;
+    bool dirty = false;
+    glm::vec3 min{0.0f}, max{0.0f};
+    std::vector<MeshRenderer*> members;
+    std::vector<Glow> glows;  // of its emissive members
+  };
+
+  Shape* shapeFor(const MeshRenderer& r);
+  Shape* trackShape(const MeshRenderer& r);
+  void rescan(World& world);
+  void buildBatches();
+  void rebuildBatch(Batch& batch);
+  void unbake(Listed& entry);
+  void releaseBatches();
+  void gather(World& world);
+  void gatherCamera();
+  void gatherRenderers();
+  void addShadow(const Listed& entry, const glm::mat4& model, float groundY);
+  void drawFrame(World& world);
+
+  std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<Window> window_;
+  std::function<const UIDrawList*(World&)> uiSource_;
+
+  std::vector<Listed> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::unordered_map<std::string, std::unique_ptr<Shape>> shapes_;
+  struct TrackKey {
+    const Path* path;
+    bool road;
+    bool operator<(const TrackKey& o) const {
+      return path != o.path ? std::less<const Path*>()(path, o.path) : road < o.road;
+    }
+  };
+  std::map<TrackKey, std::unique_ptr<Shape>> tracks_;
+  std::vector<Batch> batches_;
+  bool scanned_ = false;
+  bool drewFrame_ = false;
+  World* lastWorld_ = nullptr;
+
+  RenderFrame frame_;
+  RenderStats stats_;
+  std::vector<std::pair<const Object*, float>> groundScratch_;
+};
+
+}  // namespace sb

@@ -1,0 +1,16 @@
+#include "platform/render/render_types.h"
+
+#include "platform/core/type_registry.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace sb {
+
+void registerRenderTypes(Registry& registry) {
+  registry.add<MeshRenderer>();
+  registry.add<Camera>();
+  registry.add<Light>();
+}
+
+}  // namespace sb

@@ -1,0 +1,77 @@
+#include "platform/render/static_batcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/render/mesh_shapes.h"
+
+namespace sb {
+
+void StaticBatcher::bake(const BatchSource& source, MeshData& out) {
+  const MeshData& in = *source.mesh;
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(source.model)));
+  const auto base = static_cast<uint32_t>(out.positions.size());
+  out.positions.reserve(out.positions.size() + in.positions.size());
+  for (const glm::vec3& p : in.positions)
+    out.positions.push_back(glm::vec3(source.model * glm::vec4(p, 1.0f)));
+  for (const glm::vec3& n : in.normals) {
+    glm::vec3 w = normalMatrix * n;
+    float len = glm::length(w);
+    out.normals.push_back(len > 0.0f ? w / len : glm::vec3(0.0f, 1.0f, 0.0f));
+  }
+  out.colors.resize(base, glm::vec4(1.0f));
+  if (in.colors.empty())
+    out.colors.resize(out.positions.size(), source.color);
+  else
+    for (const glm::vec4& c : in.colors) out.colors.push_back(c * source.color);
+  out.indices.reserve(out.indices.size() + in.indices.size());
+  for (uint32_t i : in.indices) out.indices.push_back(base + i);
+}
+
+std::vector<StaticBatch> StaticBatcher::build(const std::vector<BatchSource>& sources) const {
+  struct Keyed {
+    bool emissive;
+    int32_t cx, cz;
+    uint32_t index;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(sources.size());
+  for (uint32_t i = 0; i < sources.size(); ++i) {
+    const BatchSource& s = sources[i];
+    if (!s.mesh || s.mesh->empty()) continue;
+    glm::vec3 lo, hi;
+    meshBounds(*s.mesh, lo, hi);
+    glm::vec3 centre(s.model * glm::vec4(0.5f * (lo + hi), 1.0f));
+    keyed.push_back({s.emissive, static_cast<int32_t>(std::floor(centre.x / chunkSize_)),
+                     static_cast<int32_t>(std::floor(centre.z / chunkSize_)), i});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return std::tie(a.emissive, a.cx, a.cz) < std::tie(b.emissive, b.cx, b.cz);
+  });
+
+  std::vector<StaticBatch> batches;
+  for (size_t i = 0; i < keyed.size();) {
+    StaticBatch batch;
+    batch.emissive = keyed[i].emissive;
+    batch.chunkX = keyed[i].cx;
+    batch.chunkZ = keyed[i].cz;
+    size_t j = i;
+    for (; j < keyed.size() && keyed[j].emissive == batch.emissive && keyed[j].cx == batch.chunkX &&
+           keyed[j].cz == batch.chunkZ;
+         ++j) {
+      bake(sources[keyed[j].index], batch.mesh);
+      batch.members.push_back(keyed[j].index);
+    }
+    meshBounds(batch.mesh, batch.min, batch.max);
+    batches.push_back(std::move(batch));
+    i = j;
+  }
+  return batches;
+}
+
+}  // namespace sb

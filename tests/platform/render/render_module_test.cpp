@@ -1,0 +1,287 @@
+// The render module's gathering, against a recording backend: static batching after a scene load,
+// moving objects drawn one by one sharing one mesh per shape, batches that lose a member when it
+// moves or hides, cameras and lights chosen in scene order, local bounds, and the null backend.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/world.h"
+#include "platform/path/path.h"
+#include "platform/path/path_types.h"
+#include "platform/render/camera.h"
+#include "platform/render/frustum.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_module.h"
+#include "platform/render/render_types.h"
+#include "platform/store/memory_store.h"
+
+namespace sb {
+namespace {
+
+// Keeps what the module uploads and the last frame it was asked to draw.
+class RecordingBackend final : public RenderBackend {
+ public:
+  bool drawsFrames() const override { return true; }
+  MeshId createMesh(const MeshData& mesh) override {
+    meshes[next] = mesh.indices.size() / 3;
+    return next++;
+  }
+  void destroyMesh(MeshId id) override { meshes.erase(id); }
+  void surfaceSize(int& w, int& h, float& s) const override {
+    w = 1280;
+    h = 720;
+    s = 1.0f;
+  }
+  void draw(const RenderFrame& f, RenderStats& stats) override {
+    last = f;
+    stats.drawCalls = static_cast<uint32_t>(f.items.size());
+  }
+  void present() override { ++presents; }
+  bool readPixels(int&, int&, std::vector<uint8_t>&, std::string& e) override {
+    e = "recording backend";
+    return false;
+  }
+
+  std::map<MeshId, size_t> meshes;  // live meshes and their triangle counts
+  MeshId next = 1;
+  RenderFrame last;
+  int presents = 0;
+};
+
+class RenderModuleTest : public ::testing::Test {
+ protected:
+  RenderModuleTest() {
+    registerPathTypes(world.registry());
+    registerRenderTypes(world.registry());
+    auto b = std::make_unique<RecordingBackend>();
+    backend = b.get();
+    module = &world.addModule(std::make_unique<RenderModule>(std::move(b), nullptr));
+    Object& cam = world.createObject("Camera");
+    cam.transform().setLocalPosition({0, 5, -30});
+    camera = cam.addComponent<Camera>();
+  }
+
+  MeshRenderer& box(const char* name, glm::vec3 at, bool isStatic, glm::vec3 color = {1, 1, 1},
+                    bool emissive = false) {
+    Object& o = world.createObject(name);
+    o.transform().setLocalPosition(at);
+    auto* r = o.addComponent<MeshRenderer>();
+    r->isStatic = isStatic;
+    r->color = color;
+    r->emissive = emissive;
+    return *r;
+  }
+
+  // Items of the last frame drawn with an identity model matrix: the static batches.
+  size_t batchItems() const {
+    return std::count_if(backend->last.items.begin(), backend->last.items.end(),
+                         [](const DrawItem& i) { return i.model == glm::mat4(1.0f); });
+  }
+
+  MemoryStore store;
+  World world{store};
+  RecordingBackend* backend = nullptr;
+  RenderModule* module = nullptr;
+  Camera* camera = nullptr;
+};
+
+TEST_F(RenderModuleTest, StaticObjectsMergeAndMovingOnesShareOneMeshPerShape) {
+  for (int i = 0; i < 40; ++i)
+    box("Wall", {static_cast<float>(i % 8) * 2.0f, 0, static_cast<float>(i / 8) * 2.0f}, true,
+        i % 2 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1));
+  box("Lamp", {0, 3, 0}, true, {1, 0.2f, 0.1f}, true);
+  box("Lamp", {4, 3, 0}, true, {1, 0.2f, 0.1f}, true);
+  std::vector<MeshRenderer*> cars;
+  for (int i = 0; i < 5; ++i) cars.push_back(&box("Car", {i * 3.0f, 0.5f, 10}, false));
+  module->sceneLoaded(world);
+  world.frame(1.0f / 60);
+
+  EXPECT_EQ(module->stats().staticBatches, 2u);  // lit and emissive, all in one chunk
+  EXPECT_EQ(batchItems(), 2u);
+  EXPECT_EQ(module->stats().dynamicDraws, 5u);
+  std::set<MeshId> carMeshes;
+  for (const DrawItem& i : backend->last.items)
+    if (i.model != glm::mat4(1.0f)) carMeshes.insert(i.mesh);
+  EXPECT_EQ(carMeshes.size(), 1u);
+  EXPECT_EQ(backend->last.glows.size(), 2u);  // one halo per lamp
+  EXPECT_EQ(backend->last.shadows.size(), 5u);
+  EXPECT_EQ(backend->presents, 1);
+  // The lit batch holds 40 boxes of 12 triangles.
+  size_t biggest = 0;
+  for (auto& [id, tris] : backend->meshes) biggest = std::max(biggest, tris);
+  EXPECT_EQ(biggest, 40u * 12u);
+}
+
+TEST_F(RenderModuleTest, AStaticObjectThatMovesOrHidesLeavesItsBatch) {
+  MeshRenderer& a = box("A", {0, 0, 0}, true);
+  MeshRenderer& b = box("B", {2, 0, 0}, true);
+  box("C", {4, 0, 0}, true);
+  module->sceneLoaded(world);
+  world.frame(1.0f / 60);
+  ASSERT_EQ(module->stats().dynamicDraws, 0u);
+
+  a.transform().setLocalPosition({0, 1, 0});
+  world.frame(1.0f / 60);
+  EXPECT_EQ(module->stats().dynamicDraws, 1u);
+  EXPECT_EQ(batchItems(), 1u);
+  size_t batchTris = 0;
+  for (const DrawItem& i : backend->last.items)
+    if (i.model == glm::mat4(1.0f)) batchTris = backend->meshes.at(i.mesh);
+  EXPECT_EQ(batchTris, 2u * 12u);
+
+  b.object().setActive(false);
+  world.frame(1.0f / 60);
+  EXPECT_EQ(module->stats().dynamicDraws, 1u);
+  for (const DrawItem& i : backend->last.items)
+    if (i.model == glm::mat4(1.0f)) batchTris = backend->meshes.at(i.mesh);
+  EXPECT_EQ(batchTris, 12u);
+  // Shown again it draws on its own until the next scene load.
+  b.object().setActive(true);
+  world.frame(1.0f / 60);
+  EXPECT_EQ(module->stats().dynamicDraws, 2u);
+}
+
+TEST_F(RenderModuleTest, OutOfViewObjectsAreCulledAndTheFirstCameraAndLightWin) {
+  box("Ahead", {0, 0, 10}, false);
+  box("Behind", {0, 0, -80}, false);
+  Object& second = world.createObject("OtherCamera");
+  second.transform().setLocalPosition({0, 5, -200});
+  second.addComponent<Camera>();
+  Object& sun = world.createObject("Sun");
+  sun.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(90, 0, 0))));  // straight down
+  sun.addComponent<Light>()->intensity = 0.5f;
+  world.frame(1.0f / 60);
+  EXPECT_EQ(backend->last.eye, glm::vec3(0, 5, -30));
+  EXPECT_EQ(module->stats().dynamicDraws, 1u);
+  EXPECT_NEAR(backend->last.toSun.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(backend->last.sunColor.x, 0.5f, 1e-5f);
+
+  // The cut-scene's way of switching shots: deactivate one camera, the next one renders.
+  camera->object().setActive(false);
+  world.frame(1.0f / 60);
+  EXPECT_EQ(backend->last.eye, glm::vec3(0, 5, -200));
+  EXPECT_EQ(module->stats().dynamicDraws, 2u);  // both boxes are ahead of this one
+}
+
+TEST_F(RenderModuleTest, DestroyedRenderersLeaveTheModule) {
+  MeshRenderer& a = box("A", {0, 0, 0}, false);
+  box("B", {0, 0, 0}, false);
+  world.frame(1.0f / 60);
+  EXPECT_EQ(module->rendererCount(), 2u);
+  world.destroy(a.object());
+  world.frame(1.0f / 60);
+  EXPECT_EQ(module->rendererCount(), 1u);
+  EXPECT_EQ(module->stats().dynamicDraws, 1u);
+}
+
+TEST_F(RenderModuleTest, NoCameraDrawsOnlyTheBackground) {
+  box("A", {0, 0, 10}, false);
+  camera->setEnabled(false);
+  world.frame(1.0f / 60);
+  EXPECT_FALSE(backend->last.hasCamera);
+  EXPECT_TRUE(backend->last.items.empty());
+}
+
+TEST(MeshRendererBounds, LocalBoundsIgnoreScaleAndTheWorldBoxFollowsIt) {
+  MemoryStore store;
+  World world(store);
+  registerPathTypes(world.registry());
+  registerRenderTypes(world.registry());
+  struct Case {
+    const char* mesh;
+    bool known;
+    glm::vec3 min, max;
+  } cases[] = {{"box", true, glm::vec3(-0.5f), glm::vec3(0.5f)},
+               {"sphere", true, glm::vec3(-0.5f), glm::vec3(0.5f)},
+               {"plane", true, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
+               {"teapot", false, {}, {}},
+               {"track", false, {}, {}}};  // no path set
+  for (const Case& c : cases) {
+    Object& o = world.createObject(c.mesh);
+    o.transform().setLocalScale({2, 3, 4});
+    o.transform().setLocalPosition({10, 0, 0});
+    auto* r = o.addComponent<MeshRenderer>();
+    r->mesh = c.mesh;
+    glm::vec3 lo, hi;
+    ASSERT_EQ(r->localBounds(lo, hi), c.known) << c.mesh;
+    if (!c.known) continue;
+    EXPECT_EQ(lo, c.min) << c.mesh;
+    EXPECT_EQ(hi, c.max) << c.mesh;
+    glm::vec3 wlo, whi;
+    transformBounds(o.transform().localToWorld(), lo, hi, wlo, whi);
+    EXPECT_NEAR(whi.x - wlo.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(whi.z - wlo.z, 4.0f, 1e-5f);
+    EXPECT_NEAR(wlo.x, 9.0f, 1e-5f);
+  }
+}
+
+TEST(MeshRendererBounds, TrackBoundsFollowItsPath) {
+  MemoryStore store;
+  World world(store);
+  registerPathTypes(world.registry());
+  registerRenderTypes(world.registry());
+  Object& o = world.createObject("Track");
+  auto* path = o.addComponent<Path>();
+  path->setPoints({{0, 0, 0}, {0, 0, 100}, {50, 0, 200}});
+  auto* r = o.addComponent<MeshRenderer>();
+  r->mesh = "track";
+  r->path = path;
+  glm::vec3 lo, hi;
+  ASSERT_TRUE(r->localBounds(lo, hi));
+  EXPECT_LT(lo.z, 0.5f);
+  EXPECT_GT(hi.z, 199.0f);
+  EXPECT_GT(hi.x, 49.0f);
+  EXPECT_LT(lo.x, -0.5f);  // the bed is wider than the curve
+}
+
+TEST(NullBackend, HeadlessFramesDrawNothingAndScreenshotsSayWhy) {
+  MemoryStore store;
+  World world(store);
+  registerRenderTypes(world.registry());
+  auto& module = world.addModule(std::make_unique<RenderModule>());
+  world.createObject("Camera").addComponent<Camera>();
+  for (int i = 0; i < 10; ++i) {
+    auto* r = world.createObject("Box").addComponent<MeshRenderer>();
+    r->isStatic = i % 2 == 0;
+  }
+  module.sceneLoaded(world);
+  for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);
+  EXPECT_TRUE(module.headless());
+  EXPECT_EQ(module.window(), nullptr);
+  EXPECT_EQ(module.stats().drawCalls, 0u);
+  EXPECT_EQ(module.stats().triangles, 0u);
+  EXPECT_EQ(module.stats().staticBatches, 0u);
+  EXPECT_EQ(module.stats().cpuMs, 0.0);
+  std::string error;
+  EXPECT_FALSE(module.screenshot("/tmp/never-written.png", error));
+  EXPECT_NE(error.find("headless"), std::string::npos) << error;
+}
+
+TEST(RenderTypes, SceneFieldNamesAreRegistered) {
+  MemoryStore store;
+  World world(store);
+  registerPathTypes(world.registry());
+  registerRenderTypes(world.registry());
+  struct Case {
+    const char* type;
+    std::vector<const char*> fields;
+  } cases[] = {
+      {"MeshRenderer", {"mesh", "color", "emissive", "path", "isStatic", "segments"}},
+      {"Camera", {"fieldOfView", "near", "far", "skyTop", "skyHorizon", "clearColor", "fogEnd"}},
+      {"Light", {"color", "intensity", "ambient"}},
+  };
+  for (const Case& c : cases) {
+    const TypeInfo* t = world.registry().find(c.type);
+    ASSERT_NE(t, nullptr) << c.type;
+    for (const char* f : c.fields) EXPECT_NE(t->field(f), nullptr) << c.type << "." << f;
+  }
+  EXPECT_EQ(world.registry().find("MeshRenderer")->field("path")->componentType, "Path");
+}
+
+}  // namespace
+}  // namespace sb

@@ -1,0 +1,133 @@
+// A real window on a virtual display (xvfb-run, Mesa's llvmpipe): a small scene with a sky, a
+// ground, boxes, a lamp, a moving box with its shadow and a UI panel is drawn, saved as a PNG and
+// read back. The picture must be a scene, not a flat fill or an empty buffer.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_module.h"
+#include "platform/render/render_types.h"
+#include "platform/render/window.h"
+#include "platform/store/memory_store.h"
+#include "platform/ui/ui_draw_list.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace sb {
+namespace {
+
+MeshRenderer& shape(World& w, const char* mesh, glm::vec3 at, glm::vec3 scale, glm::vec3 color,
+                    bool isStatic) {
+  Object& o = w.createObject(mesh);
+  o.transform().setLocalPosition(at);
+  o.transform().setLocalScale(scale);
+  auto* r = o.addComponent<MeshRenderer>();
+  r->mesh = mesh;
+  r->color = color;
+  r->isStatic = isStatic;
+  return *r;
+}
+
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  glm::ivec3 at(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Pixels readPng(const std::string& path) {
+  Pixels px;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &px.w, &px.h, &channels, 3);
+  if (data) {
+    px.rgb.assign(data, data + static_cast<size_t>(px.w) * px.h * 3);
+    stbi_image_free(data);
+  }
+  return px;
+}
+
+TEST(Window, DrawsASceneAndSavesIt) {
+  WindowOptions options;
+  std::string error;
+  auto window = Window::open(options, error);
+  ASSERT_NE(window, nullptr) << error;
+  auto module = RenderModule::createWindowed(std::move(window), error);
+  ASSERT_NE(module, nullptr) << error;
+
+  MemoryStore store;
+  World world(store);
+  registerRenderTypes(world.registry());
+  RenderModule& render = world.addModule(std::move(module));
+
+  Object& cam = world.createObject("Camera");
+  cam.transform().setLocalPosition({0, 6, -18});
+  cam.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(14, 0, 0))));
+  cam.addComponent<Camera>();
+  Object& sun = world.createObject("Sun");
+  sun.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(50, -30, 0))));
+  sun.addComponent<Light>();
+  shape(world, "plane", {0, 0, 100}, {400, 1, 400}, {0.35f, 0.55f, 0.25f}, true);
+  shape(world, "box", {-4, 1, 6}, {2, 2, 2}, {0.8f, 0.2f, 0.15f}, true);
+  shape(world, "cylinder", {5, 1.5f, 12}, {2, 3, 2}, {0.9f, 0.85f, 0.7f}, true);
+  shape(world, "sphere", {1, 0.8f, 2}, glm::vec3(1.6f), {0.2f, 0.4f, 0.9f}, false);
+  MeshRenderer& lamp = shape(world, "sphere", {-1, 3, 8}, glm::vec3(0.5f), {1, 0.2f, 0.1f}, true);
+  lamp.emissive = true;
+  for (int i = 0; i < 30; ++i)
+    shape(world, "box", {-40.0f + i * 3.0f, 2, 60.0f + (i % 5) * 25.0f}, {2, 4, 2},
+          {0.6f, 0.6f, 0.62f}, true);
+
+  UIDrawList ui;
+  ui.addRect(40, 40, 300, 80, {0.1f, 0.1f, 0.3f, 1.0f}, 16, {1, 1, 1, 1}, 3);
+  ui.addText("Switchback", 40, 40, 300, 80, 32, {1, 1, 1, 1}, TextAlign::Center, true, 0);
+  render.setUiSource([&](World&) { return &ui; });
+
+  render.sceneLoaded(world);
+  for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);
+  EXPECT_GT(render.stats().drawCalls, 3u);
+  EXPECT_LT(render.stats().drawCalls, 20u);  // the static boxes went into one batch
+  EXPECT_GT(render.stats().triangles, 300u);
+
+  const char* out = std::getenv("SB_TEST_OUT");
+  const std::string path = std::string(out ? out : "/tmp") + "/render_window_test.png";
+  ASSERT_TRUE(render.screenshot(path, error)) << error;
+
+  Pixels px = readPng(path);
+  ASSERT_EQ(px.w, 1280);
+  ASSERT_EQ(px.h, 720);
+  std::set<int> colours;
+  for (size_t i = 0; i < px.rgb.size(); i += 3)
+    colours.insert(px.rgb[i] << 16 | px.rgb[i + 1] << 8 | px.rgb[i + 2]);
+  EXPECT_GT(colours.size(), 500u) << "a flat picture";
+
+  // Sky above (blue over red), grass below (green over red), the panel's fill in its corner.
+  glm::ivec3 sky = px.at(900, 10), ground = px.at(640, 700), panel = px.at(60, 100);
+  EXPECT_GT(sky.z, sky.x) << "sky";
+  EXPECT_GT(ground.y, ground.x) << "ground";
+  EXPECT_GT(ground.y, ground.z) << "ground";
+  EXPECT_NEAR(panel.x, 26, 3);
+  EXPECT_NEAR(panel.z, 77, 3);
+  // The panel's text: white pixels inside it.
+  int white = 0;
+  for (int y = 45; y < 115; ++y)
+    for (int x = 60; x < 320; ++x)
+      if (px.at(x, y).x > 200 && px.at(x, y).z > 200) ++white;
+  EXPECT_GT(white, 100);
+}
+
+}  // namespace
+}  // namespace sb
