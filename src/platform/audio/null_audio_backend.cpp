@@ -67,6 +67,12 @@ void NullAudioBackend::update(float realDt) {
   }
 }
 
+size_t NullAudioBackend::playingCount() const {
+  size_t n = 0;
+  for (const Voice& v : voices_) n += v.active ? 1 : 0;
+  return n;
+}
+
 double NullAudioBackend::position(VoiceId id) const {
   const Voice* v = find(id);
   return v ? v->position : 0.0;

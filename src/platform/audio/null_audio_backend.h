@@ -4,6 +4,7 @@
 // counted by update(realDt); a looping voice plays until stopped. Does not allocate once its voice
 // table has grown to the most voices that played at once.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -21,6 +22,8 @@ class NullAudioBackend final : public AudioBackend {
   void setLoop(VoiceId voice, bool loop) override;
   void update(float realDt) override;
 
+  // Voices playing now. For tests and diagnostics.
+  size_t playingCount() const;
   // Seconds of the clip played so far (at normal pitch); 0 for a stale handle. For tests.
   double position(VoiceId voice) const;
 

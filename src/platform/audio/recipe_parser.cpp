@@ -309,11 +309,11 @@ MusicPart melodyOf(const Context& cx, const json& j, const std::string& path, co
   const double song = form.songBeats();
   const double passes = total > 0.0 ? song / total : 0.0;
   if (total <= 0.0 || std::fabs(passes - std::round(passes)) > 1e-6 || std::round(passes) < 1) {
-    char buf[160];
+    char buf[200];
     std::snprintf(buf, sizeof buf,
-                  "the notes last %g beats; the song (%zu bars of %d, %d times) lasts %g, which "
-                  "must be a whole number of repeats of them",
-                  total, form.bars.size(), form.beatsPerBar, form.repeat, song);
+                  "the notes last %g beats, which do not go a whole number of times into the "
+                  "song's %g (%zu bars of %d, repeat %d)",
+                  total, song, form.bars.size(), form.beatsPerBar, form.repeat);
     cx.fail(join(path, "notes"), buf);
   }
   double beat = 0.0;
