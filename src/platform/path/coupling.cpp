@@ -19,17 +19,29 @@ constexpr int kMaxChain = 256;
 
 }  // namespace
 
+void Coupling::refreshLinks(Object* lead) {
+  if (object().components().size() != ownComponents_) {
+    ownComponents_ = object().components().size();
+    own_ = object().getComponent<PathPositioner>();
+  }
+  if (lead == linkedLeader_ && (!lead || lead->components().size() == leaderComponents_)) return;
+  linkedLeader_ = lead;
+  leaderComponents_ = lead ? lead->components().size() : 0;
+  leadFollower_ = lead ? lead->getComponent<PathFollower>() : nullptr;
+  leadPositioner_ = lead ? lead->getComponent<PathPositioner>() : nullptr;
+  leadCoupling_ = lead ? lead->getComponent<Coupling>() : nullptr;
+}
+
 bool Coupling::leaderPlace(bool advance, int depth, Path*& path, double& distance) {
-  Object* lead = leader_.get();
-  if (!lead || depth > kMaxChain) return false;
-  if (auto* follower = lead->getComponent<PathFollower>()) {
+  if (!linkedLeader_ || depth > kMaxChain) return false;
+  if (PathFollower* follower = leadFollower_) {
     if (advance && follower->isActiveAndEnabled()) follower->advanceFrame();
     path = follower->path();
     distance = follower->distance();
     return path != nullptr;
   }
-  if (auto* positioner = lead->getComponent<PathPositioner>()) {
-    if (auto* ahead = lead->getComponent<Coupling>(); ahead && ahead->isActiveAndEnabled()) {
+  if (PathPositioner* positioner = leadPositioner_) {
+    if (Coupling* ahead = leadCoupling_; ahead && ahead->isActiveAndEnabled()) {
       if (advance)
         ahead->applyFrame();
       else
@@ -43,13 +55,13 @@ bool Coupling::leaderPlace(bool advance, int depth, Path*& path, double& distanc
 }
 
 void Coupling::follow(bool advance, int depth) {
-  auto* own = object().getComponent<PathPositioner>();
+  refreshLinks(leader_.get());
   Path* path = nullptr;
   double lead = 0.0;
-  if (!own || !leaderPlace(advance, depth, path, lead)) return;
-  if (!own->isActiveAndEnabled()) return;
-  own->setPath(path);
-  own->setDistance(lead - static_cast<double>(distance_));
+  if (!own_ || !leaderPlace(advance, depth, path, lead)) return;
+  if (!own_->isActiveAndEnabled()) return;
+  own_->setPath(path);
+  own_->setDistance(lead - static_cast<double>(distance_));
 }
 
 void Coupling::applyFrame() {

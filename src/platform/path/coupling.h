@@ -12,6 +12,7 @@
 // holds its distance behind that. A disabled coupling, or a wagon whose positioner is disabled,
 // moves nothing.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/component.h"
@@ -48,9 +49,19 @@ class Coupling : public Component {
   bool leaderPlace(bool advance, int depth, Path*& path, double& distance);
   void follow(bool advance, int depth);
 
+  // The leader's and this wagon's path components, looked up again only when the leader
+  // changes or an object gains components (components are never removed).
+  void refreshLinks(Object* lead);
+
   Ref<Object> leader_;
   float distance_ = 0.0f;
   uint64_t appliedFrame_ = 0;
+  const Object* linkedLeader_ = nullptr;
+  size_t leaderComponents_ = 0, ownComponents_ = 0;
+  PathFollower* leadFollower_ = nullptr;
+  PathPositioner* leadPositioner_ = nullptr;
+  Coupling* leadCoupling_ = nullptr;
+  PathPositioner* own_ = nullptr;
 };
 
 }  // namespace sb

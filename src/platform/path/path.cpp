@@ -89,13 +89,23 @@ double Path::fractionAt(double distance) const {
   return std::clamp(distance / len, 0.0, 1.0);
 }
 
+void Path::refreshPose() const {
+  const Transform& own = transform();
+  if (own.version() == poseVersion_) return;
+  poseVersion_ = own.version();
+  toWorld_ = own.localToWorld();
+  worldRotation_ = own.rotation();
+}
+
 glm::vec3 Path::positionAtDistance(double distance) const {
   const glm::vec3 local = spline().positionAt(distance);
-  return glm::vec3(transform().localToWorld() * glm::vec4(local, 1.0f));
+  refreshPose();
+  return glm::vec3(toWorld_ * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Path::tangentAtDistance(double distance) const {
-  return glm::normalize(transform().rotation() * spline().tangentAt(distance));
+  refreshPose();
+  return glm::normalize(worldRotation_ * spline().tangentAt(distance));
 }
 
 glm::vec3 Path::upAt(double fraction) const {
@@ -120,14 +130,14 @@ double Path::nearestFraction(glm::vec3 world, double hintFraction, double window
   return fractionAt(spline().nearestDistance(local, distanceAt(hintFraction), window));
 }
 
-void Path::place(Transform& target, double distance) const {
+void Path::place(Transform& target, double distance, size_t* cursor) const {
   const Spline& s = spline();
   if (s.empty()) return;
   glm::vec3 local, localDir;
-  s.frameAt(distance, local, localDir);
-  const Transform& own = transform();
-  const glm::vec3 pos = glm::vec3(own.localToWorld() * glm::vec4(local, 1.0f));
-  const glm::vec3 dir = glm::normalize(own.rotation() * localDir);
+  s.frameAt(distance, local, localDir, cursor);
+  refreshPose();
+  const glm::vec3 pos = glm::vec3(toWorld_ * glm::vec4(local, 1.0f));
+  const glm::vec3 dir = glm::normalize(worldRotation_ * localDir);
   const glm::vec3 up = std::abs(dir.y) > 0.9999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   target.setPosition(pos);
   target.setRotation(glm::quatLookAtLH(dir, up));

@@ -11,10 +11,13 @@
 // ("Path 'Track': needs at least 2 distinct points, has 1") and leaves an empty path of length 0.
 // Main thread only.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/component.h"
@@ -62,7 +65,8 @@ class Path : public Component {
   double nearestFraction(glm::vec3 world, double hintFraction, double window) const;
 
   // Puts `target` at `distance` along the path, facing along it (world position and rotation).
-  void place(Transform& target, double distance) const;
+  // `cursor`: see Spline::positionAt; each follower and positioner keeps its own.
+  void place(Transform& target, double distance, size_t* cursor = nullptr) const;
 
   // The curve in path-local space (mesh building, tests).
   const Spline& spline() const;
@@ -72,6 +76,8 @@ class Path : public Component {
 
  private:
   void ensureBuilt() const;
+  // The path object's local-to-world matrix and rotation, recomputed only when it moved.
+  void refreshPose() const;
 
   std::vector<glm::vec3> points_;
   SplineMode mode_ = SplineMode::CatmullRom;
@@ -81,6 +87,9 @@ class Path : public Component {
   // The table is a cache of the shape above, so const queries may rebuild it.
   mutable Spline spline_;
   mutable bool dirty_ = true;
+  mutable uint64_t poseVersion_ = 0;  // transform version the cached pose belongs to
+  mutable glm::mat4 toWorld_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace sb

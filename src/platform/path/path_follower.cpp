@@ -43,7 +43,7 @@ void PathFollower::advanceFrame() {
 void PathFollower::pose() {
   const Path* p = path_.get();
   if (!p || guard_.physicsOwns(object())) return;
-  p->place(transform(), p->distanceAt(fraction_));
+  p->place(transform(), p->distanceAt(fraction_), &cursor_);
 }
 
 void PathFollower::onEnable() {

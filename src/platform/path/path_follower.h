@@ -9,6 +9,7 @@
 // Progress is kept as a fraction of the path, so assigning another path keeps the fraction, and
 // a start position written before any path is assigned takes effect on the path given later.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/component.h"
@@ -56,6 +57,7 @@ class PathFollower : public Component {
   double fraction_ = 0.0;
   uint64_t advancedFrame_ = 0;  // the world frame whose time is already counted
   PoseGuard guard_;
+  size_t cursor_ = 0;  // table step of the last pose (see Spline::positionAt)
 };
 
 }  // namespace sb

@@ -36,7 +36,7 @@ void PathPositioner::pose() {
   posedFrame_ = world().frameCount();
   const Path* p = path_.get();
   if (!p || guard_.physicsOwns(object())) return;
-  p->place(transform(), p->distanceAt(position_));
+  p->place(transform(), p->distanceAt(position_), &cursor_);
 }
 
 void PathPositioner::onEnable() {

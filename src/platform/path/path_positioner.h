@@ -5,6 +5,7 @@
 // written; except while the object's rigid body is dynamic with gravity on (physics owns it).
 // A Coupling on the same object writes the position every frame to keep the wagon in line.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/component.h"
@@ -42,6 +43,7 @@ class PathPositioner : public Component {
   double position_ = 0.0;
   uint64_t posedFrame_ = 0;  // posed this frame with the current position already
   PoseGuard guard_;
+  size_t cursor_ = 0;  // table step of the last pose (see Spline::positionAt)
 };
 
 }  // namespace sb

@@ -176,11 +176,23 @@ double Spline::wrap(double d) const {
   return std::clamp(d, 0.0, len);
 }
 
-double Spline::paramAt(double d) const {
-  auto it = std::upper_bound(samples_.begin(), samples_.end(), d,
-                             [](double v, const Sample& s) { return v < s.s; });
-  size_t i = it == samples_.begin() ? 0 : static_cast<size_t>(it - samples_.begin()) - 1;
-  i = std::min(i, samples_.size() - 2);
+double Spline::paramAt(double d, size_t* cursor) const {
+  const size_t last = samples_.size() - 2;  // index of the last table step
+  auto within = [&](size_t i) {
+    return i <= last && samples_[i].s <= d && (d < samples_[i + 1].s || i == last);
+  };
+  size_t i = 0;
+  if (cursor && within(*cursor)) {
+    i = *cursor;
+  } else if (cursor && within(*cursor + 1)) {
+    i = *cursor + 1;
+  } else {
+    auto it = std::upper_bound(samples_.begin(), samples_.end(), d,
+                               [](double v, const Sample& s) { return v < s.s; });
+    i = it == samples_.begin() ? 0 : static_cast<size_t>(it - samples_.begin()) - 1;
+    i = std::min(i, last);
+  }
+  if (cursor) *cursor = i;
   const Sample& a = samples_[i];
   const Sample& b = samples_[i + 1];
   const double h = b.s - a.s;
@@ -192,9 +204,9 @@ double Spline::paramAt(double d) const {
   return std::clamp(u, a.u, b.u);
 }
 
-glm::vec3 Spline::positionAt(double d) const {
+glm::vec3 Spline::positionAt(double d, size_t* cursor) const {
   if (empty()) return glm::vec3(0.0f);
-  return eval(paramAt(wrap(d)));
+  return eval(paramAt(wrap(d), cursor));
 }
 
 glm::vec3 Spline::tangentAt(double d) const {
@@ -203,13 +215,13 @@ glm::vec3 Spline::tangentAt(double d) const {
   return t;
 }
 
-void Spline::frameAt(double d, glm::vec3& position, glm::vec3& tangent) const {
+void Spline::frameAt(double d, glm::vec3& position, glm::vec3& tangent, size_t* cursor) const {
   if (empty()) {
     position = glm::vec3(0.0f);
     tangent = glm::vec3(0.0f, 0.0f, 1.0f);
     return;
   }
-  const double u = paramAt(wrap(d));
+  const double u = paramAt(wrap(d), cursor);
   position = eval(u);
   glm::vec3 dir = derivative(u);
   float len = glm::length(dir);

@@ -39,12 +39,14 @@ class Spline {
   size_t sampleCount() const { return samples_.size(); }
 
   // Position at distance `d` along the curve: clamped to 0..length on an open curve, wrapped on a
-  // closed one. An empty curve answers the origin.
-  glm::vec3 positionAt(double d) const;
+  // closed one. An empty curve answers the origin. `cursor` (optional, any start value) remembers
+  // the table step of the last lookup: a caller that moves along the curve a little each frame
+  // then skips the binary search.
+  glm::vec3 positionAt(double d, size_t* cursor = nullptr) const;
   // Unit direction of travel at distance `d` (+Z for an empty curve).
   glm::vec3 tangentAt(double d) const;
   // Position and unit tangent together (one search).
-  void frameAt(double d, glm::vec3& position, glm::vec3& tangent) const;
+  void frameAt(double d, glm::vec3& position, glm::vec3& tangent, size_t* cursor = nullptr) const;
 
   // Distance along the curve of the point nearest to `p` (0 for an empty curve). O(samples).
   double nearestDistance(glm::vec3 p) const;
@@ -70,7 +72,7 @@ class Spline {
 
   double wrap(double d) const;
   // Curve parameter at distance `d` (already wrapped/clamped).
-  double paramAt(double d) const;
+  double paramAt(double d, size_t* cursor) const;
   glm::vec3 eval(double u) const;
   glm::vec3 derivative(double u) const;
   void buildCatmullRom(const std::vector<glm::vec3>& pts, bool closed);
