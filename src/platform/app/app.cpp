@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/app/engine_backends.h"
+#include "platform/app/engine_words.h"
 #include "platform/store/save_directory.h"
 #include "platform/store/save_store.h"
 #include "platform/store/store_error.h"
@@ -94,8 +95,8 @@ bool App::setUp(std::string& error) {
   if (hooks_.registerTypes) hooks_.registerTypes(world_->registry());
   backends_ = std::make_unique<EngineBackends>(*world_);
   EngineBackends::Settings settings;
-  settings.windowed = !options_.headless && options_.scenario.empty() && !options_.autoplay &&
-                      !options_.describe;
+  settings.windowed =
+      !options_.headless && options_.scenario.empty() && !options_.autoplay && !options_.describe;
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
   return backends_->install(settings, error);
@@ -158,6 +159,7 @@ int App::runDescribe() {
 int App::runScenario() {
   world_->log().setEcho(false);
   ScenarioRunner runner(*this);
+  addEngineWords(runner);
   if (hooks_.registerScenario) hooks_.registerScenario(runner, *this);
   return runner.runFile(options_.scenario, std::cerr);
 }

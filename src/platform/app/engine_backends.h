@@ -1,7 +1,7 @@
 #pragma once
 // EngineBackends: the engine's modules for one run, chosen at start-up. Headless runs get the null
-// twins (no window, no audio device); a windowed run gets SDL, OpenGL and SDL_mixer. Game code never
-// knows which runs.
+// twins (no window, no audio device); a windowed run gets SDL, OpenGL and SDL_mixer. Game code
+// never knows which runs.
 
 #include <memory>
 #include <string>
