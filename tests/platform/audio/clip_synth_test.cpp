@@ -24,14 +24,14 @@ std::string soundsDir() {
 
 // The game's bank, made once for the whole test program.
 const sb::SoundBank& gameBank() {
-  static const sb::SoundBank* bank = [] {
-    auto* b = new sb::SoundBank();
+  static const sb::SoundBank bank = [] {
+    sb::SoundBank b;
     std::vector<std::string> errors;
-    b->loadDirectory(soundsDir(), errors);
+    b.loadDirectory(soundsDir(), errors);
     for (const std::string& e : errors) ADD_FAILURE() << e;
     return b;
   }();
-  return *bank;
+  return bank;
 }
 
 // Root mean square of the samples between two times (seconds).
@@ -169,6 +169,25 @@ TEST(Synthesis, LoopCarriesARingingHitOverTheWrap) {
       {"wave": "sine", "freqs": [300], "hits": {"every": 1, "at": [0.9]},
        "envelope": {"attack": 0.005, "decay": 0.25, "sustain": 0, "release": 0.05}}]})");
   EXPECT_LT(rms(oneShot, 0.0, 0.05), 1.0);  // a one-shot just ends
+}
+
+// The same for music: the last note's release sounds over the first beat, a rest, when the tune
+// comes round again; the loop stays exactly the song's length.
+TEST(Synthesis, MusicLoopCarriesTheLastNotesReleaseIntoTheStart) {
+  const std::string song = R"({"kind": "music", "tempo": 120, "progression": ["C"], %LOOP%
+      "instruments": {"pad": {"wave": "triangle", "envelope": {"attack": 0.01, "release": 0.8}}},
+      "melody": {"instrument": "pad", "legato": 1, "notes": ["r 1", "E4 1", "r 1", "G4 1"]}})";
+  auto with = [&](const char* loop) {
+    std::string text = song;
+    text.replace(text.find("%LOOP%"), 6, loop);
+    return make(text);
+  };
+  const sb::AudioClip looped = with("");
+  EXPECT_EQ(looped.frames(), 44100u);  // 4 beats at 120 per minute
+  EXPECT_GT(rms(looped, 0.0, 0.1), 0.2 * rms(looped, 1.6, 1.9));
+  const sb::AudioClip once = with(R"("loop": false,)");
+  EXPECT_LT(rms(once, 0.0, 0.1), 1.0);
+  EXPECT_GT(once.length(), 2.7);  // the release rings on past the song's end instead
 }
 
 TEST(Synthesis, SameRecipeSameSamples) {

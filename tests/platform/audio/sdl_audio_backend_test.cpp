@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -95,6 +97,18 @@ TEST(SdlAudioBackend, PlaysAndStopsOnTheDummyDevice) {
   EXPECT_EQ(c.slot, a.slot);
   backend->stop(a);
   EXPECT_TRUE(backend->isPlaying(c));
+
+  // The device's audio thread plays a short clip to its end (waited for, not timed).
+  backend->stop(c);
+  sb::AudioClip shortClip("tick", 22050, 1, std::vector<int16_t>(1100, 1000), false);
+  sb::VoiceId tick = backend->play(shortClip, false, 1.0f, 1.0f);
+  ASSERT_TRUE(tick);
+  for (int i = 0; i < 500 && backend->isPlaying(tick); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    backend->update(0.01f);
+  }
+  EXPECT_FALSE(backend->isPlaying(tick));
+  c = backend->play(clip, false, 1.0f, 1.0f);
 
   // Every channel busy: the next sound is refused, not queued over another.
   std::vector<sb::VoiceId> more;
