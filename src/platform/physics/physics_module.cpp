@@ -196,6 +196,11 @@ struct PhysicsModule::Impl {
   void insertProxy(ColliderState& cs);
   void removeProxy(ColliderState& cs);
   void syncAll();
+  void rebalanceStatics();
+  void markDirty(ColliderState& cs) {
+    cs.dirty = true;
+    watch[cs.index].version = 0;
+  }
 
   // Bodies.
   void takeOut(BodyState& bs);
@@ -219,6 +224,13 @@ struct PhysicsModule::Impl {
   PairFilter filter;
 
   std::vector<std::unique_ptr<ColliderState>> colliders;
+  // Beside `colliders`, index for index: what the per-step scan reads, packed, so that 2,000
+  // resting boxes cost one version read each. Version 0 never matches: visit next sync.
+  struct Watch {
+    const Transform* transform;
+    uint64_t version;
+  };
+  std::vector<Watch> watch;
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::unordered_map<const Object*, BodyState*> bodyOf;
   std::vector<BodyState*> order;  // scratch: dynamic bodies, parents first
@@ -234,6 +246,10 @@ struct PhysicsModule::Impl {
   uint32_t nextId = 1;
   bool bindingsDirty = false;
   bool scanned = false;
+  // Boxes inserted one by one in scene order (along the track) make a poor broadphase tree;
+  // once a batch of them has settled into the fixed set, it is rebuilt top-down.
+  int insertedSinceRebalance = 0;
+  int settleSteps = 0;
 };
 
 PhysicsModule::Impl::~Impl() {
@@ -265,6 +281,7 @@ void PhysicsModule::Impl::addCollider(Collider& c) {
   c.state_ = cs.get();
   ColliderState& ref = *cs;
   colliders.push_back(std::move(cs));
+  watch.push_back({ref.transform, 0});
   bind(ref, ownerOf(c.object()));
   follow(ref);
 }
@@ -283,8 +300,10 @@ void PhysicsModule::Impl::removeCollider(ColliderState& cs) {
   if (i + 1 != colliders.size()) {
     colliders[i] = std::move(colliders.back());
     colliders[i]->index = i;
+    watch[i] = watch.back();
   }
   colliders.pop_back();  // frees cs
+  watch.pop_back();
 }
 
 void PhysicsModule::Impl::addBody(Rigidbody& r) {
@@ -316,7 +335,7 @@ void PhysicsModule::Impl::removeBody(BodyState& bs) {
     removeProxy(*cs);
     cs->body = nullptr;
     cs->childIndex = -1;
-    cs->dirty = true;
+    markDirty(*cs);
   }
   bs.colliders.clear();
   bs.rigidbody->module_ = nullptr;
@@ -368,7 +387,7 @@ void PhysicsModule::Impl::bind(ColliderState& cs, BodyState* owner) {
     owner->shapeDirty = true;
   }
   removeProxy(cs);  // re-inserted by follow() under the new pair rule
-  cs.dirty = true;
+  markDirty(cs);
 }
 
 void PhysicsModule::Impl::follow(ColliderState& cs) {
@@ -406,6 +425,7 @@ void PhysicsModule::Impl::follow(ColliderState& cs) {
   cs.object.setCollisionFlags(flags);
   cs.object.setWorldTransform(btTransform(toBt(cs.box.rotation), toBt(cs.box.center)));
   cs.dirty = false;
+  watch[cs.index].version = cs.body ? 0 : cs.version;  // body colliders follow every step
 
   glm::vec3 min, max;
   cs.box.aabb(min, max);
@@ -415,7 +435,20 @@ void PhysicsModule::Impl::follow(ColliderState& cs) {
     broadphase.setAabb(cs.object.getBroadphaseHandle(), toBt(min), toBt(max), &dispatcher);
 }
 
+// A scene load's worth of new boxes costs one rebuild (about a millisecond for 2,000) instead of
+// slower broadphase queries for the rest of the level.
+void PhysicsModule::Impl::rebalanceStatics() {
+  constexpr int kBatch = 64;
+  if (insertedSinceRebalance < kBatch) return;
+  // New proxies move to the fixed set after two broadphase passes without moving.
+  if (++settleSteps < 3) return;
+  broadphase.m_sets[1].optimizeTopDown();
+  insertedSinceRebalance = 0;
+  settleSteps = 0;
+}
+
 void PhysicsModule::Impl::insertProxy(ColliderState& cs) {
+  if (!cs.body) ++insertedSinceRebalance;
   glm::vec3 min, max;
   cs.box.aabb(min, max);
   btBroadphaseProxy* proxy = broadphase.createProxy(toBt(min), toBt(max), BOX_SHAPE_PROXYTYPE,
@@ -440,8 +473,8 @@ void PhysicsModule::Impl::syncAll() {
     for (auto& cs : colliders) bind(*cs, ownerOf(cs->collider->object()));
   }
   for (size_t i = 0; i < colliders.size(); ++i) {
+    if (watch[i].version == watch[i].transform->version()) continue;
     ColliderState& cs = *colliders[i];
-    if (!cs.body && !cs.dirty && cs.transform->version() == cs.version) continue;
     bind(cs, ownerOf(cs.collider->object()));  // re-parented under or out of a body
     follow(cs);
   }
@@ -636,6 +669,7 @@ void PhysicsModule::physicsStep(World& world, float dt) {
   Impl& m = *impl_;
   if (!m.scanned) m.scanLateComers(world);
   m.syncAll();
+  m.rebalanceStatics();
   if (dt > 0.0f) m.world.stepSimulation(dt, 0);  // one step of exactly dt: the world fixes it
   m.writeBack();
   m.collectOverlaps();
@@ -687,7 +721,7 @@ void PhysicsModule::removeCollider(Collider& c) {
   if (c.state_) impl_->removeCollider(*c.state_);
 }
 void PhysicsModule::colliderChanged(Collider& c) {
-  if (c.state_) c.state_->dirty = true;
+  if (c.state_) impl_->markDirty(*c.state_);
 }
 Rigidbody* PhysicsModule::attachedRigidbody(const Collider& c) const {
   return c.state_ && c.state_->body ? c.state_->body->rigidbody : nullptr;
