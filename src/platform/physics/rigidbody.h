@@ -4,7 +4,9 @@
 // Who moves the object: while the body is dynamic (not kinematic) with gravity on, the physics
 // owns the pose and writes it back after every step (ownsPose()); path followers and positioners
 // leave such an object alone. Otherwise the object's transform drives the body (kinematic
-// following): whatever poses the object, the body goes along and pushes dynamic bodies.
+// following): whatever poses the object, the body goes along and pushes dynamic bodies. Code
+// that moves an owned object (or its parent) by its transform teleports the body there.
+// A disabled Rigidbody counts as absent: its colliders turn static.
 //
 // Constraints freeze axes of a dynamic body, as bit flags: position x 2, y 4, z 8; rotation x 16,
 // y 32, z 64 (80 = rotation about x and z; 112 = all rotation). Main thread only.
