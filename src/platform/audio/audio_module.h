@@ -46,6 +46,8 @@ class AudioModule final : public Module {
  private:
   World& world_;
   std::unique_ptr<SoundBank> bank_;
+  // Declared after the bank, so destroyed before it: the device reads the bank's samples until
+  // it is closed.
   std::unique_ptr<AudioBackend> backend_;
   bool onDevice_ = false;
 };

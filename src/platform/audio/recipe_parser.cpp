@@ -460,6 +460,13 @@ MusicRecipe musicOf(const Context& cx, const json& j) {
     form.bars.push_back(*chord);
   }
   m.lengthBeats = form.songBeats();
+  // The bank holds every clip in memory and makes them all at start-up: two minutes at most.
+  if (const double seconds = m.lengthBeats * 60.0 / m.tempo; seconds > 120.0) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "the song lasts %.1f s (%zu bars, repeat %d); 120 s at most",
+                  seconds, form.bars.size(), form.repeat);
+    cx.fail("progression", buf);
+  }
 
   std::map<std::string, Voice> instruments;
   auto it = j.find("instruments");

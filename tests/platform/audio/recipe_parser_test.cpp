@@ -180,6 +180,8 @@ TEST(RecipeParser, MusicFaultsInChordsInstrumentsAndPatterns) {
       {R"(["1 2", "5 1", "8 1"])", R"(["1 2", "4 1", "8 1"])",
        R"(t.json: bass.pattern[1]: unknown degree "4" (1, 3, 5, 7, 8 or r))"},
       {R"("bass": {"wave")", R"("bass": {"wav")", R"(t.json: instruments.bass: unknown key "wav")"},
+      {R"("tempo": 120)", R"("tempo": 120, "repeat": 64)",
+       "t.json: progression: the song lasts 256.0 s (2 bars, repeat 64); 120 s at most"},
   };
   std::string base = tune(R"("E5 4")");
   base.replace(base.find(R"("bass": {})"), 10, R"("bass": {"wave": "sine"})");
