@@ -1,10 +1,31 @@
 // Registration of the game's menus components.
 
 #include "game.h"
+#include "menus/city_level_selection.h"
+#include "menus/cut_scene_manager.h"
+#include "menus/exit.h"
+#include "menus/forest_level_selection.h"
+#include "menus/game_over.h"
+#include "menus/main_menu.h"
+#include "menus/mode_selection.h"
+#include "menus/settings.h"
+#include "menus/train_selection.h"
+#include "menus/url_button.h"
 #include "platform/core/type_registry.h"
 
 namespace game {
 
-void registerMenuTypes(sb::Registry& registry) { (void)registry; }
+void registerMenuTypes(sb::Registry& registry) {
+  registry.add<MainMenu>();
+  registry.add<URLButton>();
+  registry.add<ModeSelection>();
+  registry.add<CityLevelSelection>();
+  registry.add<ForestLevelSelection>();
+  registry.add<TrainSelection>();
+  registry.add<GameOver>();
+  registry.add<CutSceneManager>();
+  registry.add<Settings>();
+  registry.add<Exit>();
+}
 
 }  // namespace game

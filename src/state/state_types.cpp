@@ -2,9 +2,16 @@
 
 #include "game.h"
 #include "platform/core/type_registry.h"
+#include "state/bg_sound.h"
+#include "state/loading.h"
+#include "state/loading_testing.h"
 
 namespace game {
 
-void registerStateTypes(sb::Registry& registry) { (void)registry; }
+void registerStateTypes(sb::Registry& registry) {
+  registry.add<BGSound>();
+  registry.add<Loading>();
+  registry.add<LoadingTesting>();
+}
 
 }  // namespace game

@@ -1,0 +1,49 @@
+#include "menus/forest_level_selection.h"
+
+#include "menus/level_grid.h"
+#include "menus/menu_helpers.h"
+#include "platform/core/world.h"
+
+namespace game {
+
+namespace {
+constexpr size_t kLockChild = 1;  // the lock marker of a forest level object
+}  // namespace
+
+void ForestLevelSelection::start() {
+  sb::Store& store = world().store();
+  if (store.getInt("UnlockedForestLevel") == 0) store.setInt("UnlockedForestLevel", 1);
+  setLevels();
+}
+
+void ForestLevelSelection::setLevels() {
+  openLevels(world().store(), "UnlockedForestLevel", levels, kLockChild);
+}
+
+void ForestLevelSelection::LoadLevel(int32_t levelNumber) {
+  world().store().setInt("ForestLevel", levelNumber);
+  setActive(loading, true);
+  Next();
+}
+
+void ForestLevelSelection::Next() {
+  startRoutine(2.0f, [this] { world().loadScene("TrainSelection"); });
+}
+
+void ForestLevelSelection::BackButton() {
+  world().store().setInt("ForestMode", 0);
+  object().setActive(false);
+  setActive(modeSelectionPanel, true);
+}
+
+void ForestLevelSelection::describe(sb::TypeBuilder<ForestLevelSelection>& t) {
+  t.field("modeSelectionPanel", &ForestLevelSelection::modeSelectionPanel);
+  t.field("loading", &ForestLevelSelection::loading);
+  t.field("levels", &ForestLevelSelection::levels);
+  t.op("setLevels", &ForestLevelSelection::setLevels);
+  t.op("LoadLevel", &ForestLevelSelection::LoadLevel);
+  t.op("Next", &ForestLevelSelection::Next);
+  t.op("BackButton", &ForestLevelSelection::BackButton);
+}
+
+}  // namespace game

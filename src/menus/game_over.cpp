@@ -1,0 +1,111 @@
+#include "menus/game_over.h"
+
+#include <string>
+
+#include "menus/ad_requests.h"
+#include "menus/level_report.h"
+#include "menus/menu_helpers.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/ui/text.h"
+#include "state/audio_settings.h"
+
+namespace game {
+
+namespace {
+constexpr int32_t kReward = 100;    // money per completed level
+constexpr int32_t kLastLevel = 10;  // of each mode
+constexpr float kButtonDelay = 3.0f;
+}  // namespace
+
+void GameOver::awake() {
+  sb::Store& store = world().store();
+  sb::AudioSource* music = musicSource();
+  if (store.getInt("Sound") == kAudioOff) {
+    if (music) music->setEnabled(false);
+    if (buttonSound) buttonSound->setEnabled(false);
+  }
+  if (store.getInt("Sound") == kAudioOn) {
+    if (music) music->setEnabled(true);
+    if (buttonSound) buttonSound->setEnabled(true);
+  }
+  applyAudioSetting(store, "Music", music);
+}
+
+void GameOver::start() {
+  ads::hideBanner();
+  ads::showInterstitial();
+  sb::Store& store = world().store();
+  if (store.getInt("CityMode") == 1) settle("UnlockedCityLevel", "CityLevel");
+  if (store.getInt("ForestMode") == 1) settle("UnlockedForestLevel", "ForestLevel");
+}
+
+void GameOver::settle(const char* unlockKey, const char* levelKey) {
+  sb::Store& store = world().store();
+  if (store.getString("GameOver") == "LevelFailed") {
+    setActive(nextBtn, false);
+    setActive(LevelFailed, true);
+    setText(earningText, "$ " + std::to_string(0));
+  }
+  if (store.getString("GameOver") == "LevelComplete") {
+    setActive(LevelCompleteDialog, true);
+    setText(earningText, "$ " + std::to_string(kReward));
+    store.setInt("TotalEarning", store.getInt("TotalEarning") + kReward);
+    // Only completing the newest open level opens the next one.
+    if (store.getInt(unlockKey) == store.getInt(levelKey))
+      store.setInt(unlockKey, store.getInt(unlockKey) + 1);
+    if (store.getInt(levelKey) == kLastLevel) setActive(nextBtn, false);
+  }
+}
+
+void GameOver::leaveWith(const char* op) {
+  click(buttonSound);
+  setActive(Loading, true);
+  ads::showBanner();
+  invoke(op, kButtonDelay);
+}
+
+void GameOver::NextLevelbtn() {
+  leaveWith("NextLevel");
+}
+void GameOver::RestartLevelbtn() {
+  leaveWith("RestartLevel");
+}
+void GameOver::GotoMainMenubtn() {
+  leaveWith("MainMenu");
+}
+
+void GameOver::NextLevel() {
+  // The level of the mode just played: a forest result reports "ForestLevel", not the last city
+  // level, which would name a level the player did not play.
+  sb::Store& store = world().store();
+  level = store.getInt("ForestMode") == 1 ? store.getInt("ForestLevel") : store.getInt("CityLevel");
+  reportLevelComplete(world(), level);
+  world().loadScene("Selection");
+}
+
+void GameOver::RestartLevel() {
+  world().loadScene("GamePlay");
+}
+
+void GameOver::MainMenu() {
+  world().loadScene("MainMenu");
+}
+
+void GameOver::describe(sb::TypeBuilder<GameOver>& t) {
+  t.field("Loading", &GameOver::Loading);
+  t.field("LevelCompleteDialog", &GameOver::LevelCompleteDialog);
+  t.field("nextBtn", &GameOver::nextBtn);
+  t.field("LevelFailed", &GameOver::LevelFailed);
+  t.field("earningText", &GameOver::earningText);
+  t.field("buttonSound", &GameOver::buttonSound);
+  t.field("level", &GameOver::level);
+  t.op("NextLevelbtn", &GameOver::NextLevelbtn);
+  t.op("RestartLevelbtn", &GameOver::RestartLevelbtn);
+  t.op("GotoMainMenubtn", &GameOver::GotoMainMenubtn);
+  t.op("NextLevel", &GameOver::NextLevel);
+  t.op("RestartLevel", &GameOver::RestartLevel);
+  t.op("MainMenu", &GameOver::MainMenu);
+}
+
+}  // namespace game

@@ -1,0 +1,87 @@
+#include "menus/main_menu.h"
+
+#include "menus/ad_requests.h"
+#include "menus/menu_helpers.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/ui/text.h"
+#include "state/audio_settings.h"
+
+namespace game {
+
+void MainMenu::start() {
+  sb::Store& store = world().store();
+  applyAudioSetting(store, "Sound", buttonSound.get());
+  applyAudioSetting(store, "Music", bgSound.get());
+  store.setInt("CityMode", 0);
+  setText(totalEarning, moneyText(store.getInt("TotalEarning")));
+  invoke("HideBanner", 2.0f);
+}
+
+void MainMenu::PlayButton() {
+  click(buttonSound);
+  setActive(loading, true);
+  ads::showBanner();
+  Play();
+}
+
+void MainMenu::Play() {
+  startRoutine(3.0f, [this] { world().loadScene("Selection"); });
+}
+
+void MainMenu::PrivacyPolicyButton() {
+  openLink(privacyPolicyUrl);
+}
+void MainMenu::MoreGamesButton() {
+  openLink(moreGamesUrl);
+}
+void MainMenu::RateUsButton() {
+  openLink(rateUsUrl);
+}
+
+void MainMenu::WatchAdsButton() {
+  click(buttonSound);
+  ads::showRewardedVideo();
+}
+
+void MainMenu::SettingsButton() {
+  click(buttonSound);
+  setActive(settingsPanel, true);
+}
+
+void MainMenu::ExitButton() {
+  click(buttonSound);
+  setActive(exitPanel, true);
+}
+
+void MainMenu::HideBanner() {
+  ads::hideBanner();
+}
+
+void MainMenu::openLink(const std::string& url) {
+  click(buttonSound);
+  world().openUrl(url);  // refuses (and logs) anything but http and https
+}
+
+void MainMenu::describe(sb::TypeBuilder<MainMenu>& t) {
+  t.field("loading", &MainMenu::loading);
+  t.field("settingsPanel", &MainMenu::settingsPanel);
+  t.field("exitPanel", &MainMenu::exitPanel);
+  t.field("totalEarning", &MainMenu::totalEarning);
+  t.field("buttonSound", &MainMenu::buttonSound);
+  t.field("bgSound", &MainMenu::bgSound);
+  t.field("rateUsUrl", &MainMenu::rateUsUrl);
+  t.field("moreGamesUrl", &MainMenu::moreGamesUrl);
+  t.field("privacyPolicyUrl", &MainMenu::privacyPolicyUrl);
+  t.op("PlayButton", &MainMenu::PlayButton);
+  t.op("Play", &MainMenu::Play);
+  t.op("PrivacyPolicyButton", &MainMenu::PrivacyPolicyButton);
+  t.op("MoreGamesButton", &MainMenu::MoreGamesButton);
+  t.op("RateUsButton", &MainMenu::RateUsButton);
+  t.op("WatchAdsButton", &MainMenu::WatchAdsButton);
+  t.op("SettingsButton", &MainMenu::SettingsButton);
+  t.op("ExitButton", &MainMenu::ExitButton);
+  t.op("HideBanner", &MainMenu::HideBanner);
+}
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#include "menus/mode_selection.h"
+
+#include "menus/ad_requests.h"
+#include "menus/menu_helpers.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/ui/text.h"
+#include "state/audio_settings.h"
+
+namespace game {
+
+void ModeSelection::start() {
+  sb::Store& store = world().store();
+  applyAudioSetting(store, "Sound", buttonSound.get());
+  applyAudioSetting(store, "Music", musicSource());
+  // The grid opens over this panel, which stays active behind it.
+  if (store.getInt("CityMode") == 1) setActive(cityModePanel, true);
+  if (store.getInt("ForestMode") == 1) setActive(forestModePanel, true);
+  setText(totalEarning, moneyText(store.getInt("TotalEarning")));
+  ads::hideBanner();
+}
+
+void ModeSelection::CityModeButton() {
+  click(buttonSound);
+  world().store().setInt("ForestMode", 0);
+  world().store().setInt("CityMode", 1);
+  object().setActive(false);
+  setActive(cityModePanel, true);
+  ads::showInterstitial();
+}
+
+void ModeSelection::ForestModeButton() {
+  world().store().setInt("CityMode", 0);
+  world().store().setInt("ForestMode", 1);
+  object().setActive(false);
+  setActive(forestModePanel, true);
+}
+
+void ModeSelection::BackButton() {
+  click(buttonSound);
+  world().store().setInt("CityMode", 0);
+  world().store().setInt("ForestMode", 0);
+  setActive(loading, true);
+  ads::showBanner();
+  Back();
+}
+
+void ModeSelection::Back() {
+  startRoutine(3.0f, [this] { world().loadScene("MainMenu"); });
+}
+
+void ModeSelection::SettingsButton() {
+  click(buttonSound);
+  setActive(settingsPanel, true);
+}
+
+void ModeSelection::WatchAdsButton() {
+  click(buttonSound);
+  ads::showRewardedVideo();
+}
+
+void ModeSelection::describe(sb::TypeBuilder<ModeSelection>& t) {
+  t.field("cityModePanel", &ModeSelection::cityModePanel);
+  t.field("forestModePanel", &ModeSelection::forestModePanel);
+  t.field("loading", &ModeSelection::loading);
+  t.field("totalEarning", &ModeSelection::totalEarning);
+  t.field("settingsPanel", &ModeSelection::settingsPanel);
+  t.field("buttonSound", &ModeSelection::buttonSound);
+  t.op("CityModeButton", &ModeSelection::CityModeButton);
+  t.op("ForestModeButton", &ModeSelection::ForestModeButton);
+  t.op("BackButton", &ModeSelection::BackButton);
+  t.op("Back", &ModeSelection::Back);
+  t.op("SettingsButton", &ModeSelection::SettingsButton);
+  t.op("WatchAdsButton", &ModeSelection::WatchAdsButton);
+}
+
+}  // namespace game

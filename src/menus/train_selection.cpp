@@ -1,0 +1,201 @@
+#include "menus/train_selection.h"
+
+#include <string>
+
+#include "menus/ad_requests.h"
+#include "menus/menu_helpers.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/ui/text.h"
+#include "state/audio_settings.h"
+
+namespace game {
+
+namespace {
+
+constexpr int32_t kTrainCount = 4;
+
+// The ownership key of train index i: "Train1" for index 0 up to "Train4" for index 3.
+std::string ownershipKey(int32_t index) {
+  return "Train" + std::to_string(index + 1);
+}
+
+}  // namespace
+
+void TrainSelection::start() {
+  sb::Store& store = world().store();
+  applyAudioSetting(store, "Sound", buttonSound.get());
+  applyAudioSetting(store, "Music", musicSource());
+  setText(Price, "$0");
+  setText(totalEarning, "$" + std::to_string(store.getInt("TotalEarning")));
+  store.setInt("Train1", 1);
+  store.setInt("Train", 0);
+  ads::hideBanner();
+}
+
+void TrainSelection::LeftBtn() {
+  trainNo = trainNo == 0 ? kTrainCount - 1 : trainNo - 1;
+  showBrowsed();
+}
+
+void TrainSelection::RightBtn() {
+  trainNo = trainNo == kTrainCount - 1 ? 0 : trainNo + 1;
+  showBrowsed();
+}
+
+void TrainSelection::showBrowsed() {
+  InActiveAll();
+  setWeaponActive();
+  CheckWeaponUnlock();
+}
+
+void TrainSelection::InActiveAll() {
+  for (const auto& train : trains) setActive(train, false);
+}
+
+void TrainSelection::setWeaponActive() {
+  if (static_cast<size_t>(trainNo) < trains.size()) setActive(trains[size_t(trainNo)], true);
+  const int32_t price = priceOf(trainNo);
+  if (price >= 0) setText(Price, "$" + std::to_string(price));
+}
+
+void TrainSelection::CheckWeaponUnlock() {
+  sb::Store& store = world().store();
+  if (store.getInt(ownershipKey(trainNo)) != 1) {
+    // Not owned: its price stays on show and "Train" keeps the last owned train shown.
+    setActive(nextButton, false);
+    setActive(buyButton, true);
+    return;
+  }
+  setText(Price, "$0");
+  setActive(nextButton, true);
+  setActive(buyButton, false);
+  store.setInt("Train", trainNo);
+}
+
+void TrainSelection::BuyBtn() {
+  click(buttonSound);
+  setActive(buyDialog, true);
+  setActive(allTrains, false);
+}
+
+void TrainSelection::BuyYesBtn() {
+  click(buttonSound);
+  setActive(buyDialog, false);
+  setActive(allTrains, true);
+  SetWeapon();
+}
+
+void TrainSelection::BuyNoBtn() {
+  click(buttonSound);
+  setActive(buyDialog, false);
+  setActive(allTrains, true);
+}
+
+void TrainSelection::SetWeapon() {
+  sb::Store& store = world().store();
+  if (trainNo == 0) {
+    setActive(nextButton, true);
+    setActive(buyButton, false);
+    store.setInt("Train", 0);
+    return;
+  }
+  const int32_t price = priceOf(trainNo);
+  if (price >= 0 && store.getInt("TotalEarning") >= price) {
+    setActive(buyButton, false);
+    setActive(nextButton, true);
+    store.setInt("TotalEarning", store.getInt("TotalEarning") - price);
+    setText(totalEarning, std::to_string(store.getInt("TotalEarning")));  // bare, no "$"
+    setText(Price, "$0");
+    store.setInt(ownershipKey(trainNo), 1);
+    store.setInt("Train", trainNo);
+    return;
+  }
+  setActive(buyButton, true);
+  setActive(nextButton, false);
+  setActive(insufficientCashDialog, true);
+  setActive(allTrains, false);
+}
+
+void TrainSelection::OkBtn() {
+  click(buttonSound);
+  setActive(insufficientCashDialog, false);
+  setActive(allTrains, true);
+}
+
+void TrainSelection::NextBtn() {
+  click(buttonSound);
+  setActive(allTrains, false);
+  setActive(loading, true);
+  ads::showBanner();
+  loadNextLevel();
+}
+
+void TrainSelection::BackBtn() {
+  click(buttonSound);
+  setActive(loading, true);
+  ads::showBanner();
+  Back();
+}
+
+void TrainSelection::SettingsButton() {
+  setActive(settingsPanel, true);
+}
+
+void TrainSelection::WatchAdsButton() {
+  ads::showRewardedVideo();
+}
+
+void TrainSelection::loadNextLevel() {
+  startRoutine(3.0f, [this] {
+    // Only the lowest bit of the last city level decides, in both modes (0 is even).
+    const bool odd = (world().store().getInt("CityLevel") & 1) != 0;
+    world().loadScene(odd ? "CutScene" : "GamePlay");
+  });
+}
+
+void TrainSelection::Back() {
+  startRoutine(3.0f, [this] { world().loadScene("Selection"); });
+}
+
+int32_t TrainSelection::priceOf(int32_t index) {
+  if (index >= 0 && static_cast<size_t>(index) < trainsPrice.size())
+    return trainsPrice[size_t(index)];
+  world().log().write("TrainSelection: trainsPrice has no entry for train " +
+                      std::to_string(index));
+  return -1;
+}
+
+void TrainSelection::describe(sb::TypeBuilder<TrainSelection>& t) {
+  t.field("trains", &TrainSelection::trains);
+  t.field("trainNo", &TrainSelection::trainNo);
+  t.field("trainsPrice", &TrainSelection::trainsPrice);
+  t.field("totalEarning", &TrainSelection::totalEarning);
+  t.field("Price", &TrainSelection::Price);
+  t.field("buyDialog", &TrainSelection::buyDialog);
+  t.field("insufficientCashDialog", &TrainSelection::insufficientCashDialog);
+  t.field("nextButton", &TrainSelection::nextButton);
+  t.field("buyButton", &TrainSelection::buyButton);
+  t.field("loading", &TrainSelection::loading);
+  t.field("allTrains", &TrainSelection::allTrains);
+  t.field("settingsPanel", &TrainSelection::settingsPanel);
+  t.field("buttonSound", &TrainSelection::buttonSound);
+  t.op("LeftBtn", &TrainSelection::LeftBtn);
+  t.op("RightBtn", &TrainSelection::RightBtn);
+  t.op("InActiveAll", &TrainSelection::InActiveAll);
+  t.op("setWeaponActive", &TrainSelection::setWeaponActive);
+  t.op("CheckWeaponUnlock", &TrainSelection::CheckWeaponUnlock);
+  t.op("BuyBtn", &TrainSelection::BuyBtn);
+  t.op("BuyYesBtn", &TrainSelection::BuyYesBtn);
+  t.op("BuyNoBtn", &TrainSelection::BuyNoBtn);
+  t.op("SetWeapon", &TrainSelection::SetWeapon);
+  t.op("OkBtn", &TrainSelection::OkBtn);
+  t.op("NextBtn", &TrainSelection::NextBtn);
+  t.op("BackBtn", &TrainSelection::BackBtn);
+  t.op("SettingsButton", &TrainSelection::SettingsButton);
+  t.op("WatchAdsButton", &TrainSelection::WatchAdsButton);
+  t.op("loadNextLevel", &TrainSelection::loadNextLevel);
+  t.op("Back", &TrainSelection::Back);
+}
+
+}  // namespace game
