@@ -1,10 +1,35 @@
 // Registration of the game's gameplay components.
 
 #include "game.h"
+#include "gameplay/camear_follow.h"
+#include "gameplay/change_path.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/item_event.h"
+#include "gameplay/level_lines.h"
+#include "gameplay/off.h"
+#include "gameplay/reduce_speed_indicator.h"
+#include "gameplay/smooth_follow.h"
+#include "gameplay/traffic_car.h"
+#include "gameplay/train_camera.h"
+#include "gameplay/train_controller.h"
+#include "gameplay/way_points.h"
 #include "platform/core/type_registry.h"
 
 namespace game {
 
-void registerGameplayTypes(sb::Registry& registry) { (void)registry; }
+void registerGameplayTypes(sb::Registry& registry) {
+  registry.add<GameManager>();
+  registry.add<LevelLines>();
+  registry.add<TrainController>();
+  registry.add<TrafficCar>();
+  registry.add<ItemEvent>();
+  registry.add<ChangePath>();
+  registry.add<ReduceSpeedIndicator>();
+  registry.add<Off>();
+  registry.add<WayPoints>();
+  registry.add<CamearFollow>();
+  registry.add<SmoothFollow>();
+  registry.add<TrainCamera>();
+}
 
 }  // namespace game

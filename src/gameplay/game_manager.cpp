@@ -1,0 +1,313 @@
+#include "gameplay/game_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "gameplay/ad_requests.h"
+#include "gameplay/city_start_positions.h"
+#include "gameplay/level_lines.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/path/path.h"
+#include "platform/path/path_follower.h"
+#include "platform/path/path_positioner.h"
+#include "platform/ui/slider.h"
+#include "state/bg_sound.h"
+
+namespace game {
+
+namespace {
+
+// The stored audio switches: 1 off, 2 on; anything else leaves a source as the scene built it.
+void applySwitch(int32_t value, sb::AudioSource* source) {
+  if (!source) return;
+  if (value == 1) source->setEnabled(false);
+  if (value == 2) source->setEnabled(true);
+}
+
+const std::vector<sb::Ref<sb::Object>> kNoWagons;
+
+}  // namespace
+
+// --- Lookups ---------------------------------------------------------------------------------
+
+void GameManager::warn(std::string_view step, std::string_view what) {
+  std::string line(step);
+  line += ": ";
+  line += what;
+  world().log().write(line);
+}
+
+sb::Object* GameManager::engine(std::string_view step) {
+  const int32_t t = world().store().getInt("Train");
+  if (t >= 0 && static_cast<size_t>(t) < trainsEngine.size())
+    if (sb::Object* e = trainsEngine[static_cast<size_t>(t)].get()) return e;
+  warn(step, "no engine for Train " + std::to_string(t) + " (trainsEngine has " +
+                 std::to_string(trainsEngine.size()) + ")");
+  return nullptr;
+}
+
+sb::PathFollower* GameManager::engineFollower(std::string_view step) {
+  sb::Object* e = engine(step);
+  if (!e) return nullptr;
+  auto* f = e->getComponent<sb::PathFollower>();
+  if (!f) warn(step, "engine \"" + e->name() + "\" has no PathFollower");
+  return f;
+}
+
+const std::vector<sb::Ref<sb::Object>>& GameManager::wagons() const {
+  // Four independent tests, each with a fresh read.
+  if (world().store().getInt("Train") == 0) return train1Dabba;
+  if (world().store().getInt("Train") == 1) return train2Dabba;
+  if (world().store().getInt("Train") == 2) return train3Dabba;
+  if (world().store().getInt("Train") == 3) return train4Dabba;
+  return kNoWagons;
+}
+
+LevelLines* GameManager::currentLevel(std::string_view step) {
+  const bool city = world().store().getInt("CityMode") == 1;
+  const bool forest = !city && world().store().getInt("ForestMode") == 1;
+  if (!city && !forest) {
+    warn(step, "no level is being played (neither CityMode nor ForestMode is 1)");
+    return nullptr;
+  }
+  const char* key = city ? "CityLevel" : "ForestLevel";
+  const auto& levels = city ? cityLevels : forestLevels;
+  const int32_t n = world().store().getInt(key);
+  if (n >= 1 && static_cast<size_t>(n) <= levels.size())
+    if (sb::Object* o = levels[static_cast<size_t>(n - 1)].get())
+      if (auto* lines = o->getComponent<LevelLines>()) return lines;
+  warn(step, std::string("no level object with LevelLines for ") + key + " " + std::to_string(n) +
+                 " (" + (city ? "cityLevels" : "forestLevels") + " has " +
+                 std::to_string(levels.size()) + ")");
+  return nullptr;
+}
+
+// --- Set-up ----------------------------------------------------------------------------------
+
+void GameManager::start() {
+  ad_requests::hideBanner();
+  applySoundSetting();
+  applyMusicSetting();
+  sb::Object* e = engine("set-up");
+  if (e && e->parent()) e->parent()->setActive(true);
+  if (e) mountCamera(*e);
+  if (world().store().getInt("CityMode") == 1) {
+    const int32_t n = setUpLevel(true, e);
+    if (n != 0 && e) writeCityStartPositions(n, *e);
+  }
+  if (world().store().getInt("ForestMode") == 1) setUpLevel(false, e);
+}
+
+void GameManager::applySoundSetting() {
+  const int32_t sound = world().store().getInt("Sound");
+  applySwitch(sound, hornSound.get());
+  applySwitch(sound, trainRunningSound.get());
+  applySwitch(sound, trainBrakeSound.get());
+}
+
+void GameManager::applyMusicSetting() {
+  const int32_t music = world().store().getInt("Music");
+  if (music != 1 && music != 2) return;
+  if (BGSound* player = BGSound::instance) applySwitch(music, player->audioSource());
+}
+
+void GameManager::mountCamera(sb::Object& e) {
+  sb::Object* camera = mainCamera.get();
+  if (!camera) return;
+  camera->setParent(&e, true);
+  sb::Object* mount = e.child(2);
+  if (!mount) {
+    warn("set-up", "engine \"" + e.name() + "\" has no child 2 to mount the camera on");
+    return;
+  }
+  camera->transform().setPosition(mount->transform().position());
+  camera->transform().setRotation(mount->transform().rotation());
+}
+
+int32_t GameManager::setUpLevel(bool city, sb::Object* e) {
+  const char* key = city ? "CityLevel" : "ForestLevel";
+  const auto& levels = city ? cityLevels : forestLevels;
+  const int32_t n = world().store().getInt(key);
+  sb::Object* level = nullptr;
+  if (n >= 1 && static_cast<size_t>(n) <= levels.size())
+    level = levels[static_cast<size_t>(n - 1)].get();
+  if (!level) {
+    warn("set-up", std::string("no level object for ") + key + " " + std::to_string(n) + " (" +
+                       (city ? "cityLevels" : "forestLevels") + " has " +
+                       std::to_string(levels.size()) + ")");
+    return 0;
+  }
+  level->setActive(true);
+  if (!e) return n;  // the missing engine is already logged
+  auto* lines = level->getComponent<LevelLines>();
+  auto* follower = e->getComponent<sb::PathFollower>();
+  if (!lines) warn("set-up", "level \"" + level->name() + "\" has no LevelLines");
+  if (!follower) warn("set-up", "engine \"" + e->name() + "\" has no PathFollower");
+  if (lines && follower) follower->setPath(lines->line.get());
+  return n;
+}
+
+void GameManager::writeCityStartPositions(int32_t level, sb::Object& e) {
+  const auto starts = cityStartPositions(level, world().store().getInt("Train"));
+  if (!starts) return;
+  if (auto* follower = e.getComponent<sb::PathFollower>())
+    follower->setStartPosition(starts->engine);
+  const auto& train = wagons();
+  sb::Object* front = train.empty() ? nullptr : train.front().get();
+  if (auto* positioner = front ? front->getComponent<sb::PathPositioner>() : nullptr)
+    positioner->setPosition(starts->frontWagon);
+}
+
+// --- Driving ---------------------------------------------------------------------------------
+
+void GameManager::update() {
+  const int32_t t = world().store().getInt("Train");
+  sb::Object* e = t >= 0 && static_cast<size_t>(t) < trainsEngine.size()
+                      ? trainsEngine[static_cast<size_t>(t)].get()
+                      : nullptr;
+  sb::PathFollower* follower = e ? e->getComponent<sb::PathFollower>() : nullptr;
+  if (!follower) {
+    // Logged once: the controls cannot drive anything in this scene.
+    if (!warnedDriving_) engineFollower("driving");
+    warnedDriving_ = true;
+    return;
+  }
+  sb::Slider* slider = trainSlider.get();
+  // 1. Speed: a fixed share of the gap per frame (frame-rate dependent by design).
+  if (slider) {
+    const float v = follower->followSpeed();
+    const float c = std::clamp(smoothSpeed, 0.0f, 1.0f);
+    follower->setFollowSpeed(v + (slider->value() - v) * c);
+  }
+  const float speed = follower->followSpeed();
+  // 2. Running noise while the train moves faster than 1.
+  if (sb::AudioSource* running = trainRunningSound.get()) {
+    if (speed > 1.0f) {
+      if (!running->isPlaying()) running->play();
+    } else {
+      running->stop();
+    }
+  }
+  // 3. The brake pulls the slider down 5 units per second; the speed follows the slider.
+  if (isBrakeDown && speed > 1.0f) {
+    if (sb::AudioSource* brake = trainBrakeSound.get(); brake && !brake->isPlaying()) brake->play();
+    if (slider) slider->setValue(slider->value() - 5.0f * world().deltaTime());
+  }
+}
+
+void GameManager::RightButtonDown() {
+  isRightBtnPressed = true;
+}
+void GameManager::RightButtonUp() {
+  isRightBtnPressed = false;
+}
+void GameManager::LeftButtonDown() {
+  isLeftBtnPressed = true;
+}
+void GameManager::LeftButtonUp() {
+  isLeftBtnPressed = false;
+}
+
+void GameManager::BrakeButtonDown() {
+  isBrakeDown = true;
+  isBrakeUp = false;
+}
+
+void GameManager::BrakeButtonUp() {
+  isBrakeDown = false;
+  isBrakeUp = true;
+  if (sb::AudioSource* brake = trainBrakeSound.get()) brake->stop();
+}
+
+void GameManager::HornSoundButton() {
+  if (sb::AudioSource* horn = hornSound.get(); horn && !horn->isPlaying()) horn->play();
+}
+
+// --- Pause panel -----------------------------------------------------------------------------
+
+void GameManager::PauseButton() {
+  if (sb::Object* panel = pausePanel.get()) panel->setActive(true);
+  ad_requests::showInterstitial();
+  world().setTimeScale(0.0f);
+}
+
+void GameManager::ResumeButton() {
+  world().setTimeScale(1.0f);
+  if (sb::Object* panel = pausePanel.get()) panel->setActive(false);
+}
+
+void GameManager::RestartButton() {
+  // Timed calls count game time: back to 1 first, or a paused game would never reload.
+  world().setTimeScale(1.0f);
+  if (sb::Object* overlay = loading.get()) overlay->setActive(true);
+  ad_requests::showBanner();
+  invoke("Restart", 3.0f);
+}
+
+void GameManager::Restart() {
+  world().loadScene("GamePlay");
+}
+
+void GameManager::HomeButton() {
+  world().setTimeScale(1.0f);
+  if (sb::Object* overlay = loading.get()) overlay->setActive(true);
+  ad_requests::showBanner();
+  invoke("Home", 3.0f);
+}
+
+void GameManager::Home() {
+  world().loadScene("MainMenu");
+}
+
+// --- Registration ----------------------------------------------------------------------------
+
+void GameManager::describe(sb::TypeBuilder<GameManager>& t) {
+  t.field("trainSlider", &GameManager::trainSlider);
+  t.field("isRightBtnPressed", &GameManager::isRightBtnPressed);
+  t.field("isLeftBtnPressed", &GameManager::isLeftBtnPressed);
+  t.field("isBrakeDown", &GameManager::isBrakeDown);
+  t.field("isBrakeUp", &GameManager::isBrakeUp);
+  t.field("mainCamera", &GameManager::mainCamera);
+  t.field("trainsEngine", &GameManager::trainsEngine);
+  t.field("train1Dabba", &GameManager::train1Dabba);
+  t.field("train2Dabba", &GameManager::train2Dabba);
+  t.field("train3Dabba", &GameManager::train3Dabba);
+  t.field("train4Dabba", &GameManager::train4Dabba);
+  t.field("cityLevels", &GameManager::cityLevels);
+  t.field("forestLevels", &GameManager::forestLevels);
+  t.field("smoothSpeed", &GameManager::smoothSpeed);
+  t.field("canvas", &GameManager::canvas);
+  t.field("isTrainCollided", &GameManager::isTrainCollided);
+  t.field("isCrossed", &GameManager::isCrossed);
+  t.field("pausePanel", &GameManager::pausePanel);
+  t.field("loading", &GameManager::loading);
+  t.field("hornSound", &GameManager::hornSound);
+  t.field("trainRunningSound", &GameManager::trainRunningSound);
+  t.field("trainBrakeSound", &GameManager::trainBrakeSound);
+  t.op("RightButtonDown", &GameManager::RightButtonDown);
+  t.op("RightButtonUp", &GameManager::RightButtonUp);
+  t.op("LeftButtonDown", &GameManager::LeftButtonDown);
+  t.op("LeftButtonUp", &GameManager::LeftButtonUp);
+  t.op("BrakeButtonDown", &GameManager::BrakeButtonDown);
+  t.op("BrakeButtonUp", &GameManager::BrakeButtonUp);
+  t.op("HornSoundButton", &GameManager::HornSoundButton);
+  t.op("StartMovTrainLeft", &GameManager::StartMovTrainLeft);
+  t.op("StartMovTrainRight", &GameManager::StartMovTrainRight);
+  t.op("LeftStops", &GameManager::LeftStops);
+  t.op("RightStops", &GameManager::RightStops);
+  t.op("RightStopsAgain", &GameManager::RightStopsAgain);
+  t.op("LeftAccidentCamera", &GameManager::LeftAccidentCamera);
+  t.op("RightAccidentCamera", &GameManager::RightAccidentCamera);
+  t.op("RightAccidentCamera2", &GameManager::RightAccidentCamera2);
+  t.op("CrossAccidentCamera", &GameManager::CrossAccidentCamera);
+  t.op("PauseButton", &GameManager::PauseButton);
+  t.op("ResumeButton", &GameManager::ResumeButton);
+  t.op("RestartButton", &GameManager::RestartButton);
+  t.op("Restart", &GameManager::Restart);
+  t.op("HomeButton", &GameManager::HomeButton);
+  t.op("Home", &GameManager::Home);
+}
+
+}  // namespace game

@@ -1,0 +1,137 @@
+#pragma once
+// GameManager: the gameplay scene's controller and shared record.
+//
+// Once when the scene starts it sets up the level chosen in the menus (stored "CityMode" /
+// "ForestMode", "CityLevel" / "ForestLevel", "Train"): sound switches, the chosen train and its
+// camera mount, the level object and its track path, and the city start positions. Every frame it
+// turns the speed slider and the brake into the engine's follow speed and the running and brake
+// sounds. Its operations serve the driving buttons, the junction triggers (wrong turns and
+// accident cameras) and the pause panel; TrainController, TrafficCar and the cameras read its
+// fields.
+//
+// Stored settings are read afresh at every use. A stored level or train that names no object
+// makes the step that needs it do nothing and writes one log line; nothing is indexed out of
+// range. Main thread only.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
+#include "platform/core/type_registry.h"
+
+namespace sb {
+class AudioSource;
+class Object;
+class PathFollower;
+class Slider;
+}  // namespace sb
+
+namespace game {
+
+class LevelLines;
+class TrainController;
+
+class GameManager : public sb::Component {
+ public:
+  static constexpr const char* kTypeName = "GameManager";
+  static void describe(sb::TypeBuilder<GameManager>& t);
+
+  // --- Fields, as the scene fills them in ------------------------------------------------------
+  sb::Ref<sb::Slider> trainSlider;  // target follow speed
+  bool isRightBtnPressed = false;   // right junction button held
+  bool isLeftBtnPressed = false;    // left junction button held
+  bool isBrakeDown = false;         // brake button held
+  bool isBrakeUp = false;           // brake button released since it was last held
+  sb::Ref<sb::Object> mainCamera;
+  std::vector<sb::Ref<sb::Object>> trainsEngine;  // index = stored "Train"
+  std::vector<sb::Ref<sb::Object>> train1Dabba;   // wagons of train 0, front wagon first
+  std::vector<sb::Ref<sb::Object>> train2Dabba;
+  std::vector<sb::Ref<sb::Object>> train3Dabba;
+  std::vector<sb::Ref<sb::Object>> train4Dabba;
+  std::vector<sb::Ref<sb::Object>> cityLevels;    // city level n is entry n - 1
+  std::vector<sb::Ref<sb::Object>> forestLevels;  // forest level n is entry n - 1
+  float smoothSpeed = 0.0f;      // share of the gap to the slider closed per frame (clamped 0..1)
+  sb::Ref<sb::Object> canvas;    // the driving controls
+  bool isTrainCollided = false;  // the train hit a road vehicle: road traffic freezes
+  bool isCrossed = false;        // the level crossing has closed for road traffic
+  sb::Ref<sb::Object> pausePanel;
+  sb::Ref<sb::Object> loading;
+  sb::Ref<sb::AudioSource> hornSound;
+  sb::Ref<sb::AudioSource> trainRunningSound;
+  sb::Ref<sb::AudioSource> trainBrakeSound;
+
+  // --- Driving buttons (hold buttons: press and release are separate calls) --------------------
+  void RightButtonDown();
+  void RightButtonUp();
+  void LeftButtonDown();
+  void LeftButtonUp();
+  void BrakeButtonDown();
+  // Releases the brake and silences the brake sound at once.
+  void BrakeButtonUp();
+  // Plays the horn unless it is already sounding.
+  void HornSoundButton();
+
+  // --- Junctions (called by the junction triggers' events; game_manager_junctions.cpp) --------
+  // Wrong turn at a left (right) junction: carries the train off through `pointGroup`'s walk
+  // points. Does nothing unless the level requires the turn and the button is not held.
+  void StartMovTrainLeft(sb::Object* pointGroup);
+  void StartMovTrainRight(sb::Object* pointGroup);
+  // Wrong turn that stops the train on the spot (and cuts to the accident view 1.5 s later on
+  // levels with an accident point). Same condition as above.
+  void LeftStops();
+  void RightStops();
+  void RightStopsAgain();
+  // Accident views: the camera leaves the train for the level's fixed camera point.
+  void LeftAccidentCamera();
+  void RightAccidentCamera();
+  void RightAccidentCamera2();
+  void CrossAccidentCamera();
+
+  // --- Pause panel -----------------------------------------------------------------------------
+  void PauseButton();
+  void ResumeButton();
+  // Back to time scale 1, loading overlay up, the scene reloads ("GamePlay") 3 s later.
+  void RestartButton();
+  void Restart();
+  // Back to time scale 1, loading overlay up, "MainMenu" loads 3 s later.
+  void HomeButton();
+  void Home();
+
+  // --- Lookups for the other gameplay components ------------------------------------------------
+  // Entry "Train" of trainsEngine, or null (one log line naming `step`) when there is none.
+  sb::Object* engine(std::string_view step);
+  // The engine's path follower, or null (logged) when there is no engine or no follower.
+  sb::PathFollower* engineFollower(std::string_view step);
+  // The wagons of the stored train ("Train" 0 to 3); empty for any other value.
+  const std::vector<sb::Ref<sb::Object>>& wagons() const;
+  // The LevelLines of the level object that set-up activated: by the mode flags, entry
+  // "CityLevel" - 1 of cityLevels or "ForestLevel" - 1 of forestLevels. Null (logged) when the
+  // stored level names no level object with a LevelLines.
+  LevelLines* currentLevel(std::string_view step);
+
+  void start() override;
+  void update() override;
+
+ private:
+  void applySoundSetting();
+  void applyMusicSetting();
+  void mountCamera(sb::Object& engine);
+  // Activates the level object of the stored level of a mode and gives the engine its path;
+  // returns the level number, or 0 when nothing was set up.
+  int32_t setUpLevel(bool city, sb::Object* engine);
+  void writeCityStartPositions(int32_t level, sb::Object& engine);
+  // The shared steps of the junction handlers (game_manager_junctions.cpp).
+  void startWalk(std::string_view step, LevelLines& level, bool required, bool buttonHeld,
+                 sb::Object* pointGroup);
+  void stopTrain(std::string_view step, LevelLines& level, bool required, bool buttonHeld,
+                 const char* cameraOp);
+  void showAccidentView(std::string_view step, const LevelLines* level, sb::Object* point,
+                        std::string_view pointField);
+  void warn(std::string_view step, std::string_view what);
+
+  bool warnedDriving_ = false;  // the per-frame update logs a missing engine once
+};
+
+}  // namespace game

@@ -1,0 +1,147 @@
+// GameManager's junction handlers: wrong turns (a walk off the route through a group of walk
+// points, or a stop on the spot) and the fixed accident camera views.
+
+#include <string>
+
+#include "gameplay/game_manager.h"
+#include "gameplay/level_lines.h"
+#include "gameplay/train_controller.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/path/path_follower.h"
+#include "platform/path/path_positioner.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace game {
+
+namespace {
+
+// Appends the walk points of a group in hierarchy order (depth first, the group first): every
+// active object that carries a box collider. Inactive objects hide their children too.
+void collectWalkPoints(sb::Object& o, std::vector<sb::Object*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.getComponent<sb::BoxCollider>()) out.push_back(&o);
+  for (sb::Object* c : o.children()) collectWalkPoints(*c, out);
+}
+
+}  // namespace
+
+void GameManager::StartMovTrainLeft(sb::Object* pointGroup) {
+  LevelLines* level = currentLevel("StartMovTrainLeft");
+  if (level)
+    startWalk("StartMovTrainLeft", *level, level->requiredLeftTurn, isLeftBtnPressed, pointGroup);
+}
+
+void GameManager::StartMovTrainRight(sb::Object* pointGroup) {
+  LevelLines* level = currentLevel("StartMovTrainRight");
+  if (level)
+    startWalk("StartMovTrainRight", *level, level->requiredRightTurn, isRightBtnPressed,
+              pointGroup);
+}
+
+void GameManager::startWalk(std::string_view step, LevelLines& level, bool required,
+                            bool buttonHeld, sb::Object* pointGroup) {
+  if (!required || buttonHeld) return;
+  if (sb::Object* controls = canvas.get()) controls->setActive(false);
+  sb::Object* e = engine(step);
+  if (e)
+    for (const auto& wagon : wagons())
+      if (sb::Object* w = wagon.get()) w->setParent(e, true);
+  level.currentPointsGroup = pointGroup;
+  if (!e) return;
+  auto* controller = e->getComponent<TrainController>();
+  if (!controller) {
+    warn(step, "engine \"" + e->name() + "\" has no TrainController");
+    return;
+  }
+  std::vector<sb::Object*> walkPoints;
+  if (sb::Object* group = level.currentPointsGroup.get()) collectWalkPoints(*group, walkPoints);
+  for (sb::Object* point : walkPoints) {
+    world().log().write("Working");
+    controller->poi.emplace_back(point);
+  }
+  controller->MoveTrain();
+}
+
+void GameManager::LeftStops() {
+  LevelLines* level = currentLevel("LeftStops");
+  if (level)
+    stopTrain("LeftStops", *level, level->requiredLeftTurn, isLeftBtnPressed, "LeftAccidentCamera");
+}
+
+void GameManager::RightStops() {
+  LevelLines* level = currentLevel("RightStops");
+  if (level)
+    stopTrain("RightStops", *level, level->requiredRightTurn, isRightBtnPressed,
+              "RightAccidentCamera");
+}
+
+void GameManager::RightStopsAgain() {
+  LevelLines* level = currentLevel("RightStopsAgain");
+  if (level)
+    stopTrain("RightStopsAgain", *level, level->requiredRightTurn, isRightBtnPressed,
+              "RightAccidentCamera2");
+}
+
+void GameManager::stopTrain(std::string_view step, LevelLines& level, bool required,
+                            bool buttonHeld, const char* cameraOp) {
+  if (!required || buttonHeld) return;
+  if (level.isAccidenPoint) invoke(cameraOp, 1.5f);
+  sb::Object* e = engine(step);
+  if (!e) return;
+  e->setParent(nullptr, true);
+  if (auto* follower = e->getComponent<sb::PathFollower>()) follower->setEnabled(false);
+  if (auto* body = e->getComponent<sb::Rigidbody>()) {
+    body->setKinematic(true);
+    body->setConstraints(sb::Rigidbody::kFreezeRotationX | sb::Rigidbody::kFreezeRotationY |
+                         sb::Rigidbody::kFreezeRotationZ);  // 112: position stays free
+  }
+  for (const auto& wagon : wagons())
+    if (sb::Object* w = wagon.get())
+      if (auto* positioner = w->getComponent<sb::PathPositioner>()) positioner->setEnabled(false);
+}
+
+void GameManager::LeftAccidentCamera() {
+  LevelLines* level = currentLevel("LeftAccidentCamera");
+  showAccidentView("LeftAccidentCamera", level,
+                   level ? level->leftAccidentCameraPoint.get() : nullptr,
+                   "leftAccidentCameraPoint");
+}
+
+void GameManager::RightAccidentCamera() {
+  LevelLines* level = currentLevel("RightAccidentCamera");
+  showAccidentView("RightAccidentCamera", level,
+                   level ? level->rightAccidentCameraPoint.get() : nullptr,
+                   "rightAccidentCameraPoint");
+}
+
+void GameManager::RightAccidentCamera2() {
+  LevelLines* level = currentLevel("RightAccidentCamera2");
+  showAccidentView("RightAccidentCamera2", level,
+                   level ? level->rightAccidentCameraPoint2.get() : nullptr,
+                   "rightAccidentCameraPoint2");
+}
+
+void GameManager::CrossAccidentCamera() {
+  LevelLines* level = currentLevel("CrossAccidentCamera");
+  showAccidentView("CrossAccidentCamera", level,
+                   level ? level->crossAccidentCameraPoint.get() : nullptr,
+                   "crossAccidentCameraPoint");
+}
+
+void GameManager::showAccidentView(std::string_view step, const LevelLines* level,
+                                   sb::Object* point, std::string_view pointField) {
+  sb::Object* camera = mainCamera.get();
+  if (!camera) return;
+  camera->setParent(nullptr, true);
+  if (!point) {
+    // A missing level is already logged; a level without this camera point is content to fix.
+    if (level) warn(step, "the level has no " + std::string(pointField));
+    return;
+  }
+  camera->transform().setPosition(point->transform().position());
+  camera->transform().setRotation(point->transform().rotation());
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "gameplay/off.h"
+
+#include "platform/core/object.h"
+
+namespace game {
+
+void Off::start() {
+  invoke("OffObject", time);
+}
+
+void Off::OffObject() {
+  object().setActive(false);
+}
+
+void Off::describe(sb::TypeBuilder<Off>& t) {
+  t.field("time", &Off::time);
+  t.op("OffObject", &Off::OffObject);
+}
+
+}  // namespace game

@@ -1,0 +1,239 @@
+#include "gameplay/train_controller.h"
+
+#include <string>
+
+#include "gameplay/game_manager.h"
+#include "gameplay/level_lines.h"
+#include "gameplay/traffic_car.h"
+#include "platform/anim/animator.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/path/path_follower.h"
+#include "platform/path/path_positioner.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/tween/tween_module.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kWalkLegSeconds = 4.0f;
+constexpr float kSpeedLimit = 10.0f;      // above it: speed warning, failed stop
+constexpr float kCrossingLimit = 3.0f;    // above it an open crossing is run
+constexpr float kCrossingCloses = 12.0f;  // seconds from the crossing start to barriers down
+
+void setActive(const sb::Ref<sb::Object>& o, bool active) {
+  if (sb::Object* p = o.get()) p->setActive(active);
+}
+
+}  // namespace
+
+// --- Tween walk ------------------------------------------------------------------------------
+
+void TrainController::MoveTrain() {
+  ++cnt;
+  // A walk point destroyed since it was listed is passed over.
+  while (cnt >= 0 && static_cast<size_t>(cnt) < poi.size() && !poi[static_cast<size_t>(cnt)]) ++cnt;
+  if (cnt < 0 || static_cast<size_t>(cnt) >= poi.size()) {
+    isMoving = false;
+    return;
+  }
+  sb::Object& target = *poi[static_cast<size_t>(cnt)];
+  temp = &target.transform();
+  isMoving = true;
+  auto* tweens = world().module<sb::TweenModule>();
+  if (!tweens) {
+    world().log().write("TrainController: no TweenModule; the walk cannot move");
+    isMoving = false;
+    return;
+  }
+  // The engine's local position heads for a world position: the train root sits at the origin.
+  sb::Ref<TrainController> self(this);
+  tweens->moveLocal(object(), target.transform().position(), kWalkLegSeconds, [self] {
+    if (TrainController* c = self.get()) c->MoveTrain();
+  });
+}
+
+// --- Trigger rules ---------------------------------------------------------------------------
+
+void TrainController::onTriggerEnter(sb::Collider& other) {
+  sb::Object& o = other.object();
+  // Independent tests in this order; an object carries one tag.
+  if (o.compareTag("ReduceSpeed")) speedWarning();
+  if (o.compareTag("StopPoint")) stopPoint();
+  if (o.compareTag("Destroyed")) wreckPoint(o);
+  if (o.compareTag("TrafficCar")) trafficCar(o);
+  if (o.compareTag("CrossingStopPoint")) crossingStopPoint(o);
+  if (o.compareTag("CrossingStart")) crossingStart(o);
+}
+
+void TrainController::onTriggerStay(sb::Collider& other) {
+  if (other.object().compareTag("ReduceSpeed")) speedWarning();
+}
+
+float TrainController::followSpeed() const {
+  const auto* f = object().getComponent<sb::PathFollower>();
+  return f ? f->followSpeed() : 0.0f;
+}
+
+GameManager* TrainController::manager(const char* step) {
+  GameManager* gm = gameManagerScript.get();
+  if (!gm) world().log().write(std::string("TrainController ") + step + ": no gameManagerScript");
+  return gm;
+}
+
+void TrainController::speedWarning() {
+  if (followSpeed() <= kSpeedLimit) return;
+  setActive(reduceSpeedText, true);
+  invoke("TextOff", 2.0f);
+}
+
+void TrainController::TextOff() {
+  setActive(reduceSpeedText, false);
+}
+
+void TrainController::stopPoint() {
+  if (GameManager* gm = manager("StopPoint")) setActive(gm->canvas, false);
+  if (followSpeed() > kSpeedLimit) {
+    world().store().setString("GameOver", "LevelFailed");  // the train runs on
+  } else {
+    world().store().setString("GameOver", "LevelComplete");
+    if (auto* f = object().getComponent<sb::PathFollower>()) f->setEnabled(false);
+    if (auto* body = object().getComponent<sb::Rigidbody>()) body->setKinematic(true);
+  }
+  GameOver();
+}
+
+void TrainController::wreckPoint(sb::Object& point) {
+  point.setActive(false);
+  if (auto* tweens = world().module<sb::TweenModule>()) tweens->cancelAll();
+  isMoving = false;
+  wreckEngine();
+  // Followers, parents and the wagons' positioners are left as they are.
+  if (GameManager* gm = manager("Destroyed"))
+    for (const auto& wagon : gm->wagons())
+      if (sb::Object* w = wagon.get()) wreckWagon(*w);
+  fail();
+}
+
+void TrainController::trafficCar(sb::Object& car) {
+  GameManager* gm = manager("TrafficCar");
+  if (gm) gm->isTrainCollided = true;
+  car.setActive(false);
+  if (auto* f = object().getComponent<sb::PathFollower>()) f->setEnabled(false);
+  wreckEngine();
+  object().setParent(nullptr, true);
+  if (gm)
+    for (const auto& wagon : gm->wagons()) {
+      sb::Object* w = wagon.get();
+      if (!w) continue;
+      w->setParent(&object(), true);
+      if (auto* p = w->getComponent<sb::PathPositioner>()) p->setEnabled(false);
+      wreckWagon(*w);
+    }
+  fail();
+}
+
+void TrainController::crossingStopPoint(sb::Object& volume) {
+  GameManager* gm = manager("CrossingStopPoint");
+  if (!gm || followSpeed() <= kCrossingLimit || gm->isCrossed) return;
+  setActive(gm->canvas, false);
+  volume.setActive(false);
+  gm->CrossAccidentCamera();
+}
+
+void TrainController::wreckEngine() {
+  if (auto* body = object().getComponent<sb::Rigidbody>()) {
+    body->setKinematic(false);
+    body->setUseGravity(true);
+    // 80: no tipping over about X or Z; position and heading are free.
+    body->setConstraints(sb::Rigidbody::kFreezeRotationX | sb::Rigidbody::kFreezeRotationZ);
+  }
+  if (sb::Object* c = object().child(0)) c->setActive(true);
+  if (sb::Object* c = object().child(1)) c->setActive(true);
+}
+
+void TrainController::wreckWagon(sb::Object& wagon) {
+  wagon.addComponent<sb::BoxCollider>();
+  wagon.addComponent<sb::Rigidbody>();
+  if (sb::Object* c = wagon.child(0)) c->setActive(true);
+}
+
+void TrainController::fail() {
+  world().store().setString("GameOver", "LevelFailed");
+  GameOver();
+}
+
+void TrainController::GameOver() {
+  startRoutine(2.0f, [this] { world().loadScene("GameOver"); });
+}
+
+// --- Level crossing --------------------------------------------------------------------------
+
+void TrainController::crossingStart(sb::Object& volume) {
+  volume.setActive(false);  // the sequence starts once per volume
+  GameManager* gm = manager("CrossingStart");
+  LevelLines* level = gm ? gm->currentLevel("CrossingStart") : nullptr;
+  if (level) {
+    for (size_t i = 0; i < level->trafficCars.size(); ++i)
+      if (sb::Object* car = level->trafficCars[i].get())
+        if (auto* traffic = car->getComponent<TrafficCar>()) traffic->setEnabled(true);
+    for (const auto* barrier : {&level->cross1, &level->cross2})
+      if (sb::Object* b = barrier->get())
+        if (auto* anim = b->getComponent<sb::Animator>()) anim->setEnabled(true);
+    setActive(level->cross1RedLight, false);
+    setActive(level->cross2RedLight, false);
+    setActive(level->cross1GreenLight, true);
+    setActive(level->cross2GreenLight, true);
+  }
+  invoke("CrossingOff", kCrossingCloses);
+}
+
+void TrainController::CrossingOff() {
+  GameManager* gm = manager("CrossingOff");
+  if (gm) gm->isCrossed = true;
+  if (LevelLines* level = gm ? gm->currentLevel("CrossingOff") : nullptr)
+    for (const auto* barrier : {&level->cross1, &level->cross2})
+      if (sb::Object* b = barrier->get())
+        if (auto* anim = b->getComponent<sb::Animator>()) anim->setBool("IsDown", true);
+  invoke("CrossingLightsOff", 1.0f);
+}
+
+void TrainController::CrossingLightsOff() {
+  GameManager* gm = manager("CrossingLightsOff");
+  LevelLines* level = gm ? gm->currentLevel("CrossingLightsOff") : nullptr;
+  if (!level) return;
+  setActive(level->cross1RedLight, true);
+  setActive(level->cross2RedLight, true);
+  setActive(level->cross1GreenLight, false);
+  setActive(level->cross2GreenLight, false);
+  setActive(level->train1RedLight, false);
+  setActive(level->train2RedLight, false);
+  setActive(level->train1GreenLight, true);
+  setActive(level->train2GreenLight, true);
+}
+
+// --- Registration ----------------------------------------------------------------------------
+
+void TrainController::describe(sb::TypeBuilder<TrainController>& t) {
+  t.field("speed", &TrainController::speed);
+  t.field("gameManagerScript", &TrainController::gameManagerScript);
+  t.field("isStart", &TrainController::isStart);
+  t.field("isMoving", &TrainController::isMoving);
+  t.field("reduceSpeedText", &TrainController::reduceSpeedText);
+  t.field("tmpLen", &TrainController::tmpLen);
+  t.field("cnt", &TrainController::cnt);
+  t.field("rotation", &TrainController::rotation);
+  t.field("temp", &TrainController::temp);
+  t.field("tmp", &TrainController::tmp);
+  t.field("poi", &TrainController::poi);
+  t.op("MoveTrain", &TrainController::MoveTrain);
+  t.op("TextOff", &TrainController::TextOff);
+  t.op("GameOver", &TrainController::GameOver);
+  t.op("CrossingOff", &TrainController::CrossingOff);
+  t.op("CrossingLightsOff", &TrainController::CrossingLightsOff);
+}
+
+}  // namespace game
