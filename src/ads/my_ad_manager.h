@@ -29,7 +29,8 @@ class myAdManager : public sb::Component {
   myAdManager();
 
  private:
-  // Test-device id added to first-network requests in test mode; a setting (AdsSettings).
+  // Test-device id added to first-network requests in test mode; a setting, read from
+  // assets/config/ads.json ("testDeviceId") when the manager wakes.
   std::string testID;
 
  public:
@@ -66,7 +67,7 @@ class myAdManager : public sb::Component {
   bool zetaTestBool = false;
   bool zetaRewardTest = false;
   std::string zetaAppID;
-  int32_t sceneIndex = -1;
+  int32_t sceneIndex = 0;
   // The open menu controllers, found by type name ("MainMenu", "ModeSelection",
   // "CityLevelSelection", "TrainSelection"); each has a Text field `totalEarning`.
   sb::Ref<sb::Component> mainMenuScript;
@@ -124,6 +125,16 @@ class myAdManager : public sb::Component {
   sb::VideoAdNetwork* secondNetwork() const;
   void track(sb::Ref<sb::Component>& ref, const char* typeName);
   void refreshLabel(const sb::Ref<sb::Component>& controller, int32_t balance);
+
+  // Registry access to the controller references.
+  sb::Ref<sb::Component> getMainMenuScript() const;
+  void setMainMenuScript(sb::Ref<sb::Component> c);
+  sb::Ref<sb::Component> getModeSelectionScript() const;
+  void setModeSelectionScript(sb::Ref<sb::Component> c);
+  sb::Ref<sb::Component> getCityLevelSelectionScript() const;
+  void setCityLevelSelectionScript(sb::Ref<sb::Component> c);
+  sb::Ref<sb::Component> getTrainSelectionScript() const;
+  void setTrainSelectionScript(sb::Ref<sb::Component> c);
 
   bool initialized_ = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/render/render_module.h"
 #include "platform/render/render_types.h"
 #include "platform/render/window.h"
+#include "platform/services/services_module.h"
 #include "platform/tween/tween_module.h"
 #include "platform/tween/tween_types.h"
 #include "platform/ui/ui_module.h"
@@ -50,6 +51,10 @@ bool EngineBackends::install(const Settings& settings, std::string& error) {
   render_ = &world_.addModule(std::move(render));
   UIModule& ui = world_.addModule(std::make_unique<UIModule>(world_));
   render_->setUiSource([&ui](World&) { return &ui.drawList(); });
+  // After the UI: its overlay draws the ads above the canvases, and the services pump after the
+  // UI has taken the frame's events.
+  world_.addModule(
+      std::make_unique<ServicesModule>(world_, settings.saveDir, settings.remoteConfig));
   world_.addModule(std::make_unique<PhysicsModule>());
   world_.addModule(std::make_unique<TweenModule>());
   world_.addModule(std::make_unique<AnimModule>());

@@ -1,0 +1,46 @@
+#include "ads/ga_manager.h"
+
+#include <string>
+
+#include "platform/core/type_registry.h"
+#include "platform/core/world.h"
+#include "platform/services/analytics.h"
+#include "platform/services/services_module.h"
+
+namespace game {
+
+GA_Manager* GA_Manager::instance = nullptr;
+
+void GA_Manager::awake() {
+  if (instance && instance != this) {
+    world().destroy(object());
+    return;
+  }
+  instance = this;
+  // Only a root survives scene loads on its own; the prefab places this under a holder that
+  // stays with its scene.
+  object().setParent(nullptr);
+  world().dontDestroyOnLoad(object());
+}
+
+void GA_Manager::start() {
+  if (instance != this) return;  // a copy on its way out initialises nothing
+  if (auto* services = world().module<sb::ServicesModule>()) services->analytics().initialize();
+}
+
+void GA_Manager::OnLevelComplete(int32_t _level) {
+  const std::string text = "Level: " + std::to_string(_level);
+  if (auto* services = world().module<sb::ServicesModule>())
+    services->analytics().addProgressionEvent(sb::ProgressionStatus::Complete, text);
+  world().log().write(text);
+}
+
+void GA_Manager::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GA_Manager::describe(sb::TypeBuilder<GA_Manager>& t) {
+  t.op("OnLevelComplete", &GA_Manager::OnLevelComplete);
+}
+
+}  // namespace game
