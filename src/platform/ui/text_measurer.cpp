@@ -15,16 +15,16 @@ namespace sb {
 
 namespace {
 
-// fontconfig's best file for `pattern` ("DejaVu Sans:bold"), "" when none.
-std::string matchFont(const char* pattern) {
-  if (!FcInit()) return {};
+// fontconfig's best file for `pattern` ("DejaVu Sans:bold") in `config`, "" when none.
+std::string matchFont(FcConfig* config, const char* pattern) {
+  if (!config) return {};
   std::string path;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
   if (!pat) return {};
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcConfigSubstitute(config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPattern* match = FcFontMatch(config, pat, &result);
   if (match) {
     FcChar8* file = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
@@ -89,13 +89,16 @@ void TextMeasurer::findFonts(const std::string& fontOverride) {
     note(std::string("ui: font from ") + how + " not found: \"" + chosen +
          "\"; looking for DejaVu Sans instead");
   }
-  regularPath_ = matchFont("DejaVu Sans");
-  if (!isFile(regularPath_)) regularPath_ = matchFont("sans-serif");
+  // A configuration of our own, released at once: nothing of fontconfig stays alive.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  regularPath_ = matchFont(config, "DejaVu Sans");
+  if (!isFile(regularPath_)) regularPath_ = matchFont(config, "sans-serif");
+  if (isFile(regularPath_)) boldPath_ = matchFont(config, "DejaVu Sans:bold");
+  if (config) FcConfigDestroy(config);
   if (!isFile(regularPath_)) {
     regularPath_.clear();
     return;
   }
-  boldPath_ = matchFont("DejaVu Sans:bold");
   if (!isFile(boldPath_)) {
     boldPath_ = regularPath_;
     boldIsSynthetic_ = true;

@@ -1,0 +1,137 @@
+// links: sb_ui sb_core sb_store
+// The UI's figure: one headless frame with 50 widgets (a driving screen's worth and then some:
+// buttons with labels, hold buttons, a slider, panels) must stay within 10 µs, so the UI is a
+// rounding error of the 25 µs driving frame. Measured three ways: the UI module's input step on
+// an idle frame, the same with a tap and a held finger moving, and building the draw list.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/world.h"
+#include "platform/store/memory_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/hold_button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
+#include "platform/ui/ui_rect.h"
+
+namespace {
+
+class Target : public sb::Component {
+ public:
+  static constexpr const char* kTypeName = "Target";
+  static void describe(sb::TypeBuilder<Target>& t) { t.op("Hit", &Target::Hit); }
+  void Hit() { ++hits; }
+  int hits = 0;
+};
+
+// 50 widgets on one canvas: 20 buttons with labels, 10 labels, 10 panels, 8 hold buttons, a
+// slider and a full-screen background.
+struct Screen {
+  Screen() {
+    world.log().setEcho(false);
+    sb::registerUiTypes(world.registry());
+    world.registry().add<Target>();
+    ui = &world.addModule(std::make_unique<sb::UIModule>(world));
+    target = world.createObject("Target").addComponent<Target>();
+    sb::Object& canvas = world.createObject("Canvas");
+    canvas.addComponent<sb::Canvas>();
+    widget(canvas, "Background", {0.5f, 0.5f}, {1280, 720}).addComponent<sb::Image>();
+    for (int i = 0; i < 20; ++i) {
+      sb::Object& b =
+          widget(canvas, "Button" + std::to_string(i), {0.1f + 0.04f * i, 0.8f}, {40, 40});
+      b.addComponent<sb::Image>()->cornerRadius = 8;
+      sb::Binding bind;
+      bind.target = sb::Ref<sb::Component>(target);
+      bind.op = target->type().op("Hit");
+      b.addComponent<sb::Button>()->onClick.add(bind);
+      b.addComponent<sb::Text>()->text = std::to_string(i + 1);
+    }
+    for (int i = 0; i < 10; ++i)
+      widget(canvas, "Label" + std::to_string(i), {0.1f + 0.08f * i, 0.6f}, {90, 30})
+          .addComponent<sb::Text>()
+          ->text = "  $" + std::to_string(100 * i);
+    for (int i = 0; i < 10; ++i)
+      widget(canvas, "Panel" + std::to_string(i), {0.1f + 0.08f * i, 0.4f}, {60, 60})
+          .addComponent<sb::Image>();
+    for (int i = 0; i < 8; ++i) {
+      sb::Object& h =
+          widget(canvas, "Hold" + std::to_string(i), {0.1f + 0.1f * i, 0.15f}, {80, 80});
+      h.addComponent<sb::Image>();
+      hold = h.addComponent<sb::HoldButton>();
+    }
+    sb::Object& s = widget(canvas, "Speed", {0.95f, 0.5f}, {60, 400});
+    slider = s.addComponent<sb::Slider>();
+    slider->vertical = true;
+    slider->setMaxValue(30);
+    ui->buildDrawList(1280, 720);  // warm up: measure the labels once
+    world.frame(1.0f / 60);
+  }
+
+  sb::Object& widget(sb::Object& parent, const std::string& name, glm::vec2 anchor,
+                     glm::vec2 size) {
+    sb::Object& o = world.createObject(name, &parent);
+    auto* r = o.addComponent<sb::UIRect>();
+    r->anchor = {anchor, 0};
+    r->size = {size, 0};
+    return o;
+  }
+
+  sb::MemoryStore store;
+  sb::World world{store};
+  sb::UIModule* ui = nullptr;
+  Target* target = nullptr;
+  sb::HoldButton* hold = nullptr;
+  sb::Slider* slider = nullptr;
+};
+
+void BM_UiInputIdle(benchmark::State& state) {
+  Screen s;
+  for (auto _ : state) s.ui->input(s.world);
+  state.SetLabel("50 widgets, no events");
+}
+BENCHMARK(BM_UiInputIdle);
+
+void BM_UiInputTapAndDrag(benchmark::State& state) {
+  Screen s;
+  glm::vec2 button = *s.ui->centerOf(
+      *s.target->object().world().findObject("Button3")->getComponent<sb::Button>());
+  glm::vec2 knob = *s.ui->centerOf(*s.slider);
+  s.ui->pointerDown(1, knob);
+  s.ui->input(s.world);
+  float dy = 1;
+  for (auto _ : state) {
+    s.ui->tap(button);
+    s.ui->pointerMove(1, knob + glm::vec2(0, dy));
+    dy = -dy;
+    s.ui->input(s.world);
+  }
+  state.counters["clicks"] = s.target->hits;
+  state.SetLabel("50 widgets, a tap and a slider drag per frame");
+}
+BENCHMARK(BM_UiInputTapAndDrag);
+
+void BM_UiDrawList(benchmark::State& state) {
+  Screen s;
+  size_t items = 0;
+  for (auto _ : state) items = s.ui->buildDrawList(1920, 1080).size();
+  state.counters["items"] = static_cast<double>(items);
+  state.SetLabel("50 widgets at 1920x1080");
+}
+BENCHMARK(BM_UiDrawList);
+
+void BM_UiHeadlessFrame(benchmark::State& state) {
+  Screen s;
+  for (auto _ : state) s.world.frame(1.0f / 60);
+  state.SetLabel("World::frame with the 50-widget screen (target <= 10 us)");
+}
+BENCHMARK(BM_UiHeadlessFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
