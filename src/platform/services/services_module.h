@@ -63,6 +63,7 @@ class ServicesModule final : public Module {
   // previous service, its subscriptions and its fetches in flight are dropped.
   void setRemoteConfigAddress(std::string address);
   const std::string& remoteConfigAddress() const { return remoteAddress_; }
+  const std::string& saveDir() const { return saveDir_; }
   // The bundled configuration's file address.
   std::string bundledRemoteConfig() const;
 
