@@ -13,18 +13,11 @@
 #include "platform/path/path_follower.h"
 #include "platform/path/path_positioner.h"
 #include "platform/ui/slider.h"
-#include "state/bg_sound.h"
+#include "state/audio_settings.h"
 
 namespace game {
 
 namespace {
-
-// The stored audio switches: 1 off, 2 on; anything else leaves a source as the scene built it.
-void applySwitch(int32_t value, sb::AudioSource* source) {
-  if (!source) return;
-  if (value == 1) source->setEnabled(false);
-  if (value == 2) source->setEnabled(true);
-}
 
 const std::vector<sb::Ref<sb::Object>> kNoWagons;
 
@@ -101,16 +94,13 @@ void GameManager::start() {
 }
 
 void GameManager::applySoundSetting() {
-  const int32_t sound = world().store().getInt("Sound");
-  applySwitch(sound, hornSound.get());
-  applySwitch(sound, trainRunningSound.get());
-  applySwitch(sound, trainBrakeSound.get());
+  applyAudioSetting(world().store(), "Sound", hornSound.get());
+  applyAudioSetting(world().store(), "Sound", trainRunningSound.get());
+  applyAudioSetting(world().store(), "Sound", trainBrakeSound.get());
 }
 
 void GameManager::applyMusicSetting() {
-  const int32_t music = world().store().getInt("Music");
-  if (music != 1 && music != 2) return;
-  if (BGSound* player = BGSound::instance) applySwitch(music, player->audioSource());
+  applyAudioSetting(world().store(), "Music", musicSource());
 }
 
 void GameManager::mountCamera(sb::Object& e) {

@@ -1,0 +1,44 @@
+#include "gameplay/speed_readout.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "gameplay/game_manager.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/path/path_follower.h"
+#include "platform/ui/text.h"
+
+namespace game {
+
+int32_t SpeedReadout::shownKmh() const {
+  const GameManager* gm = gameManager.get();
+  if (!gm) return 0;
+  const int32_t train = world().store().getInt("Train");
+  if (train < 0 || static_cast<size_t>(train) >= gm->trainsEngine.size()) return 0;
+  const sb::Object* engine = gm->trainsEngine[static_cast<size_t>(train)].get();
+  if (!engine) return 0;
+  const auto* follower = engine->getComponent<sb::PathFollower>();
+  if (!follower) return 0;
+  const float kmh = follower->followSpeed() * kmhPerUnit;
+  return kmh > 0.0f ? static_cast<int32_t>(std::lround(kmh)) : 0;
+}
+
+void SpeedReadout::update() {
+  sb::Text* text = label.get();
+  if (!text) return;
+  const int32_t kmh = shownKmh();
+  if (kmh == lastShown_) return;
+  lastShown_ = kmh;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d km/h", static_cast<int>(kmh));
+  text->text = buf;
+}
+
+void SpeedReadout::describe(sb::TypeBuilder<SpeedReadout>& t) {
+  t.field("gameManager", &SpeedReadout::gameManager);
+  t.field("label", &SpeedReadout::label);
+  t.field("kmhPerUnit", &SpeedReadout::kmhPerUnit);
+}
+
+}  // namespace game

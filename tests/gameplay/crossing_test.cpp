@@ -1,0 +1,165 @@
+// The level crossing's timeline and the road vehicles.
+
+#include <gtest/gtest.h>
+
+#include "gameplay/traffic_car.h"
+#include "gameplay_fixture.h"
+#include "platform/anim/animator.h"
+
+namespace gptest {
+namespace {
+
+struct Crossing : ::testing::Test {
+  // A crossing on `level` (the level's LevelLines), with lamps in their scene states.
+  void build(Level& level) {
+    game::LevelLines& l = *level.lines;
+    auto lamp = [&](const char* name, bool on) {
+      sb::Object& o = s.make(name, level.object);
+      o.setActive(on);
+      return &o;
+    };
+    l.cross1RedLight = lamp("C1Red", true);
+    l.cross2RedLight = lamp("C2Red", true);
+    l.cross1GreenLight = lamp("C1Green", false);
+    l.cross2GreenLight = lamp("C2Green", false);
+    l.train1RedLight = lamp("T1Red", true);
+    l.train2RedLight = lamp("T2Red", true);
+    l.train1GreenLight = lamp("T1Green", false);
+    l.train2GreenLight = lamp("T2Green", false);
+    for (const char* name : {"Barrier1", "Barrier2"}) {
+      sb::Object& b = s.make(name, level.object);
+      auto* a = b.addComponent<sb::Animator>();
+      a->parameters = {"IsDown"};
+      a->setEnabled(false);
+      (std::string(name) == "Barrier1" ? l.cross1 : l.cross2) = &b;
+    }
+  }
+  sb::Object& car(Level& level, float moveTime, float offTime) {
+    sb::Object& o = s.make("Car", level.object, {100, 0, 0});
+    o.setTag("TrafficCar");
+    auto* c = o.addComponent<game::TrafficCar>();
+    c->speed = 6.0f;
+    c->moveTime = moveTime;
+    c->offTime = offTime;
+    c->setEnabled(false);
+    level.lines->trafficCars.emplace_back(&o);
+    return o;
+  }
+  void startCrossing() {
+    sb::Object& v = s.make("CrossingStart");
+    v.setTag("CrossingStart");
+    auto* c = v.addComponent<sb::BoxCollider>();
+    s.trains[0].controller->onTriggerEnter(*c);
+    EXPECT_FALSE(v.activeSelf());
+  }
+  bool on(const sb::Ref<sb::Object>& o) { return o->activeSelf(); }
+  GameScene s;
+};
+
+TEST_F(Crossing, TimelineAtZeroTwelveAndThirteenSeconds) {
+  s.playCity(3, 0);
+  build(s.city[2]);
+  s.begin();
+  game::LevelLines& l = *s.city[2].lines;
+  startCrossing();
+  // 0 s: barriers animate, road lights green.
+  EXPECT_TRUE(l.cross1->getComponent<sb::Animator>()->enabled());
+  EXPECT_TRUE(l.cross2->getComponent<sb::Animator>()->enabled());
+  EXPECT_FALSE(on(l.cross1RedLight) || on(l.cross2RedLight));
+  EXPECT_TRUE(on(l.cross1GreenLight) && on(l.cross2GreenLight));
+  s.frames(718);  // 11.97 s
+  EXPECT_FALSE(s.gm->isCrossed);
+  EXPECT_FALSE(l.cross1->getComponent<sb::Animator>()->getBool("IsDown"));
+  s.frames(4);  // 12.03 s
+  EXPECT_TRUE(s.gm->isCrossed);
+  EXPECT_TRUE(l.cross1->getComponent<sb::Animator>()->getBool("IsDown"));
+  EXPECT_TRUE(l.cross2->getComponent<sb::Animator>()->getBool("IsDown"));
+  EXPECT_TRUE(on(l.cross1GreenLight));  // lights change only at 13 s
+  EXPECT_TRUE(on(l.train1RedLight));
+  s.frames(56);  // 12.97 s
+  EXPECT_TRUE(on(l.cross1GreenLight));
+  s.frames(4);  // 13.03 s
+  EXPECT_TRUE(on(l.cross1RedLight) && on(l.cross2RedLight));
+  EXPECT_FALSE(on(l.cross1GreenLight) || on(l.cross2GreenLight));
+  EXPECT_FALSE(on(l.train1RedLight) || on(l.train2RedLight));
+  EXPECT_TRUE(on(l.train1GreenLight) && on(l.train2GreenLight));
+}
+
+TEST_F(Crossing, VehiclesWaitDriveAndSwitchOff) {
+  s.playCity(3, 0);
+  build(s.city[2]);
+  sb::Object& early = car(s.city[2], 1.0f, 2.0f);
+  sb::Object& late = car(s.city[2], 14.0f, 3.0f);
+  s.begin();
+  s.frames(120);
+  EXPECT_EQ(early.transform().position().x, 100.0f);  // idle until the crossing starts
+  startCrossing();
+  s.frames(54);  // 0.9 s
+  EXPECT_EQ(early.transform().localPosition().z, 0.0f);
+  s.frames(30);  // 1.4 s: driving along its own forward axis
+  EXPECT_GT(early.transform().localPosition().z, 1.5f);
+  EXPECT_TRUE(early.activeSelf());
+  s.frames(114);  // 3.3 s: off 2 s after its first moving frame
+  EXPECT_FALSE(early.activeSelf());
+  EXPECT_FALSE(early.getComponent<game::TrafficCar>()->moving());
+  s.frames(60 * 11);  // 14.3 s: the late one still drives with the barriers down
+  EXPECT_TRUE(s.gm->isCrossed);
+  EXPECT_TRUE(late.getComponent<game::TrafficCar>()->moving());
+  EXPECT_TRUE(late.activeSelf());
+}
+
+TEST_F(Crossing, AfterACollisionVehiclesStandStillButStillSwitchOff) {
+  s.playCity(3, 0);
+  build(s.city[2]);
+  sb::Object& a = car(s.city[2], 0.5f, 2.0f);
+  s.begin();
+  startCrossing();
+  s.frames(60);
+  const float z = a.transform().localPosition().z;
+  EXPECT_GT(z, 0.0f);
+  s.gm->isTrainCollided = true;
+  s.frames(30);
+  EXPECT_EQ(a.transform().localPosition().z, z);
+  s.frames(50);  // 2.33 s: not yet
+  EXPECT_TRUE(a.activeSelf());
+  s.frames(20);  // 2.67 s: moveTime + offTime after the car started up, a frame after the start
+  EXPECT_FALSE(a.activeSelf());
+}
+
+TEST_F(Crossing, EmptyTrafficStillRunsBarriersAndLights) {
+  s.playCity(3, 0);
+  build(s.city[2]);
+  s.begin();
+  startCrossing();
+  s.frames(60 * 13 + 5);
+  EXPECT_TRUE(s.gm->isCrossed);
+  EXPECT_TRUE(on(s.city[2].lines->train1GreenLight));
+}
+
+TEST_F(Crossing, ForestCrossingUsesItsOwnLevelAndNeverAnotherModes) {
+  s.playForest(4, 0);
+  s.store.setInt("CityLevel", 4);
+  build(s.forest[3]);
+  build(s.city[3]);
+  s.begin();
+  startCrossing();
+  s.frames(60 * 13 + 5);
+  EXPECT_TRUE(on(s.forest[3].lines->train1GreenLight));
+  EXPECT_FALSE(on(s.city[3].lines->train1GreenLight));
+  EXPECT_FALSE(s.city[3].lines->cross1->getComponent<sb::Animator>()->enabled());
+}
+
+TEST_F(Crossing, WithoutAModeTheCrossingLogsAndStillCloses) {
+  s.store.setInt("CityMode", 0);
+  s.store.setInt("ForestMode", 0);  // no mode: a scene opened directly
+  s.begin();
+  startCrossing();
+  s.frames(60 * 12 + 5);
+  EXPECT_TRUE(s.gm->isCrossed);
+  EXPECT_EQ(s.logCount("CrossingStart: no level is being played (neither CityMode nor ForestMode "
+                       "is 1)"),
+            1u);
+}
+
+}  // namespace
+}  // namespace gptest
