@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/core/world.h"
@@ -19,6 +22,22 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "platform/ui/ui_rect.h"
+
+// Counts heap allocations, for the allocations-per-frame figure. GCC cannot see that the
+// replaced new and delete pair up through malloc and free, hence the pragma.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -131,6 +150,30 @@ void BM_UiHeadlessFrame(benchmark::State& state) {
   state.SetLabel("World::frame with the 50-widget screen (target <= 10 us)");
 }
 BENCHMARK(BM_UiHeadlessFrame);
+
+// A busy frame's UI work (a tap, a drag, the draw list) after warm-up: the figure is heap
+// allocations per frame, which must be 0.
+void BM_UiAllocationsPerFrame(benchmark::State& state) {
+  Screen s;
+  glm::vec2 button = *s.ui->centerOf(*s.world.findObject("Button3")->getComponent<sb::Button>());
+  glm::vec2 knob = *s.ui->centerOf(*s.slider);
+  s.ui->pointerDown(1, knob);
+  auto busyFrame = [&](float dy) {
+    s.ui->tap(button);
+    s.ui->pointerMove(1, knob + glm::vec2(0, dy));
+    s.ui->input(s.world);
+    s.ui->buildDrawList(1920, 1080);
+  };
+  busyFrame(1);
+  long frames = 0, before = g_allocations.load();
+  for (auto _ : state) {
+    busyFrame(frames % 2 ? 1.0f : -1.0f);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_UiAllocationsPerFrame);
 
 }  // namespace
 
