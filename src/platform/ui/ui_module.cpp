@@ -107,7 +107,7 @@ void UIModule::dropStaleCaptures() {
     if (c.kind == CaptureKind::Swallowed || c.kind == CaptureKind::Overlay) continue;
     Component* control = c.control.get();
     if (!control || !controlVisible(*control) || topOverlayAt(c.last) >= 0) {
-      endCapture(c, true);
+      endCapture(c);
       c.kind = CaptureKind::Swallowed;
     }
   }
@@ -119,7 +119,7 @@ void UIModule::pointerEvent(const PointerEvent& e) {
   glm::vec2 p(e.x, e.y);
   if (e.kind == PointerEvent::Kind::Down) {
     if (Capture* old = captureOf(e.pointer)) {  // a lost Up: end that gesture first
-      endCapture(*old, true);
+      endCapture(*old);
       captures_.erase(captures_.begin() + (old - captures_.data()));
     }
     pointerPressed(e);
@@ -183,7 +183,7 @@ void UIModule::pointerMoved(Capture& c, const PointerEvent& e) {
       UITree::Hit hit = tree_.hitTest(p);
       bool still = hit.control >= 0 && tree_.nodes()[hit.control].control() == c.control.get();
       if (!still || topOverlayAt(p) >= 0) {
-        endCapture(c, true);
+        endCapture(c);
         c.kind = CaptureKind::Swallowed;
       }
       break;
@@ -209,19 +209,18 @@ void UIModule::pointerReleased(Capture& c, const PointerEvent& e) {
     auto* b = static_cast<Button*>(c.control.get());
     UITree::Hit hit = tree_.hitTest(p);
     bool over = hit.control >= 0 && tree_.nodes()[hit.control].control() == b;
-    endCapture(c, false);
+    endCapture(c);
     c.kind = CaptureKind::Swallowed;
     if (b && over && b->reacts() && topOverlayAt(p) < 0) b->onClick.invoke();
     return;
   }
-  endCapture(c, false);
+  endCapture(c);
   c.kind = CaptureKind::Swallowed;
 }
 
 // Lets go of the capture's control: a pressed button unpresses (no click), a hold button loses
 // a holder (onRelease when it was the last).
-void UIModule::endCapture(Capture& c, bool cancelled) {
-  (void)cancelled;
+void UIModule::endCapture(Capture& c) {
   Component* control = c.control.get();
   if (control && c.kind == CaptureKind::Button) {
     auto* b = static_cast<Button*>(control);
@@ -235,7 +234,7 @@ void UIModule::endCapture(Capture& c, bool cancelled) {
 void UIModule::cancelPointer(int32_t pointer) {
   Capture* c = captureOf(pointer);
   if (!c) return;
-  endCapture(*c, true);
+  endCapture(*c);
   if ((c = captureOf(pointer))) captures_.erase(captures_.begin() + (c - captures_.data()));
 }
 

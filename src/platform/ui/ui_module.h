@@ -172,7 +172,7 @@ class UIModule : public Module {
   void pointerPressed(const PointerEvent& e);
   void pointerMoved(Capture& c, const PointerEvent& e);
   void pointerReleased(Capture& c, const PointerEvent& e);
-  void endCapture(Capture& c, bool cancelled);
+  void endCapture(Capture& c);
   void keyEvent(const KeyEvent& e);
   void stepHeldKeys(float realDt);
   void dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point);
