@@ -1,4 +1,5 @@
 #include "ads/ga_manager.h"
+#include "ads/survive_scene_loads.h"
 
 #include <string>
 
@@ -17,14 +18,11 @@ void GA_Manager::awake() {
     return;
   }
   instance = this;
-  // Only a root survives scene loads on its own; the prefab places this under a holder that
-  // stays with its scene.
-  object().setParent(nullptr);
-  world().dontDestroyOnLoad(object());
 }
 
 void GA_Manager::start() {
   if (instance != this) return;  // a copy on its way out initialises nothing
+  surviveSceneLoads(object());
   if (auto* services = world().module<sb::ServicesModule>()) services->analytics().initialize();
 }
 

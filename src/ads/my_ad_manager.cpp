@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_on_off.h"
+#include "ads/survive_scene_loads.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 #include "platform/services/banner_ad_network.h"
@@ -97,10 +98,6 @@ myAdManager::myAdManager() = default;
 void myAdManager::awake() {
   if (instance == nullptr) {
     instance = this;
-    // Only a root survives scene loads on its own; the prefab places the manager under a holder
-    // that stays with its scene.
-    object().setParent(nullptr);
-    world().dontDestroyOnLoad(object());
     testID = readTestDeviceId(world());
   } else if (instance != this) {
     world().destroy(object());
@@ -110,6 +107,7 @@ void myAdManager::awake() {
 void myAdManager::start() {
   if (instance != this || initialized_) return;  // a copy on its way out initialises nothing
   initialized_ = true;
+  surviveSceneLoads(object());
   adsInitialization();
 }
 

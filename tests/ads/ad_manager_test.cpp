@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ads/ads_on_off.h"
+#include "ads/ga_manager.h"
 #include "ads/my_ad_manager.h"
 #include "ads_fixture.h"
 #include "platform/core/type_registry.h"
@@ -320,6 +321,7 @@ TEST_F(AdManagerTest, AReloadedMainMenuKeepsTheFirstManagerAndItsAds) {
   w.run(1.0);
   myAdManager* first = myAdManager::instance;
   ASSERT_NE(first, nullptr);
+  EXPECT_NE(GA_Manager::instance, nullptr) << "every component of the prefab woke";
   const int32_t interstitial = intField(*first, "interstitial");
   ASSERT_TRUE(w.services().houseAds().isLoaded(interstitial));
   ASSERT_TRUE(w.services().houseAds().isRewardedVideoLoaded());
