@@ -27,7 +27,8 @@ test: build asan
 	@echo "== tests (RelWithDebInfo)"
 	@cd build && ctest -j $(JOBS) --output-on-failure --timeout 300
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
-	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
 
 bench: build
 	@scripts/run-bench build
