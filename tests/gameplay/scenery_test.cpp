@@ -44,7 +44,7 @@ TEST(ChangePath, FiresItsEventForEveryTrainEntryUnlessExecuted) {
     auto* ev = junction.addComponent<game::ItemEvent>();
     ev->eventExecuted = c.executed;
     sb::Object& marker = w.make("Marker");
-    // Each firing hides then shows the marker's child once; count through the log instead.
+    // Each firing hides the counter; the loop shows it again before the next entry.
     sb::Object& counter = w.make("Counter", &marker);
     ev->InteractEvent.add(toggles(counter, false));
     sb::Collider& other = tagged(w, c.tag);
@@ -59,7 +59,7 @@ TEST(ChangePath, FiresItsEventForEveryTrainEntryUnlessExecuted) {
   }
 }
 
-TEST(ChangePath, CallsTheBoundJunctionHandlerWithItsPointGroupThroughThePhysics) {
+TEST(ChangePath, CallsTheBoundJunctionHandlerThroughThePhysics) {
   GameScene s;
   s.playCity(1, 0);
   s.begin();
@@ -70,8 +70,6 @@ TEST(ChangePath, CallsTheBoundJunctionHandlerWithItsPointGroupThroughThePhysics)
   junction.addComponent<sb::BoxCollider>()->setTrigger(true);
   junction.addComponent<game::ChangePath>();
   auto* ev = junction.addComponent<game::ItemEvent>();
-  sb::Object& group = s.make("Group");
-  group.addComponent<sb::BoxCollider>();
   sb::Binding b;
   b.target = sb::Ref<sb::Component>(s.gm);
   b.op = s.gm->type().op("LeftStops");
