@@ -50,7 +50,9 @@ bool EngineBackends::install(const Settings& settings, std::string& error) {
   windowed_ = windowed;
   render_ = &world_.addModule(std::move(render));
   UIModule& ui = world_.addModule(std::make_unique<UIModule>(world_));
-  render_->setUiSource([&ui](World&) { return &ui.drawList(); });
+  // The UI lays itself out for the window's current size once per drawn frame.
+  render_->setUiSource(
+      [&ui](World& w) { return &ui.buildDrawList(w.input().width, w.input().height); });
   // After the UI: its overlay draws the ads above the canvases, and the services pump after the
   // UI has taken the frame's events.
   world_.addModule(
