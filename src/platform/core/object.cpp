@@ -164,7 +164,11 @@ void Object::refreshActivity(bool parentActive) {
       }
     }
   }
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActivity(now);
+  // A child may leave (re-parent itself) while it wakes; walk the children as they were.
+  if (children_.empty()) return;
+  const std::vector<Object*> children = children_;
+  for (Object* c : children)
+    if (c->parent_ == this) c->refreshActivity(now);
 }
 
 void Object::wake(Component& c) {

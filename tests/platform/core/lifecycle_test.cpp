@@ -155,3 +155,13 @@ TEST(Lookups, ByTypeInChildrenAndInTheScene) {
   t.world.findObject("Off")->setActive(true);
   EXPECT_EQ(t.world.findObjectOfType<Recorder>()->label, "off");
 }
+
+TEST(Lifecycle, AChildLeavingItsParentWhileWakingDoesNotSkipItsSiblings) {
+  TestWorld t;
+  t.load(R"({"objects": [{"name": "Holder", "children": [
+    {"name": "First", "components": [{"type": "Leaver"}]},
+    {"name": "Second", "components": [{"type": "Recorder", "quietUpdates": true}]},
+    {"name": "Third", "components": [{"type": "Recorder", "quietUpdates": true}]}]}]})");
+  EXPECT_EQ(journal(), (Lines{"Second.awake", "Second.enable", "Third.awake", "Third.enable"}));
+  EXPECT_EQ(t.world.findObject("First")->parent(), nullptr);
+}

@@ -59,6 +59,7 @@ TestWorld::TestWorld() {
   world.log().setEcho(false);
   world.registry().add<Recorder>();
   world.registry().add<Singleton>();
+  world.registry().add<Leaver>();
 }
 
 TestWorld::~TestWorld() = default;

@@ -53,6 +53,14 @@ class Recorder : public sb::Component {
   void note(const std::string& what);
 };
 
+// Moves its object out to the root while waking, as a survivor leaving its holder does.
+class Leaver : public sb::Component {
+ public:
+  static constexpr const char* kTypeName = "Leaver";
+  static void describe(sb::TypeBuilder<Leaver>&) {}
+  void awake() override { object().setParent(nullptr); }
+};
+
 // A survive-scene-loads singleton, as the game's music player and ad manager are.
 class Singleton : public sb::Component {
  public:
