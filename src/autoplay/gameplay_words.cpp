@@ -2,7 +2,10 @@
 //
 //   speed OP VALUE   the driven engine's follow speed (entry "Train" of the scene's
 //                    GameManager.trainsEngine, its PathFollower), compared with = != < <= > >=
+//   autopilot        drives the loaded level as a careful player until the level ends (its
+//                    outcome is stored; the result scene follows 2 s later)
 
+#include "autopilot.h"
 #include "game.h"
 #include "gameplay/game_manager.h"
 #include "platform/app/app.h"
@@ -31,7 +34,20 @@ float drivenSpeed(sb::World& world) {
 }  // namespace
 
 void addGameplayWords(sb::ScenarioRunner& runner, sb::App& app) {
-  (void)app;
+  runner.addCommand("autopilot", [&app](const sb::ScenarioArgs& a) {
+    a.expectCount(0, "autopilot");
+    Autopilot pilot(app.world());
+    std::string why;
+    if (!pilot.begin(why)) throw sb::ScenarioError("autopilot: " + why);
+    // A level that never ends (a train stopped at a wrong junction) gives up after ten minutes.
+    for (int frame = 0; !pilot.finished(); ++frame) {
+      if (frame > 60 * 600)
+        throw sb::ScenarioError("autopilot: the level did not end in 10 minutes");
+      pilot.control();
+      app.step();
+    }
+    pilot.letGo();
+  });
   runner.addCondition("speed", [&runner](const sb::ScenarioArgs& a) {
     a.expectCount(2, "speed OP VALUE");
     const double now = drivenSpeed(runner.world());

@@ -167,6 +167,7 @@ void TrainController::fail() {
 }
 
 void TrainController::GameOver() {
+  levelEnded_ = true;
   startRoutine(2.0f, [this] { world().loadScene("GameOver"); });
 }
 

@@ -50,6 +50,8 @@ class TrainController : public sb::Component {
   std::vector<sb::Ref<sb::Object>> poi;        // walk points in visiting order; only appended
 
   bool moving() const { return isMoving; }
+  // The level has ended here: an outcome is stored and the result scene is on its way.
+  bool levelEnded() const { return levelEnded_; }
 
   // One leg of the walk: on to the next walk point (entry cnt + 1 of poi) over 4 s, then again.
   // Entry 0 is never a target, because cnt is raised before it is used.
@@ -78,6 +80,8 @@ class TrainController : public sb::Component {
   void fail();
   // The game manager, or null with one log line naming `step`.
   GameManager* manager(const char* step);
+
+  bool levelEnded_ = false;
 };
 
 }  // namespace game

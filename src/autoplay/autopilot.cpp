@@ -1,0 +1,199 @@
+#include "autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gameplay/change_path.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/item_event.h"
+#include "gameplay/level_lines.h"
+#include "gameplay/train_controller.h"
+#include "platform/core/world.h"
+#include "platform/path/path.h"
+#include "platform/path/path_follower.h"
+#include "platform/physics/box_collider.h"
+#include "platform/ui/hold_button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_module.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kCruise = 18.0f;        // units per second on open track
+constexpr float kZoneSpeed = 8.0f;      // inside a speed zone (the warning starts above 10)
+constexpr float kStopSpeed = 4.0f;      // entering the stop point (a gentle stop is 10 or less)
+constexpr double kDeceleration = 1.6;   // units per second², gentle enough for the slider's lag
+constexpr double kFeatureRange = 25.0;  // volumes further from the track are scenery
+constexpr double kJunctionLead = 45.0;  // hold the junction button this far ahead
+constexpr double kCrossingGap = 3.0;    // stop this far before a closed crossing's volume
+
+// The speed from which the train can still slow to `end` within `room`.
+double reachable(double room, double end) {
+  return std::sqrt(end * end + 2.0 * kDeceleration * std::max(0.0, room));
+}
+
+bool isLeftJunction(const std::string& op) {
+  return op == "StartMovTrainLeft" || op == "LeftStops";
+}
+bool isRightJunction(const std::string& op) {
+  return op == "StartMovTrainRight" || op == "RightStops" || op == "RightStopsAgain";
+}
+
+}  // namespace
+
+Autopilot::Autopilot(sb::World& world) : world_(world) {}
+
+Autopilot::~Autopilot() = default;
+
+bool Autopilot::begin(std::string& why) {
+  ui_ = world_.module<sb::UIModule>();
+  manager_ = world_.findObjectOfType<GameManager>();
+  if (!ui_ || !manager_) {
+    why = "no level is being driven (no GameManager in the loaded scenes)";
+    return false;
+  }
+  sb::Object* engine = manager_->engine("autopilot");
+  follower_ = manager_->engineFollower("autopilot");
+  LevelLines* level = manager_->currentLevel("autopilot");
+  if (!engine || !follower_ || !level || !follower_->path()) {
+    why = "the stored level or train names nothing to drive";
+    return false;
+  }
+  controller_ = engine->getComponent<TrainController>();
+  path_ = follower_->path();
+  slider_ = manager_->trainSlider;
+  brake_ = ui_->findHoldButton("GameManager", "BrakeButtonDown");
+  left_ = ui_->findHoldButton("GameManager", "LeftButtonDown");
+  right_ = ui_->findHoldButton("GameManager", "RightButtonDown");
+  if (!slider_) {
+    why = "the level has no speed slider";
+    return false;
+  }
+  scene_ = world_.scenesLoaded();
+  placeFeatures(level->object());
+  return true;
+}
+
+void Autopilot::placeFeatures(sb::Object& level) {
+  features_.clear();
+  std::vector<sb::Object*> stack{&level};
+  while (!stack.empty()) {
+    sb::Object* o = stack.back();
+    stack.pop_back();
+    for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
+    if (!o->activeInHierarchy()) continue;
+    auto* box = o->getComponent<sb::BoxCollider>();
+    if (!box || !box->isTrigger()) continue;
+    Feature f{Feature::Kind::SpeedZone};
+    bool wanted = true;
+    if (o->compareTag("ReduceSpeed")) {
+      f.kind = Feature::Kind::SpeedZone;
+    } else if (o->compareTag("StopPoint")) {
+      f.kind = Feature::Kind::StopPoint;
+    } else if (o->compareTag("CrossingStopPoint")) {
+      f.kind = Feature::Kind::CrossingStop;
+    } else if (auto* event = o->getComponent<ItemEvent>(); event && o->getComponent<ChangePath>()) {
+      f.kind = Feature::Kind::Junction;
+      wanted = false;
+      for (const auto& b : event->InteractEvent.bindings()) {
+        if (!b.op) continue;
+        if (isLeftJunction(b.op->name)) f.left = wanted = true;
+        if (isRightJunction(b.op->name)) wanted = true;
+      }
+    } else {
+      wanted = false;
+    }
+    if (!wanted) continue;
+    const glm::vec3 centre = o->transform().position();
+    const double fraction = path_->nearestFraction(centre);
+    if (glm::length(path_->positionAt(fraction) - centre) > kFeatureRange) continue;
+    const glm::vec3 size = box->size() * o->transform().lossyScale();
+    const double half = 0.5 * std::max(size.x, size.z);
+    const double at = path_->distanceAt(fraction);
+    f.from = at - half;
+    f.to = at + half;
+    features_.push_back(f);
+  }
+  std::sort(features_.begin(), features_.end(),
+            [](const Feature& a, const Feature& b) { return a.from < b.from; });
+}
+
+double Autopilot::wantedSpeed(double here, double speed) const {
+  // The controls answer with a lag (the speed closes on the slider a share per frame), and the
+  // engine's own volume reaches ahead of its centre: keep that much extra room.
+  const float share = std::clamp(manager_->smoothSpeed, 0.01f, 1.0f);
+  const double lag = speed / (share * 60.0) + 6.0;
+  double want = std::min<double>(kCruise, slider_->maxValue());
+  for (const Feature& f : features_) {
+    if (f.to < here) continue;
+    const double room = f.from - here - lag;
+    switch (f.kind) {
+      case Feature::Kind::SpeedZone:
+        want =
+            std::min(want, f.from <= here + 6.0 ? double(kZoneSpeed) : reachable(room, kZoneSpeed));
+        break;
+      case Feature::Kind::StopPoint:
+        want = std::min(want, reachable(room, kStopSpeed));
+        break;
+      case Feature::Kind::CrossingStop:
+        if (manager_->isCrossed) break;
+        want = std::min(want, room - kCrossingGap <= 0 ? 0.0 : reachable(room - kCrossingGap, 0.0));
+        break;
+      case Feature::Kind::Junction:
+        break;
+    }
+  }
+  return std::max(0.0, want);
+}
+
+void Autopilot::setHeld(sb::HoldButton* button, bool& held, bool want) {
+  if (!button || held == want) return;
+  if (want ? ui_->holdElement(*button) : ui_->releaseElement(*button)) held = want;
+}
+
+void Autopilot::holdJunctionButtons(double here) {
+  bool left = false, right = false;
+  for (const Feature& f : features_) {
+    if (f.kind != Feature::Kind::Junction) continue;
+    if (here < f.from - kJunctionLead || here > f.to + 8.0) continue;
+    (f.left ? left : right) = true;
+  }
+  setHeld(left_.get(), holdingLeft_, left);
+  setHeld(right_.get(), holdingRight_, right);
+}
+
+void Autopilot::control() {
+  if (finished() || !follower_ || !slider_) return;
+  const double here = follower_->distance();
+  const double speed = follower_->followSpeed();
+  const double want = wantedSpeed(here, speed);
+  holdJunctionButtons(here);
+  // Well above the wanted speed the brake helps; otherwise the slider alone sets the pace.
+  const bool brake = speed > want + 3.0 && speed > 1.0;
+  setHeld(brake_.get(), braking_, brake);
+  if (brake) {
+    lastSlider_ = -1.0f;  // the brake moves the slider; set it afresh afterwards
+    return;
+  }
+  const float target = static_cast<float>(
+      std::clamp(want, double(slider_->minValue()), double(slider_->maxValue())));
+  if (lastSlider_ < 0.0f || std::fabs(target - slider_->value()) > 0.4f ||
+      (target == slider_->minValue() && slider_->value() != target)) {
+    if (ui_->isPressable(*slider_) && ui_->dragSlider(*slider_, target, 9)) lastSlider_ = target;
+  }
+}
+
+bool Autopilot::finished() const {
+  if (world_.scenesLoaded() != scene_ || !manager_) return true;
+  return controller_ && controller_->levelEnded();
+}
+
+void Autopilot::letGo() {
+  if (!ui_) return;
+  setHeld(brake_.get(), braking_, false);
+  setHeld(left_.get(), holdingLeft_, false);
+  setHeld(right_.get(), holdingRight_, false);
+}
+
+}  // namespace game
