@@ -20,10 +20,10 @@ namespace game {
 
 namespace {
 
-constexpr float kCruise = 18.0f;        // units per second on open track
+constexpr float kCruise = 28.0f;        // units per second on open track
 constexpr float kZoneSpeed = 8.0f;      // inside a speed zone (the warning starts above 10)
 constexpr float kStopSpeed = 4.0f;      // entering the stop point (a gentle stop is 10 or less)
-constexpr double kDeceleration = 1.6;   // units per second², gentle enough for the slider's lag
+constexpr double kDeceleration = 2.5;   // units per second², gentle enough for the slider's lag
 constexpr double kFeatureRange = 25.0;  // volumes further from the track are scenery
 constexpr double kJunctionLead = 45.0;  // hold the junction button this far ahead
 constexpr double kCrossingGap = 3.0;    // stop this far before a closed crossing's volume

@@ -2,15 +2,16 @@
 
 #include <iostream>
 
+#include "campaign.h"
 #include "game.h"
 #include "platform/app/app.h"
 
 namespace game {
 
 int runAutoplay(sb::App& app) {
-  (void)app;
-  std::cerr << "switchback: the autopilot is not in this build yet\n";
-  return 1;
+  app.world().log().setEcho(false);
+  Campaign campaign(app, std::cout, std::cerr);
+  return campaign.run();
 }
 
 }  // namespace game
