@@ -1394,7 +1394,7 @@ def wagon_parts(t, L):
 def build_train(index, t):
     n, wl, _ = t["wagons"]
     c0, c1 = crash_objects(ENGINE_LEN)
-    mount = obj("CameraMount", pos=(0, 6.8, -19.0), rot=(13, 0, 0))
+    mount = obj("CameraMount", pos=(0, 9.5, -12.0), rot=(17, 0, 0))
     engine = obj("Engine", oid="engine", tag="Train", comps=[
         {"type": "PathFollower", "followSpeed": 0.0, "startPosition": FOREST_START},
         {"type": "Rigidbody", "mass": 50.0, "isKinematic": True, "useGravity": False},
