@@ -99,8 +99,10 @@ std::string readFile(const std::string& path, size_t maxBytes, std::string* body
   return {};
 }
 
-// Parses the configuration; on failure, returns why.
-std::string parseConfig(const std::string& body, std::map<std::string, bool, std::less<>>* bools) {
+}  // namespace
+
+std::string parseRemoteConfig(const std::string& body,
+                              std::map<std::string, bool, std::less<>>* bools) {
   const nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
   if (doc.is_discarded()) return "malformed JSON";
   if (!doc.is_object()) return "the configuration is not a JSON object";
@@ -109,8 +111,6 @@ std::string parseConfig(const std::string& body, std::map<std::string, bool, std
   }
   return {};
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The service
@@ -186,7 +186,7 @@ UrlRemoteConfig::Outcome UrlRemoteConfig::run(int fetch, const std::string& addr
   } else {
     error = readFile(filePath(address), maxBytes, &body);
   }
-  if (error.empty()) error = parseConfig(body, &outcome.bools);
+  if (error.empty()) error = parseRemoteConfig(body, &outcome.bools);
   outcome.response.succeeded = error.empty();
   outcome.response.error = std::move(error);
   return outcome;

@@ -30,6 +30,12 @@
 
 namespace sb {
 
+// Reads a configuration answer: a JSON object whose boolean members land in `bools` (other
+// members are ignored). On failure returns why ("malformed JSON", not an object) and leaves
+// `bools` as it was; "" on success. Pure: the fetch workers call it, and so does the fuzzer.
+std::string parseRemoteConfig(const std::string& body,
+                              std::map<std::string, bool, std::less<>>* bools);
+
 struct UrlRemoteConfigOptions {
   std::string address;         // where the configuration lives
   double timeoutSeconds = 10;  // whole exchange, http(s) only

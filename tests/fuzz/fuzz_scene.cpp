@@ -1,0 +1,92 @@
+// Fuzz target: a scene file, through World::loadSceneText, in a headless world with every engine
+// and game component type registered and the engine's modules installed. A scene that loads is
+// run for a few frames (its components wake, start and update with whatever the file set); a
+// scene that does not load must say why, each fault naming the file and the place.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "game.h"
+#include "platform/app/engine_backends.h"
+#include "platform/core/world.h"
+#include "platform/store/memory_store.h"
+
+namespace {
+
+constexpr const char* kLabel = "Fuzzed.json";
+
+struct Game {
+  sb::MemoryStore store;
+  sb::World world{store};
+  std::unique_ptr<sb::EngineBackends> backends;
+  std::string saveDir;
+
+  Game() {
+    world.log().setEcho(false);
+    world.setAssetsDir(SB_ASSETS_DIR);
+    sb::EngineBackends::registerTypes(world.registry());
+    game::registerStateTypes(world.registry());
+    game::registerGameplayTypes(world.registry());
+    game::registerMenuTypes(world.registry());
+    game::registerAdsTypes(world.registry());
+    char pattern[] = "/tmp/sb-fuzz-scene-XXXXXX";
+    saveDir = mkdtemp(pattern);
+    backends = std::make_unique<sb::EngineBackends>(world);
+    sb::EngineBackends::Settings settings;
+    settings.saveDir = saveDir;
+    std::string error;
+    if (!backends->install(settings, error)) {
+      std::fprintf(stderr, "fuzz_scene: %s\n", error.c_str());
+      std::abort();
+    }
+  }
+  ~Game() {
+    backends.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(saveDir, ec);
+  }
+};
+
+Game& theGame() {
+  static Game* g = new Game;  // lives for the whole fuzzing process
+  return *g;
+}
+
+// Every fault line reads "Fuzzed.json: PLACE: message" (PLACE a path into the file or a line and
+// column), or names a scene file the fuzzed one pulled in.
+void checkFaults(const std::string& errors) {
+  if (errors.empty()) {
+    std::fprintf(stderr, "a scene that failed to load gave no reason\n");
+    std::abort();
+  }
+  std::istringstream in(errors);
+  for (std::string line; std::getline(in, line);) {
+    const size_t file = line.find(".json: ");
+    const bool named = file != std::string::npos;
+    const bool placed = named && line.find(": ", file + 7) != std::string::npos;
+    if (!named || !placed) {
+      std::fprintf(stderr, "a fault without its file and place: %s\n", line.c_str());
+      std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Game& g = theGame();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::string errors;
+  if (g.world.loadSceneText(text, kLabel, &errors)) {
+    for (int i = 0; i < 3; ++i) g.world.frame(1.0f / 60.0f);
+  } else {
+    checkFaults(errors);
+  }
+  return 0;
+}
