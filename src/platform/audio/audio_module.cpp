@@ -9,7 +9,10 @@
 namespace sb {
 
 AudioModule::AudioModule(World& world, AudioOutput output)
-    : AudioModule(world, output, loadBank(world.assetsDir() + "/sounds", world.log())) {}
+    : AudioModule(
+          world, output,
+          loadBank(world.assetsDir() + "/sounds", world.log(),
+                   output == AudioOutput::Device ? Synthesis::Background : Synthesis::Never)) {}
 
 AudioModule::AudioModule(World& world, AudioOutput output, std::unique_ptr<SoundBank> bank)
     : world_(world), bank_(bank ? std::move(bank) : std::make_unique<SoundBank>()) {
@@ -31,10 +34,10 @@ AudioModule::~AudioModule() {
   world_.setClipResolver(nullptr);
 }
 
-std::unique_ptr<SoundBank> AudioModule::loadBank(const std::string& dir, Log& log) {
+std::unique_ptr<SoundBank> AudioModule::loadBank(const std::string& dir, Log& log, Synthesis when) {
   auto bank = std::make_unique<SoundBank>();
   std::vector<std::string> errors;
-  bank->loadDirectory(dir, errors);
+  bank->loadDirectory(dir, errors, when);
   for (const std::string& e : errors) log.write(e);
   return bank;
 }

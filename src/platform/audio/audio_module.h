@@ -26,15 +26,19 @@ enum class AudioOutput {
 
 class AudioModule final : public Module {
  public:
-  // Synthesises the bank from <world.assetsDir()>/sounds (faults logged, one line each) and opens
-  // the output. `world` must outlive the module (it does when the module is added to it).
+  // Reads the bank from <world.assetsDir()>/sounds (faults logged, one line each) and opens the
+  // output. The clips' samples are synthesised on a worker thread for the device and never
+  // headless, where the null backend's timeline needs only their lengths (start-up would
+  // otherwise wait ~70 ms for synthesis). `world` must outlive the module (it does when the
+  // module is added to it).
   AudioModule(World& world, AudioOutput output);
   // With a bank made elsewhere (tests, tools).
   AudioModule(World& world, AudioOutput output, std::unique_ptr<SoundBank> bank);
   ~AudioModule() override;
 
   // Reads every recipe in `dir`; each fault becomes one log line and its clip is left out.
-  static std::unique_ptr<SoundBank> loadBank(const std::string& dir, Log& log);
+  static std::unique_ptr<SoundBank> loadBank(const std::string& dir, Log& log,
+                                             Synthesis when = Synthesis::Now);
 
   const SoundBank& bank() const { return *bank_; }
   AudioBackend& backend() { return *backend_; }

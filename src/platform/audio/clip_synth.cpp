@@ -137,13 +137,31 @@ std::vector<int16_t> toPcm(const std::vector<float>& buf, float peak) {
 
 }  // namespace
 
-AudioClip synthesize(const SoundRecipe& recipe) {
+// Mirrors the buffer sizes of renderEffect and renderMusic (a test holds the two together).
+size_t clipFrames(const SoundRecipe& r) {
+  const int rate = r.sampleRate;
+  if (const auto* e = std::get_if<EffectRecipe>(&r.body))
+    return std::max<size_t>(1, size_t(std::llround(e->length * rate)));
+  const MusicRecipe& m = std::get<MusicRecipe>(r.body);
+  const double framesPerBeat = 60.0 / m.tempo * rate;
+  const size_t loopFrames = size_t(std::llround(m.lengthBeats * framesPerBeat));
+  if (r.loop) return loopFrames;
+  double ring = 0.0;
+  for (const MusicPart& p : m.parts) ring = std::max(ring, double(p.voice.envelope.release));
+  return loopFrames + size_t(ring * rate) + 2;
+}
+
+std::vector<int16_t> synthesizeSamples(const SoundRecipe& recipe) {
   std::vector<float> buf;
   if (const auto* e = std::get_if<EffectRecipe>(&recipe.body))
     buf = renderEffect(recipe, *e);
   else
     buf = renderMusic(recipe, std::get<MusicRecipe>(recipe.body));
-  return AudioClip(recipe.name, recipe.sampleRate, 1, toPcm(buf, recipe.peak), recipe.loop);
+  return toPcm(buf, recipe.peak);
+}
+
+AudioClip synthesize(const SoundRecipe& recipe) {
+  return AudioClip(recipe.name, recipe.sampleRate, 1, synthesizeSamples(recipe), recipe.loop);
 }
 
 }  // namespace sb

@@ -14,5 +14,11 @@ namespace sb {
 
 // Synthesises the clip; allocates the clip's buffers and nothing per sample.
 AudioClip synthesize(const SoundRecipe& recipe);
+// The same clip's samples alone (mono), for a clip made beforehand with clipFrames() frames.
+std::vector<int16_t> synthesizeSamples(const SoundRecipe& recipe);
+
+// The number of frames synthesize() makes for `recipe`, without making them (microseconds
+// instead of milliseconds): a clip's length is known before its samples are.
+size_t clipFrames(const SoundRecipe& recipe);
 
 }  // namespace sb

@@ -30,16 +30,22 @@ void SdlAudioBackend::renderVoice(Voice& v, int16_t* out, int frames) {
   const double step = v.rateRatio * double(v.pitch.load(std::memory_order_relaxed));
   const bool loop = v.loop.load(std::memory_order_relaxed);
   const double end = double(v.frames);
+  // A clip still being synthesised plays as silence for its length; its samples join in where
+  // the voice has got to once they are there (after the start ramp, so mid-wave is no click).
+  if (!v.samples && v.clip && v.clip->ready()) v.samples = v.clip->samples().data();
   for (int f = 0; f < frames; ++f) {
     int16_t value = 0;
     if (!v.finished.load(std::memory_order_relaxed) && v.frames > 0) {
-      const size_t i = size_t(v.position);
-      const double frac = v.position - double(i);
-      // The frame after the last one is the first again when looping (the loops are seamless).
-      const size_t next = i + 1 < v.frames ? i + 1 : (loop ? 0 : i);
-      double s = v.samples[i] + (v.samples[next] - v.samples[i]) * frac;
-      if (v.fadeIn > 0) s *= 1.0 - double(v.fadeIn--) / kFadeInFrames;
-      value = int16_t(std::lrint(s));
+      if (v.samples) {
+        const size_t i = size_t(v.position);
+        const double frac = v.position - double(i);
+        // The frame after the last one is the first again when looping (the loops are
+        // seamless).
+        const size_t next = i + 1 < v.frames ? i + 1 : (loop ? 0 : i);
+        double s = v.samples[i] + (v.samples[next] - v.samples[i]) * frac;
+        if (v.fadeIn > 0) s *= 1.0 - double(v.fadeIn--) / kFadeInFrames;
+        value = int16_t(std::lrint(s));
+      }
       v.position += step;
       if (v.position >= end) {
         if (loop)
@@ -101,7 +107,8 @@ VoiceId SdlAudioBackend::play(const AudioClip& clip, bool loop, float volume, fl
   if (channel == kChannels || clip.frames() == 0) return VoiceId{};
   Voice& v = voices_[channel];
   // The channel is halted: the audio thread does not look at this record until Mix_PlayChannel.
-  v.samples = clip.samples().data();
+  v.clip = &clip;
+  v.samples = clip.ready() ? clip.samples().data() : nullptr;
   v.frames = clip.frames();
   v.rateRatio = double(clip.sampleRate()) / double(deviceRate_);
   v.outChannels = deviceChannels_;

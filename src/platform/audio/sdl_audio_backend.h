@@ -43,7 +43,8 @@ class SdlAudioBackend final : public AudioBackend {
   // signed 16-bit device frames.
   struct Voice {
     // Set by the main thread while the channel is halted; read by the audio thread.
-    const int16_t* samples = nullptr;
+    const AudioClip* clip = nullptr;
+    const int16_t* samples = nullptr;  // null until the clip is ready (then the audio thread's)
     size_t frames = 0;
     double rateRatio = 1.0;  // clip frames per device frame at pitch 1
     int outChannels = 2;

@@ -6,13 +6,37 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/audio/clip_synth.h"
 #include "platform/audio/recipe_parser.h"
 
 namespace sb {
 
-size_t SoundBank::loadDirectory(const std::string& dir, std::vector<std::string>& errors) {
+// The background synthesis: the recipes still to make, and their clips (owned by the bank, which
+// outlives the thread: its destructor joins it).
+struct SoundBank::Worker {
+  std::vector<std::pair<AudioClip*, SoundRecipe>> jobs;
+  std::atomic<bool> cancel{false};
+  std::thread thread;
+};
+
+SoundBank::SoundBank() = default;
+SoundBank::SoundBank(SoundBank&&) noexcept = default;
+
+SoundBank::~SoundBank() {
+  if (worker_ && worker_->thread.joinable()) {
+    worker_->cancel = true;
+    worker_->thread.join();
+  }
+}
+
+void SoundBank::waitUntilReady() {
+  if (worker_ && worker_->thread.joinable()) worker_->thread.join();
+}
+
+size_t SoundBank::loadDirectory(const std::string& dir, std::vector<std::string>& errors,
+                                Synthesis when) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
@@ -27,6 +51,7 @@ size_t SoundBank::loadDirectory(const std::string& dir, std::vector<std::string>
   std::sort(files.begin(), files.end());
 
   size_t added = 0;
+  std::vector<std::pair<AudioClip*, SoundRecipe>> jobs;
   for (const fs::path& file : files) {
     const std::string name = file.filename().string();
     std::ifstream in(file, std::ios::binary);
@@ -36,11 +61,39 @@ size_t SoundBank::loadDirectory(const std::string& dir, std::vector<std::string>
       errors.push_back(name + ": cannot be read");
       continue;
     }
-    std::string error;
-    if (addRecipe(text.str(), name, error))
+    try {
+      SoundRecipe recipe = parseRecipe(text.str(), name);
+      if (find(recipe.name)) {
+        errors.push_back(name + ": a clip named \"" + recipe.name + "\" is already in the bank");
+        continue;
+      }
+      if (when == Synthesis::Now) {
+        clips_.push_back(std::make_unique<AudioClip>(synthesize(recipe)));
+      } else {
+        clips_.push_back(std::make_unique<AudioClip>(recipe.name, recipe.sampleRate, 1,
+                                                     clipFrames(recipe), recipe.loop));
+        if (when == Synthesis::Background)
+          jobs.emplace_back(clips_.back().get(), std::move(recipe));
+      }
       ++added;
-    else
-      errors.push_back(error);
+    } catch (const RecipeError& e) {
+      errors.push_back(e.what());
+    }
+  }
+  if (!jobs.empty() && !worker_) {
+    // Synthesis is the bulk of start-up (~70 ms for the game's bank); the first frame need not
+    // wait for it. A sound started before its samples are made plays silently for its length.
+    worker_ = std::make_unique<Worker>();
+    worker_->jobs = std::move(jobs);
+    Worker* w = worker_.get();
+    w->thread = std::thread([w] {
+      for (auto& [clip, recipe] : w->jobs) {
+        if (w->cancel.load()) return;
+        clip->fill(synthesizeSamples(recipe));
+      }
+    });
+  } else {
+    for (auto& [clip, recipe] : jobs) clip->fill(synthesizeSamples(recipe));
   }
   return added;
 }

@@ -3,8 +3,10 @@
 // (one JSON file per clip, named after the clip). No recorded files.
 //
 // Owns its clips; a clip's address stays the same for the bank's life, so components and scene
-// fields hold plain pointers. Loading allocates; lookups do not. Main thread only.
+// fields hold plain pointers. Loading allocates; lookups do not. Main thread only, except for the
+// bank's own synthesis thread (Synthesis::Background), which only fills clips' samples.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,12 +16,29 @@
 
 namespace sb {
 
+// When loadDirectory makes the clips' samples. Every clip's length is known at once either way.
+enum class Synthesis {
+  Now,         // before loadDirectory returns
+  Background,  // on a worker thread, in name order; clips turn ready() one by one
+  Never,       // lengths only: the headless timeline needs nothing more
+};
+
 class SoundBank {
  public:
-  // Reads and synthesises every *.json in `dir`, in name order. A faulty recipe is reported in
-  // `errors` (one line each, "FILE: PLACE: message") and skipped; the others still load.
-  // Returns the number of clips added.
-  size_t loadDirectory(const std::string& dir, std::vector<std::string>& errors);
+  SoundBank();
+  SoundBank(SoundBank&&) noexcept;
+  SoundBank& operator=(SoundBank&&) = delete;
+  // Stops a background synthesis (a clip half made is finished first) and waits for it.
+  ~SoundBank();
+
+  // Reads every *.json in `dir`, in name order, and synthesises the clips as `when` says. A
+  // faulty recipe is reported in `errors` (one line each, "FILE: PLACE: message") and skipped;
+  // the others still load. Returns the number of clips added. At most one background synthesis
+  // per bank.
+  size_t loadDirectory(const std::string& dir, std::vector<std::string>& errors,
+                       Synthesis when = Synthesis::Now);
+  // Waits until a background synthesis has made every clip (tests, tools).
+  void waitUntilReady();
 
   // Parses and synthesises one recipe given as text, as if read from `fileName` ("horn.json").
   // False with the fault in `error` when it is faulty or its clip name is taken; the bank keeps
@@ -31,7 +50,9 @@ class SoundBank {
   const std::vector<std::unique_ptr<AudioClip>>& clips() const { return clips_; }
 
  private:
+  struct Worker;
   std::vector<std::unique_ptr<AudioClip>> clips_;
+  std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace sb

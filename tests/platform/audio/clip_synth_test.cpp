@@ -209,6 +209,42 @@ TEST(Synthesis, SameRecipeSameSamples) {
         << again.clips()[i]->name();
 }
 
+// Start-up does not wait for synthesis: a bank made in the background (or lengths only, headless)
+// knows every clip's length at once, and the background one ends with the very same samples.
+TEST(SoundBank, LengthsComeFirstAndBackgroundSamplesMatch) {
+  struct Case {
+    sb::Synthesis when;
+    bool samples;
+  };
+  for (const Case c : {Case{sb::Synthesis::Background, true}, Case{sb::Synthesis::Never, false}}) {
+    sb::SoundBank bank;
+    std::vector<std::string> errors;
+    bank.loadDirectory(soundsDir(), errors, c.when);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(bank.clips().size(), gameBank().clips().size());
+    for (size_t i = 0; i < bank.clips().size(); ++i) {
+      const sb::AudioClip& made = *gameBank().clips()[i];
+      const sb::AudioClip& early = *bank.clips()[i];
+      EXPECT_EQ(early.name(), made.name());
+      EXPECT_EQ(early.frames(), made.frames()) << made.name();
+      EXPECT_EQ(early.length(), made.length()) << made.name();
+      EXPECT_EQ(early.seamlessLoop(), made.seamlessLoop()) << made.name();
+    }
+    bank.waitUntilReady();
+    for (size_t i = 0; i < bank.clips().size(); ++i) {
+      EXPECT_EQ(bank.clips()[i]->ready(), c.samples) << bank.clips()[i]->name();
+      if (c.samples) {
+        EXPECT_EQ(bank.clips()[i]->samples(), gameBank().clips()[i]->samples())
+            << bank.clips()[i]->name();
+      }
+    }
+  }
+  // A bank dropped while its synthesis runs stops it and waits for it.
+  sb::SoundBank dropped;
+  std::vector<std::string> errors;
+  dropped.loadDirectory(soundsDir(), errors, sb::Synthesis::Background);
+}
+
 TEST(SoundBank, AFaultyRecipeIsReportedAndTheRestStillLoad) {
   const auto dir =
       std::filesystem::temp_directory_path() /

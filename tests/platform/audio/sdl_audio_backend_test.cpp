@@ -73,6 +73,27 @@ TEST(SdlAudioBackend, StartRampTakesTheClickOutOfALoopStartingMidWave) {
   EXPECT_EQ(out[65], 20000);
 }
 
+// A sound started before its clip is synthesised keeps time: silence for as long as the samples
+// are missing, then the clip from where the voice has got to.
+TEST(SdlAudioBackend, AClipNotYetSynthesisedPlaysSilentlyForItsLength) {
+  sb::AudioClip clip("late", 44100, 1, size_t(6), false);
+  RampVoice v(6);
+  v.v.clip = &clip;
+  v.v.samples = nullptr;
+  EXPECT_EQ(v.render(2), (std::vector<int>{0, 0}));
+  EXPECT_FALSE(v.v.finished);
+  clip.fill({0, 100, 200, 300, 400, 500});
+  EXPECT_EQ(v.render(6), (std::vector<int>{200, 300, 400, 500, 0, 0}));
+  EXPECT_TRUE(v.v.finished);
+
+  sb::AudioClip never("never", 44100, 1, size_t(3), false);
+  RampVoice silent(3);
+  silent.v.clip = &never;
+  silent.v.samples = nullptr;
+  EXPECT_EQ(silent.render(4), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_TRUE(silent.v.finished);
+}
+
 TEST(SdlAudioBackend, PlaysAndStopsOnTheDummyDevice) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string error;
