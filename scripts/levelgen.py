@@ -52,7 +52,7 @@ CROSSING_WAIT = 12.0  # seconds from the crossing start until the barriers are d
 SLIDER_MAX = 30.0
 # The speedometer component (src/gameplay/speed_readout.*) is placed once the gameplay
 # registration lists it; until then the speed panel is left out of the scene.
-SPEED_READOUT = False
+SPEED_READOUT = True
 
 # ------------------------------------------------------------------------------------------------
 # Small vector helpers (tuples)

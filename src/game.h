@@ -2,6 +2,8 @@
 // The game's side of start-up: each folder of the game registers its component types and adds its
 // scenario words. main.cpp hands these to the engine as GameHooks.
 
+#include "platform/app/game_hooks.h"
+
 namespace sb {
 class App;
 class Registry;
@@ -21,5 +23,8 @@ void addMenuWords(sb::ScenarioRunner& runner, sb::App& app);
 void addAdsWords(sb::ScenarioRunner& runner, sb::App& app);
 // --autoplay: the whole campaign from a fresh install; returns the exit status.
 int runAutoplay(sb::App& app);
+
+// Everything above, as the engine takes it.
+sb::GameHooks hooks();
 
 }  // namespace game

@@ -12,19 +12,6 @@ int main(int argc, char** argv) {
     std::cerr << "switchback: " << error << "\n";
     return 2;
   }
-  sb::GameHooks hooks;
-  hooks.registerTypes = [](sb::Registry& registry) {
-    game::registerStateTypes(registry);
-    game::registerGameplayTypes(registry);
-    game::registerMenuTypes(registry);
-    game::registerAdsTypes(registry);
-  };
-  hooks.registerScenario = [](sb::ScenarioRunner& runner, sb::App& app) {
-    game::addGameplayWords(runner, app);
-    game::addMenuWords(runner, app);
-    game::addAdsWords(runner, app);
-  };
-  hooks.autoplay = game::runAutoplay;
-  sb::App app(std::move(*options), std::move(hooks));
+  sb::App app(std::move(*options), game::hooks());
   return app.run();
 }

@@ -9,6 +9,7 @@
 #include "gameplay/off.h"
 #include "gameplay/reduce_speed_indicator.h"
 #include "gameplay/smooth_follow.h"
+#include "gameplay/speed_readout.h"
 #include "gameplay/traffic_car.h"
 #include "gameplay/train_camera.h"
 #include "gameplay/train_controller.h"
@@ -30,6 +31,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<CamearFollow>();
   registry.add<SmoothFollow>();
   registry.add<TrainCamera>();
+  registry.add<SpeedReadout>();
 }
 
 }  // namespace game

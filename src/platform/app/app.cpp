@@ -114,6 +114,14 @@ void App::step() {
   world_->frame(kHeadlessFrame);
 }
 
+bool App::screenshot(const std::string& path, std::string& error) {
+  if (!backends_) {
+    error = "cannot write " + path + ": nothing was drawn";
+    return false;
+  }
+  return backends_->screenshot(path, error);
+}
+
 int App::run() {
   if (options_.help) {
     std::cout << usageText();

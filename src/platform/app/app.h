@@ -22,6 +22,11 @@ class App : public ScenarioHost {
 
   // Runs what the options ask for; returns the process exit status.
   int run();
+  // Opens the save and builds the world and its modules without running anything (tools and
+  // tests drive it themselves); false with a one-line reason.
+  bool start(std::string& error) { return setUp(error); }
+  // Writes the last drawn frame as a PNG (windowed runs).
+  bool screenshot(const std::string& path, std::string& error);
 
   World& world() override { return *world_; }
   const Options& options() const { return options_; }

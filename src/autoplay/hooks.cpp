@@ -1,0 +1,24 @@
+// The game's hooks: its types, its scenario words and its autopilot, handed to the engine.
+
+#include "game.h"
+
+namespace game {
+
+sb::GameHooks hooks() {
+  sb::GameHooks h;
+  h.registerTypes = [](sb::Registry& registry) {
+    registerStateTypes(registry);
+    registerGameplayTypes(registry);
+    registerMenuTypes(registry);
+    registerAdsTypes(registry);
+  };
+  h.registerScenario = [](sb::ScenarioRunner& runner, sb::App& app) {
+    addGameplayWords(runner, app);
+    addMenuWords(runner, app);
+    addAdsWords(runner, app);
+  };
+  h.autoplay = runAutoplay;
+  return h;
+}
+
+}  // namespace game
