@@ -58,8 +58,9 @@ Game& theGame() {
   return *g;
 }
 
-// Every fault line reads "Fuzzed.json: PLACE: message" (PLACE a path into the file or a line and
-// column), or names a scene file the fuzzed one pulled in.
+// Every fault line names its file: "Fuzzed.json: PLACE: message", PLACE a path into the file or a
+// line and column, left out when the fault is the document as a whole ("expected an object with
+// "objects""); a fault inside a prefab names the prefab's file.
 void checkFaults(const std::string& errors) {
   if (errors.empty()) {
     std::fprintf(stderr, "a scene that failed to load gave no reason\n");
@@ -68,9 +69,8 @@ void checkFaults(const std::string& errors) {
   std::istringstream in(errors);
   for (std::string line; std::getline(in, line);) {
     const size_t file = line.find(".json: ");
-    const bool named = file != std::string::npos;
-    const bool placed = named && line.find(": ", file + 7) != std::string::npos;
-    if (!named || !placed) {
+    const bool named = file != std::string::npos && file + 7 < line.size();
+    if (!named) {
       std::fprintf(stderr, "a fault without its file and place: %s\n", line.c_str());
       std::abort();
     }

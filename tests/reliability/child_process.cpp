@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,12 +61,13 @@ Finished runToEnd(const std::vector<std::string>& argv, double guardSeconds) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
   int status = 0;
+  rusage usage{};
   for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       result.hung = true;
       break;
     }
@@ -73,6 +75,7 @@ Finished runToEnd(const std::vector<std::string>& argv, double guardSeconds) {
   }
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.peakRssKb = usage.ru_maxrss;
   result.out = readFileText(outName);
   result.err = readFileText(errName);
   close(outFd);

@@ -10,11 +10,12 @@
 namespace sb::test {
 
 struct Finished {
-  int exitCode = -1;  // when it exited
-  int signal = 0;     // when a signal ended it
-  bool hung = false;  // still running at the guard; it was killed
-  std::string out;    // standard output
-  std::string err;    // standard error
+  int exitCode = -1;   // when it exited
+  int signal = 0;      // when a signal ended it
+  bool hung = false;   // still running at the guard; it was killed
+  std::string out;     // standard output
+  std::string err;     // standard error
+  long peakRssKb = 0;  // the peak resident memory of the child
 };
 
 // Runs argv[0] with the arguments and waits at most guardSeconds (a hang guard, not a timing).

@@ -100,7 +100,7 @@ SoundRecipe parseRecipe(std::string_view textIn, const std::string& fileName) {
   json j;
   try {
     j = json::parse(textIn);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse_error, or out_of_range for 2e308
     // what() reads "[json.exception.parse_error.101] parse error at line 3, column 5: …".
     std::string what = e.what();
     const size_t close = what.find("] ");

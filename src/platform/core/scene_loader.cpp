@@ -1,9 +1,13 @@
 #include "platform/core/scene_loader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -131,6 +135,17 @@ bool readTextFile(const std::string& path, std::string& out) {
 
 namespace {
 
+// One prefab file read and parsed on its own, as parsePrefabInstance would: its objects from
+// index 0, its scopes from index 0 (the prefab's own), its faults in order.
+struct PrefabParse {
+  bool opened = false;
+  int root = -1;
+  SceneDesc desc;
+  std::vector<Scope> scopes;
+  std::vector<std::string> errors;
+  std::exception_ptr failure;  // thrown on the worker; rethrown where the serial parse would be
+};
+
 class Parser {
  public:
   Parser(World& world, std::vector<std::string>& errors) : world_(world), errors_(errors) {}
@@ -141,6 +156,7 @@ class Parser {
     SceneDescPtr desc(new SceneDesc());
     desc_ = desc.get();
     scopes_.push_back(Scope{});
+    startPrefabReads(doc);
     if (!doc.is_object()) {
       fault(file, "", std::string("expected an object with \"objects\", got ") + jsonTypeName(doc));
       return nullptr;
@@ -160,6 +176,125 @@ class Parser {
     if (!errors_.empty()) return nullptr;
     return desc;
   }
+
+  // Reads and parses one prefab file on its own (any thread: the registry and the sound bank are
+  // only read while a scene loads).
+  static void parsePrefabFile(World& world, const std::string& prefab, PrefabParse& out) {
+    std::string text;
+    if (!readTextFile(world.assetsDir() + "/" + prefab, text)) return;
+    out.opened = true;
+    Parser sub(world, out.errors);
+    sub.desc_ = &out.desc;
+    sub.scopes_.push_back(Scope{});
+    sub.openPrefabs_.push_back(prefab);
+    json pj;
+    if (!sub.parseJson(text, prefab, pj)) return;
+    out.root = sub.parseObject(pj, prefab, "", 0, -1);
+    out.scopes = std::move(sub.scopes_);
+  }
+
+ private:
+  // --- Prefabs read ahead ----------------------------------------------------------------------
+  // The game's driving scene places its twenty levels as prefabs, ~8 MB of JSON and 36,000
+  // objects; parsing them one after the other took ~300 ms. The scene's own prefab instances are
+  // found first and parsed on worker threads, in file order; parsePrefabInstance then takes each
+  // one's result when it gets there and appends it, renumbered, exactly where the serial parse
+  // would have put it, with the same faults in the same order. Prefabs inside prefabs are parsed
+  // by the worker that parses their parent. A few workers, not one per file: each holds a whole
+  // JSON document while it works, and the documents are the load's peak of memory.
+  static constexpr size_t kReadAheadFrom = 12;
+  struct Ahead {
+    std::string prefab;
+    std::shared_ptr<PrefabParse> result;
+    std::shared_future<void> done;
+  };
+
+  static void findPrefabs(const json& j, std::vector<std::string>& out) {
+    if (!j.is_object()) return;
+    if (j.contains("prefab")) {
+      if (j["prefab"].is_string() && safeRelativePath(j["prefab"].get<std::string>()))
+        out.push_back(j["prefab"].get<std::string>());
+      return;
+    }
+    auto children = j.find("children");
+    if (children != j.end() && children->is_array())
+      for (const json& c : *children) findPrefabs(c, out);
+  }
+
+  void startPrefabReads(const json& doc) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) return;
+    std::vector<std::string> prefabs;
+    for (const json& o : doc["objects"]) findPrefabs(o, prefabs);
+    // A menu's handful of small prefabs parse in less time than it takes to start and wake
+    // workers on a busy machine (measured: 2 ms serial, 5 ms with workers); levels are the case.
+    if (prefabs.size() < kReadAheadFrom) return;
+    std::vector<std::shared_ptr<std::promise<void>>> promises;
+    for (const std::string& p : prefabs) {
+      auto promise = std::make_shared<std::promise<void>>();
+      ahead_.push_back(Ahead{p, std::make_shared<PrefabParse>(), promise->get_future().share()});
+      promises.push_back(std::move(promise));
+    }
+    const size_t workers = std::min<size_t>(
+        {prefabs.size(), std::max(1u, std::thread::hardware_concurrency()), size_t(6)});
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    for (size_t w = 0; w < workers; ++w) {
+      threads_.emplace_back([this, next, promises] {
+        for (size_t i = (*next)++; i < ahead_.size(); i = (*next)++) {
+          try {
+            parsePrefabFile(world_, ahead_[i].prefab, *ahead_[i].result);
+          } catch (...) {
+            ahead_[i].result->failure = std::current_exception();
+          }
+          promises[i]->set_value();
+        }
+      });
+    }
+  }
+
+  // The read-ahead result for the next instance of `prefab`, waited for; null when it was not
+  // read ahead.
+  std::shared_ptr<PrefabParse> takeAhead(const std::string& prefab) {
+    if (nextAhead_ >= ahead_.size() || ahead_[nextAhead_].prefab != prefab) return nullptr;
+    Ahead& a = ahead_[nextAhead_++];
+    a.done.wait();
+    if (a.result->failure) std::rethrow_exception(a.result->failure);
+    return std::move(a.result);
+  }
+
+  static void shiftScopes(ValueDesc& v, int by) {
+    v.scope += by;
+    for (auto& b : v.bindings) {
+      b.scope += by;
+      if (b.arg) shiftScopes(*b.arg, by);
+    }
+    for (auto& item : v.items) shiftScopes(item, by);
+  }
+
+  // Appends a prefab parsed on its own under `parent`, its scope's parent being `scope`; returns
+  // the index of its root, as parseObject would have. `inner` is the index its scope gets.
+  int appendPrefab(PrefabParse& r, int scope, int parent, int inner) {
+    const int offset = static_cast<int>(desc_->objects.size());
+    for (size_t i = 0; i < r.scopes.size(); ++i) {
+      Scope t = std::move(r.scopes[i]);
+      t.parent = i == 0 ? scope : t.parent + inner;
+      for (auto& [id, index] : t.ids) index += offset;
+      for (auto& [id, sc] : t.instances) sc += inner;
+      scopes_.push_back(std::move(t));
+    }
+    for (ObjectDesc& o : r.desc.objects) {
+      o.parent = o.parent < 0 ? parent : o.parent + offset;
+      for (int& c : o.children) c += offset;
+      for (auto& c : o.components)
+        for (auto& f : c.fields) shiftScopes(f.value, inner);
+      desc_->objects.push_back(std::move(o));
+    }
+    if (parent >= 0) desc_->objects[parent].children.push_back(offset + r.root);
+    return offset + r.root;
+  }
+
+  std::vector<Ahead> ahead_;
+  size_t nextAhead_ = 0;
+  std::vector<std::jthread> threads_;  // joined before ahead_ goes (declared after it)
 
  private:
   void fault(const std::string& file, const std::string& path, const std::string& message) {
@@ -187,6 +322,13 @@ class Parser {
       if (cut != std::string::npos) what = what.substr(cut);
       fault(file, "line " + std::to_string(line) + ", column " + std::to_string(col),
             "bad JSON: " + what);
+      return false;
+    } catch (const json::out_of_range& e) {
+      // A number too large for a double (2e308) is refused like any other bad JSON.
+      std::string what = e.what();
+      const auto cut = what.find("number overflow");
+      if (cut != std::string::npos) what = what.substr(cut);
+      fault(file, "", "bad JSON: " + what);
       return false;
     }
   }
@@ -609,18 +751,29 @@ class Parser {
       fault(file, join(path, "prefab"), "prefab cycle: " + chain + prefab);
       return -1;
     }
-    std::string text;
-    if (!readTextFile(world_.assetsDir() + "/" + prefab, text)) {
-      fault(file, join(path, "prefab"), "cannot open prefab \"" + prefab + "\"");
-      return -1;
-    }
-    json pj;
-    if (!parseJson(text, prefab, pj)) return -1;
     const int inner = static_cast<int>(scopes_.size());
-    scopes_.push_back(Scope{scope, {}, {}});
-    openPrefabs_.push_back(prefab);
-    const int index = parseObject(pj, prefab, "", inner, parent);
-    openPrefabs_.pop_back();
+    int index = -1;
+    if (std::shared_ptr<PrefabParse> r = takeAhead(prefab)) {
+      if (!r->opened) {
+        fault(file, join(path, "prefab"), "cannot open prefab \"" + prefab + "\"");
+        return -1;
+      }
+      for (std::string& e : r->errors) errors_.push_back(std::move(e));
+      if (r->root < 0) return -1;
+      index = appendPrefab(*r, scope, parent, inner);
+    } else {
+      std::string text;
+      if (!readTextFile(world_.assetsDir() + "/" + prefab, text)) {
+        fault(file, join(path, "prefab"), "cannot open prefab \"" + prefab + "\"");
+        return -1;
+      }
+      json pj;
+      if (!parseJson(text, prefab, pj)) return -1;
+      scopes_.push_back(Scope{scope, {}, {}});
+      openPrefabs_.push_back(prefab);
+      index = parseObject(pj, prefab, "", inner, parent);
+      openPrefabs_.pop_back();
+    }
     if (index < 0) return -1;
     // The instance's own header (name, id, placement) wins over the prefab's.
     readHeader(j, file, path, scope, index);
