@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja
 
-.PHONY: build play test bench asan bootstrap clean
+.PHONY: build play test bench asan bootstrap clean soak fuzz
 
 bootstrap:
 	@scripts/bootstrap
@@ -29,6 +29,35 @@ test: build asan
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+
+# The long variants of the reliability tests, under ASan + LSan + UBSan: 500 levels of the
+# autopilot in one run, 1,000 kills of a game writing its settings every frame.
+SOAK_LEVELS ?= 500
+SOAK_KILLS ?= 1000
+soak: asan
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 SB_SOAK_LEVELS=$(SOAK_LEVELS) SB_CRASH_KILLS=$(SOAK_KILLS) \
+	  ctest --output-on-failure --timeout 7200 -R 'LongPlay|CrashDurability'
+
+# libFuzzer on the scene loader, the scenario parser and the remote configuration, FUZZ_SECONDS
+# each, in a clang build of its own; new finds go to build-fuzz/corpus, tests/fuzz/corpus seeds.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = scene scenario remote_config
+build-fuzz/build.ninja: CMakeLists.txt
+	@cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSB_BENCH=OFF \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSB_FUZZ=ON \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+
+fuzz: bootstrap build-fuzz/build.ninja
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== fuzz $$t ($(FUZZ_SECONDS) s)"; mkdir -p build-fuzz/corpus/$$t build-fuzz/finds; \
+	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  build-fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	    -artifact_prefix=build-fuzz/finds/$$t- build-fuzz/corpus/$$t tests/fuzz/corpus/$$t \
+	    2>build-fuzz/fuzz-$$t.log || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
+	  tail -1 build-fuzz/fuzz-$$t.log; done
 
 bench: build
 	@scripts/run-bench build
