@@ -42,7 +42,7 @@ bool isRightJunction(const std::string& op) {
 
 }  // namespace
 
-Autopilot::Autopilot(sb::World& world) : world_(world) {}
+Autopilot::Autopilot(sb::World& world, Mistake mistake) : world_(world), mistake_(mistake) {}
 
 Autopilot::~Autopilot() = default;
 
@@ -130,14 +130,17 @@ double Autopilot::wantedSpeed(double here, double speed) const {
     const double room = f.from - here - lag;
     switch (f.kind) {
       case Feature::Kind::SpeedZone:
+        // A player in a hurry ignores the speed signs as well.
+        if (mistake_ == Mistake::RushTheStop || mistake_ == Mistake::RunTheCrossing) break;
         want =
             std::min(want, f.from <= here + 6.0 ? double(kZoneSpeed) : reachable(room, kZoneSpeed));
         break;
       case Feature::Kind::StopPoint:
+        if (mistake_ == Mistake::RushTheStop) break;
         want = std::min(want, reachable(room, kStopSpeed));
         break;
       case Feature::Kind::CrossingStop:
-        if (manager_->isCrossed) break;
+        if (manager_->isCrossed || mistake_ == Mistake::RunTheCrossing) break;
         want = std::min(want, room - kCrossingGap <= 0 ? 0.0 : reachable(room - kCrossingGap, 0.0));
         break;
       case Feature::Kind::Junction:
@@ -155,6 +158,7 @@ void Autopilot::setHeld(sb::HoldButton* button, bool& held, bool want) {
 void Autopilot::holdJunctionButtons(double here) {
   bool left = false, right = false;
   for (const Feature& f : features_) {
+    if (mistake_ == Mistake::MissJunctions) break;
     if (f.kind != Feature::Kind::Junction) continue;
     if (here < f.from - kJunctionLead || here > f.to + 8.0) continue;
     (f.left ? left : right) = true;

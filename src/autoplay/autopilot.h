@@ -37,7 +37,15 @@ class TrainController;
 
 class Autopilot {
  public:
-  explicit Autopilot(sb::World& world);
+  // A mistake a careless player makes, for tests of what the level does about it.
+  enum class Mistake {
+    None,
+    MissJunctions,   // holds no junction button
+    RushTheStop,     // arrives at the platform at full speed
+    RunTheCrossing,  // does not wait for the barriers
+  };
+
+  explicit Autopilot(sb::World& world, Mistake mistake = Mistake::None);
   ~Autopilot();
 
   // Looks at the level that is loaded; false with the reason when there is nothing to drive.
@@ -76,6 +84,7 @@ class Autopilot {
   float lastSlider_ = -1.0f;
   bool braking_ = false, holdingLeft_ = false, holdingRight_ = false;
   uint64_t scene_ = 0;  // the scene load this drive belongs to
+  Mistake mistake_;
 };
 
 }  // namespace game

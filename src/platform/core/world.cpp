@@ -95,8 +95,8 @@ void World::scheduleCall(Component& c, const OpInfo& op, float seconds, Value ar
 }
 
 void World::startRoutine(Component& c, float seconds, std::function<void()> step) {
-  routines_.push_back(Routine{std::max(0.0, static_cast<double>(seconds)), nextSeq_++, &c,
-                              Ref<Object>(&c.object()), std::move(step)});
+  routines_.push_back(Routine{std::max(0.0, static_cast<double>(seconds)), nextSeq_++, frameCount_,
+                              &c, Ref<Object>(&c.object()), std::move(step)});
 }
 
 void World::runTimedCalls() {
@@ -117,7 +117,9 @@ void World::runRoutines() {
   for (size_t i = 0; i < routines_.size(); ++i) {
     Routine& r = routines_[i];
     if (!r.owner) continue;  // its component is gone
-    if (r.owner->activeInHierarchy_) r.remaining -= dt;
+    // This frame's time was already on the clock when a routine started during it: a 2 s wait
+    // started now ends 2 s of frames later, on the same frame a 2 s timed call would fire.
+    if (r.owner->activeInHierarchy_ && r.startFrame != frameCount_) r.remaining -= dt;
     if (r.remaining <= kTimeEpsilon)
       dueRoutines_.push_back(std::move(r));
     else

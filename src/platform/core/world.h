@@ -187,6 +187,7 @@ class World {
   struct Routine {
     double remaining;
     uint64_t seq;
+    uint64_t startFrame;  // a wait begins counting in the frame after the one that started it
     Component* component;
     Ref<Object> owner;
     std::function<void()> step;

@@ -147,3 +147,18 @@ TEST(TimeScale, ScalesFrameTimeAndPhysicsSteps) {
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "R.fixed"), 50);
   (void)r;
 }
+
+TEST(Routines, AWaitStartedDuringAFrameEndsWithATimedCallOfTheSameLength) {
+  TestWorld t;
+  Recorder& r = quietRecorder(t, "R");
+  // Both started from inside a frame, as a trigger handler starts them.
+  r.startRoutine(0.0f, [&r] {
+    r.startRoutine(2.0f, [] { journal().push_back("routine"); });
+    r.invoke("Ping", 2.0f);
+  });
+  t.frames(1);
+  t.frames(119);
+  EXPECT_TRUE(calls().empty()) << "fired a frame early";
+  t.frames(1);
+  EXPECT_EQ(calls(), (Lines{"R.Ping", "routine"}));
+}

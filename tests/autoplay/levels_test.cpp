@@ -1,0 +1,183 @@
+// The levels as a player meets them: the autopilot completes every level of both modes with every
+// train, and a wrong turn, a fast arrival or running the crossing early ends a level as the rules
+// of the track say.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "autopilot.h"
+#include "game.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/level_lines.h"
+#include "platform/app/app.h"
+#include "platform/path/path_follower.h"
+
+namespace game {
+namespace {
+
+struct Level {
+  bool city;
+  int number;
+  int train;
+  std::string name() const {
+    return std::string(city ? "City" : "Forest") + std::to_string(number) + "Train" +
+           std::to_string(train);
+  }
+};
+
+// A headless game with the chosen level loaded, as the menus would leave it.
+class Drive {
+ public:
+  explicit Drive(const Level& level) {
+    save_ = std::filesystem::temp_directory_path() /
+            ("sb-level-" + level.name() + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(save_);
+    sb::Options options;
+    options.headless = true;
+    options.saveDir = save_.string();
+    app_ = std::make_unique<sb::App>(options, hooks());
+    std::string error;
+    ok_ = app_->start(error);
+    EXPECT_TRUE(ok_) << error;
+    if (!ok_) return;
+    app_->world().log().setEcho(false);
+    sb::Store& store = app_->world().store();
+    store.setInt(level.city ? "CityMode" : "ForestMode", 1);
+    store.setInt(level.city ? "CityLevel" : "ForestLevel", level.number);
+    store.setInt("Train", level.train);
+    ok_ = app_->world().loadSceneNow("GamePlay", &error);
+    EXPECT_TRUE(ok_) << error;
+    app_->step();  // set-up runs in the first frame
+  }
+  ~Drive() {
+    app_.reset();
+    std::filesystem::remove_all(save_);
+  }
+
+  bool ok() const { return ok_; }
+  sb::World& world() { return app_->world(); }
+  GameManager& manager() { return *world().findObjectOfType<GameManager>(); }
+
+  // Drives until the level ends or `seconds` of game time pass; true when it ended.
+  bool run(Autopilot::Mistake mistake, double seconds = 900.0) {
+    Autopilot pilot(world(), mistake);
+    std::string why;
+    if (!pilot.begin(why)) {
+      ADD_FAILURE() << why;
+      return false;
+    }
+    const long frames = static_cast<long>(seconds * 60);
+    for (long i = 0; i < frames && !pilot.finished(); ++i) {
+      pilot.control();
+      app_->step();
+      if (stopCondition_ && stopCondition_()) return false;
+    }
+    return pilot.finished();
+  }
+  void stopWhen(std::function<bool()> c) { stopCondition_ = std::move(c); }
+  std::string outcome() { return world().store().getString("GameOver"); }
+
+ private:
+  std::filesystem::path save_;
+  std::unique_ptr<sb::App> app_;
+  std::function<bool()> stopCondition_;
+  bool ok_ = false;
+};
+
+#ifdef SB_SHORT_SWEEP
+constexpr int kTrainsPerLevel = 1;
+constexpr int kMistakeLevels = 3;
+#else
+constexpr int kTrainsPerLevel = 4;
+constexpr int kMistakeLevels = 10;
+#endif
+
+std::vector<Level> everyLevelAndTrain() {
+  std::vector<Level> out;
+  for (bool city : {true, false})
+    for (int n = 1; n <= 10; ++n)
+      for (int t = 0; t < kTrainsPerLevel; ++t)
+        out.push_back({city, n, kTrainsPerLevel == 4 ? t : n % 4});
+  return out;
+}
+
+std::vector<Level> everyLevel() {
+  std::vector<Level> out;
+  for (bool city : {true, false})
+    for (int n = 1; n <= kMistakeLevels; ++n) out.push_back({city, n, n % 4});
+  return out;
+}
+
+std::string nameOf(const ::testing::TestParamInfo<Level>& info) {
+  return info.param.name();
+}
+
+class Completes : public ::testing::TestWithParam<Level> {};
+
+TEST_P(Completes, WithAGentleStop) {
+  Drive d(GetParam());
+  ASSERT_TRUE(d.ok());
+  ASSERT_TRUE(d.run(Autopilot::Mistake::None)) << "the level did not end";
+  EXPECT_EQ(d.outcome(), "LevelComplete");
+  // The result screen follows two seconds later.
+  for (int i = 0; i < 119; ++i) d.world().frame(1.0f / 60.0f);
+  EXPECT_EQ(d.world().activeSceneName(), "GamePlay");
+  d.world().frame(1.0f / 60.0f);
+  EXPECT_EQ(d.world().activeSceneName(), "GameOver");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevelAndTrain, Completes, ::testing::ValuesIn(everyLevelAndTrain()),
+                         nameOf);
+
+class Mistakes : public ::testing::TestWithParam<Level> {};
+
+TEST_P(Mistakes, AFastArrivalFails) {
+  Drive d(GetParam());
+  ASSERT_TRUE(d.ok());
+  ASSERT_TRUE(d.run(Autopilot::Mistake::RushTheStop));
+  EXPECT_EQ(d.outcome(), "LevelFailed");
+}
+
+TEST_P(Mistakes, AMissedJunctionStopsOrWrecksTheTrain) {
+  Drive d(GetParam());
+  ASSERT_TRUE(d.ok());
+  sb::PathFollower* follower = d.manager().engineFollower("test");
+  ASSERT_NE(follower, nullptr);
+  // A wrong turn either carries the train to a wreck (the level fails) or stops it at the switch
+  // for good (the follower is switched off and nothing ends the level).
+  d.stopWhen([&] { return !follower->enabled(); });
+  const bool ended = d.run(Autopilot::Mistake::MissJunctions);
+  if (ended) {
+    EXPECT_EQ(d.outcome(), "LevelFailed");
+  } else {
+    EXPECT_FALSE(follower->enabled()) << "the train neither stopped nor failed";
+    const double at = follower->distance();
+    for (int i = 0; i < 240; ++i) d.world().frame(1.0f / 60.0f);
+    EXPECT_EQ(follower->distance(), at) << "a train stopped at a wrong turn must stand still";
+  }
+}
+
+TEST_P(Mistakes, RunningTheCrossingEarlyShowsTheCrossingAccident) {
+  Drive d(GetParam());
+  ASSERT_TRUE(d.ok());
+  LevelLines* level = d.manager().currentLevel("test");
+  ASSERT_NE(level, nullptr);
+  if (!level->crossAccidentCameraPoint) GTEST_SKIP() << "this level has no level crossing";
+  sb::Object* camera = d.manager().mainCamera.get();
+  ASSERT_NE(camera, nullptr);
+  d.stopWhen([&] { return camera->parent() == nullptr; });
+  d.run(Autopilot::Mistake::RunTheCrossing);
+  ASSERT_EQ(camera->parent(), nullptr)
+      << "the camera never left the train; the level ended with \"" << d.outcome()
+      << "\", the train hit a car: " << d.manager().isTrainCollided;
+  const glm::vec3 at = camera->transform().position();
+  const glm::vec3 point = level->crossAccidentCameraPoint->transform().position();
+  EXPECT_LT(glm::length(at - point), 0.01f);
+  EXPECT_FALSE(d.manager().canvas->activeSelf()) << "the controls stay up after the accident";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Mistakes, ::testing::ValuesIn(everyLevel()), nameOf);
+
+}  // namespace
+}  // namespace game
