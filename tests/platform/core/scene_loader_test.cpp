@@ -107,6 +107,72 @@ TEST(SceneLoader, PrefabsWithOverridesAndScopes) {
   EXPECT_EQ(t.recorder("Outside")->target.get(), one->object().child(0));
 }
 
+// A scene of many prefab instances (the driving scene places twenty levels so) has its prefabs
+// read ahead on worker threads; it must load exactly as one of a few does: every instance's ids in
+// its own scope, outer ids visible inside, nested prefabs, overrides, scene order, and faults
+// reported in file order.
+TEST(SceneLoader, ManyPrefabInstancesLoadAsAFewDo) {
+  PrefabDir p;
+  p.write("prefabs/pair.json", R"({"name": "Pair", "children": [
+      {"prefab": "prefabs/cart.json", "id": "front"}, {"prefab": "prefabs/cart.json", "id": "back"}]})");
+  p.write("prefabs/broken.json", "{\"name\": ,}");
+  for (const int n : {2, 30}) {
+    SCOPED_TRACE(std::to_string(n) + " instances");
+    std::string scene = R"({"objects": [{"name": "Outside", "id": "outside", "components":
+        [{"type": "Recorder", "quietUpdates": true, "target": {"ref": "c)" +
+                        std::to_string(n - 1) + R"(.wheel"}}]})";
+    for (int i = 0; i < n; ++i)
+      scene +=
+          R"(, {"prefab": "prefabs/cart.json", "id": "c)" + std::to_string(i) +
+          R"(", "name": "Cart)" + std::to_string(i) + "\"" +
+          (i == 1 ? R"(, "overrides": {"components": [{"type": "Recorder", "count": 7}]})" : "") +
+          "}";
+    scene +=
+        R"(, {"name": "Holder", "children": [{"prefab": "prefabs/pair.json", "id": "pair"}]}]})";
+    TestWorld t;
+    t.world.setAssetsDir(p.dir.string());
+    t.load(scene);
+    const auto& objects = t.world.objects();
+    size_t at = 0;
+    while (at < objects.size() && objects[at]->name() != "Outside") ++at;
+    ASSERT_LT(at + 2 * size_t(n), objects.size());
+    for (int i = 0; i < n; ++i) {
+      sb::Object& cart = *objects[at + 1 + 2 * size_t(i)];
+      ASSERT_EQ(cart.name(), "Cart" + std::to_string(i));
+      EXPECT_EQ(objects[at + 2 + 2 * size_t(i)]->name(), "Wheel");
+      Recorder* r = cart.getComponent<Recorder>();
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->count, i == 1 ? 7 : 1);
+      EXPECT_EQ(r->target.get(), cart.child(0));
+      EXPECT_EQ(r->peer.get(), t.recorder("Outside"));
+    }
+    EXPECT_EQ(t.recorder("Outside")->target.get(), objects[at + 2 * size_t(n)].get());
+    sb::Object* pair = t.world.findObject("Pair");
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(pair->parent(), t.world.findObject("Holder"));
+    ASSERT_EQ(pair->childCount(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+      Recorder* r = pair->child(k)->getComponent<Recorder>();
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->target.get(), pair->child(k)->child(0));
+    }
+
+    std::string faulty = R"({"objects": [{"id": "outside", "components": [{"type": "Recorder"}])";
+    for (int i = 0; i < n; ++i) {
+      const char* prefab = i == 0       ? "prefabs/broken.json"
+                           : i == n - 1 ? "prefabs/none.json"
+                                        : "prefabs/cart.json";
+      faulty += std::string(R"(}, {"prefab": ")") + prefab + "\"";
+    }
+    faulty += "}]}";
+    EXPECT_EQ(loadErrors(t, faulty),
+              "prefabs/broken.json: line 1, column 10: bad JSON: parse error at line 1, column 10: "
+              "syntax error while parsing value - unexpected ','; expected '[', '{', or a "
+              "literal\nGamePlay.json: objects[" +
+                  std::to_string(n) + "].prefab: cannot open prefab \"prefabs/none.json\"\n");
+  }
+}
+
 struct BrokenCase {
   const char* name;
   const char* json;
