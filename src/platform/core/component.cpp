@@ -11,10 +11,6 @@ Transform& Component::transform() const {
   return object_->transform();
 }
 
-World& Component::world() const {
-  return object_->world();
-}
-
 bool Component::isActiveAndEnabled() const {
   return enabled_ && object_->activeInHierarchy();
 }

@@ -32,7 +32,7 @@ class Component {
 
   Object& object() const { return *object_; }
   Transform& transform() const;
-  World& world() const;
+  World& world() const { return *world_; }
   const TypeInfo& type() const { return *type_; }
 
   bool enabled() const { return enabled_; }
@@ -77,7 +77,12 @@ class Component {
   friend class SceneLoader;
 
   Object* object_ = nullptr;
+  // The world and the object's activity in the hierarchy, kept beside the flags below: the
+  // per-frame passes then read one cache line per component and never the object (with 5,000
+  // components, the objects' lines were most of the frame's cost).
+  World* world_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  bool objectActive_ = false;  // = object_->activeInHierarchy(), set by Object
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -152,6 +152,7 @@ void Object::refreshActivity(bool parentActive) {
   const bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  for (auto& c : components_) c->objectActive_ = now;
   if (now) {
     // Components added by a waking component are woken by addComponent itself.
     for (size_t i = 0; i < components_.size(); ++i) wake(*components_[i]);
@@ -214,6 +215,8 @@ Component* Object::addComponent(const TypeInfo& type) {
   std::unique_ptr<Component> c = type.create();
   Component* raw = c.get();
   raw->object_ = this;
+  raw->world_ = world_;
+  raw->objectActive_ = activeInHierarchy_;
   raw->type_ = &type;
   components_.push_back(std::move(c));
   world_->componentAdded(*raw);

@@ -194,8 +194,11 @@ void World::runUpdates(uint32_t callback) {
   // Components added during the pass join the next frame (they have not started yet anyway).
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
+    // With thousands of components the pass waits on memory, not on the calls; fetching a few
+    // components ahead overlaps those waits.
+    if (i + 16 < n) __builtin_prefetch(list[i + 16]);
     Component* c = list[i];
-    if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+    if (!c || !c->started_ || !c->enabled_ || !c->objectActive_) continue;
     if (callback == kCbUpdate)
       c->update();
     else if (callback == kCbLateUpdate)
