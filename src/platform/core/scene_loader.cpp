@@ -533,7 +533,6 @@ class Parser {
 
   bool parseSingle(const FieldInfo& field, const json& j, const std::string& file,
                    const std::string& path, int scope, ValueDesc& out) {
-    out.where = file + ": " + path;
     switch (field.kind) {
       case FieldKind::Bool:
         if (!j.is_boolean()) return expected("bool", j, file, path);
@@ -604,6 +603,9 @@ class Parser {
     }
     if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
       return expected("a reference {\"ref\": \"id\"}", j, file, path);
+    // `where` names the place in reference faults only, so only references carry it: plain
+    // values (most of a level's thousands) do without the string.
+    out.where = file + ": " + path;
     out.ref = j["ref"].get<std::string>();
     out.scope = scope;
     if (field.kind != FieldKind::Component) {
