@@ -138,7 +138,12 @@ class CrashHistory {
 };
 
 TEST(CrashDurability, KilledAtRandomMomentsTheSaveKeepsEveryEndedFrame) {
-  const int wantedKills = envInt("SB_CRASH_KILLS", 200);
+#ifdef SB_SANITIZED_BUILD
+  const int defaultKills = 30;  // the plain build does the full 200; this one looks for memory faults
+#else
+  const int defaultKills = 200;
+#endif
+  const int wantedKills = envInt("SB_CRASH_KILLS", defaultKills);
   const int maxDelayMs = envInt("SB_CRASH_MAX_DELAY_MS", 400);
   const fs::path work = fs::temp_directory_path() / ("sb-crash-" + std::to_string(getpid()));
   fs::remove_all(work);

@@ -44,12 +44,19 @@ std::vector<std::string> sanitizerReports(const std::string& err) {
 }
 
 TEST(LongPlay, TheAutopilotPlaysLevelAfterLevelWithoutAReportAndWithFlatMemory) {
+  // Under the sanitizers a level is many times slower: make test plays a few there, the plain
+  // build plays twenty, and make soak five hundred.
+#ifdef SB_SANITIZED_BUILD
+  const int first = 2, byDefault = 4;
+#else
+  const int first = 10, byDefault = 20;
+#endif
   const char* env = std::getenv("SB_SOAK_LEVELS");
-  const int levels = env && *env ? std::atoi(env) : 20;
+  const int levels = env && *env ? std::atoi(env) : byDefault;
   const fs::path work = fs::temp_directory_path() / ("sb-long-" + std::to_string(getpid()));
   fs::create_directories(work);
   long peak[2] = {0, 0};
-  const int counts[2] = {10, levels};
+  const int counts[2] = {env && *env ? 10 : first, levels};
   for (int i = 0; i < 2; ++i) {
     const fs::path scenario = work / ("levels-" + std::to_string(counts[i]) + ".scn");
     writeFileText(scenario.string(), levelsScenario(counts[i]));
