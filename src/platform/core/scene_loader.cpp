@@ -37,9 +37,8 @@ struct BindingDesc {
   std::string where;
 };
 
-struct ValueDesc {
-  enum class Kind { Plain, ObjectRef, ComponentRef, Bindings, List } kind = Kind::Plain;
-  Value plain;
+// What only references, bindings and lists carry.
+struct ValueLink {
   std::string ref;  // for references
   int scope = 0;
   int object = -1;  // resolved target
@@ -47,6 +46,19 @@ struct ValueDesc {
   std::vector<BindingDesc> bindings;
   std::vector<ValueDesc> items;
   std::string where;  // FILE: PATH, for reference faults
+};
+
+// One field's value as read. Most values of a level are plain (a mesh name, a colour, a flag):
+// they keep their links out of line, which took a plain value from 176 bytes to 56 and the
+// driving scene's description (36,000 objects, ~4 fields each) down by ~17 MB at its peak.
+struct ValueDesc {
+  enum class Kind { Plain, ObjectRef, ComponentRef, Bindings, List } kind = Kind::Plain;
+  Value plain;
+  std::unique_ptr<ValueLink> link;  // null until a reference, binding or list item needs it
+  ValueLink& more() {
+    if (!link) link = std::make_unique<ValueLink>();
+    return *link;
+  }
 };
 
 struct FieldDesc {
@@ -262,12 +274,13 @@ class Parser {
   }
 
   static void shiftScopes(ValueDesc& v, int by) {
-    v.scope += by;
-    for (auto& b : v.bindings) {
+    if (!v.link) return;
+    v.link->scope += by;
+    for (auto& b : v.link->bindings) {
       b.scope += by;
       if (b.arg) shiftScopes(*b.arg, by);
     }
-    for (auto& item : v.items) shiftScopes(item, by);
+    for (auto& item : v.link->items) shiftScopes(item, by);
   }
 
   // Appends a prefab parsed on its own under `parent`, its scope's parent being `scope`; returns
@@ -517,7 +530,7 @@ class Parser {
       for (size_t i = 0; i < j.size(); ++i) {
         ValueDesc item;
         if (parseSingle(field, j[i], file, path + "[" + std::to_string(i) + "]", scope, item))
-          out.items.push_back(std::move(item));
+          out.more().items.push_back(std::move(item));
         else
           ok = false;
       }
@@ -605,9 +618,9 @@ class Parser {
       return expected("a reference {\"ref\": \"id\"}", j, file, path);
     // `where` names the place in reference faults only, so only references carry it: plain
     // values (most of a level's thousands) do without the string.
-    out.where = file + ": " + path;
-    out.ref = j["ref"].get<std::string>();
-    out.scope = scope;
+    out.more().where = file + ": " + path;
+    out.link->ref = j["ref"].get<std::string>();
+    out.link->scope = scope;
     if (field.kind != FieldKind::Component) {
       // An object's transform is the object itself here; "Transform" may be named for clarity.
       if (j.contains("component") && j["component"] != "Transform") {
@@ -623,8 +636,8 @@ class Parser {
       if (!j["component"].is_string()) return expected("a component type name", j, file, path);
       typeName = j["component"].get<std::string>();
     }
-    out.component = world_.registry().find(typeName);
-    if (!out.component) {
+    out.link->component = world_.registry().find(typeName);
+    if (!out.link->component) {
       fault(file, path, "unknown component type \"" + typeName + "\"");
       return false;
     }
@@ -641,7 +654,7 @@ class Parser {
       const std::string bpath = path + "[" + std::to_string(i) + "]";
       BindingDesc b;
       if (parseBinding(j[i], file, bpath, scope, b))
-        out.bindings.push_back(std::move(b));
+        out.more().bindings.push_back(std::move(b));
       else
         ok = false;
     }
@@ -695,7 +708,7 @@ class Parser {
                 BindingDesc& b) {
     const bool has = binding.contains("arg") && !binding["arg"].is_null();
     b.arg = std::make_shared<ValueDesc>();
-    b.arg->where = file + ": " + path;
+    b.arg->more().where = file + ": " + path;
     if (b.op->arg == ArgKind::None) {
       if (has) fault(file, path, b.op->name + " takes no argument");
       return !has;
@@ -722,8 +735,8 @@ class Parser {
         if (!a.is_object() || !a.contains("ref") || !a["ref"].is_string())
           return expected("a reference {\"ref\": \"id\"}", a, file, path);
         b.arg->kind = ValueDesc::Kind::ObjectRef;
-        b.arg->ref = a["ref"].get<std::string>();
-        b.arg->scope = scope;
+        b.arg->link->ref = a["ref"].get<std::string>();
+        b.arg->link->scope = scope;
         return true;
       case ArgKind::None:
         break;
@@ -904,16 +917,20 @@ class Parser {
     switch (v.kind) {
       case ValueDesc::Kind::ObjectRef:
       case ValueDesc::Kind::ComponentRef:
-        if (!v.ref.empty()) resolveTarget(v.ref, v.scope, v.component, v.where, v.object);
+        if (v.link && !v.link->ref.empty())
+          resolveTarget(v.link->ref, v.link->scope, v.link->component, v.link->where,
+                        v.link->object);
         break;
       case ValueDesc::Kind::Bindings:
-        for (auto& b : v.bindings) {
+        if (!v.link) break;
+        for (auto& b : v.link->bindings) {
           resolveTarget(b.ref, b.scope, b.component, b.where, b.object);
           if (b.arg) resolveValue(*b.arg);
         }
         break;
       case ValueDesc::Kind::List:
-        for (auto& item : v.items) resolveValue(item);
+        if (v.link)
+          for (auto& item : v.link->items) resolveValue(item);
         break;
       case ValueDesc::Kind::Plain:
         break;
@@ -974,12 +991,15 @@ Value toValue(const ValueDesc& v, const std::vector<Object*>& made) {
     case ValueDesc::Kind::Plain:
       return v.plain;
     case ValueDesc::Kind::ObjectRef:
-      return Ref<Object>(v.object >= 0 ? made[v.object] : nullptr);
+      return Ref<Object>(v.link && v.link->object >= 0 ? made[v.link->object] : nullptr);
     case ValueDesc::Kind::ComponentRef:
-      return Ref<Component>(v.object >= 0 ? componentOf(*made[v.object], v.component) : nullptr);
+      return Ref<Component>(v.link && v.link->object >= 0
+                                ? componentOf(*made[v.link->object], v.link->component)
+                                : nullptr);
     case ValueDesc::Kind::Bindings: {
       std::vector<Binding> out;
-      for (const auto& b : v.bindings) {
+      if (!v.link) return out;
+      for (const auto& b : v.link->bindings) {
         Binding binding;
         if (b.op) {
           binding.target = Ref<Component>(componentOf(*made[b.object], b.component));
@@ -995,7 +1015,8 @@ Value toValue(const ValueDesc& v, const std::vector<Object*>& made) {
     }
     case ValueDesc::Kind::List: {
       ValueList list;
-      for (const auto& item : v.items) list.items.push_back(toValue(item, made));
+      if (v.link)
+        for (const auto& item : v.link->items) list.items.push_back(toValue(item, made));
       return list;
     }
   }
