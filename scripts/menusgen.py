@@ -328,10 +328,10 @@ def main_menu():
 # ---------------------------------------------------------------- Selection
 def level_button(mode_comp, ref, k, lock_child):
     num = text("Number", str(k), 48, rect((0.5, 0.55), size=(120, 70)), bold=True)
+    # A dimmed face with a padlock in its corner; the number and caption stay readable above it.
     lock = panel("Lock", full(), [0.05, 0.05, 0.08], 0.72, radius=18, children=[
-        panel("Shackle", rect((0.5, 0.62), size=(40, 34)), [0.8, 0.8, 0.85], radius=14),
-        panel("Body", rect((0.5, 0.42), size=(58, 44)), GOLD, radius=8),
-        text("Locked", "LOCKED", 18, rect((0.5, 0.15), size=(140, 26)), (0.9, 0.9, 0.95), True)],
+        panel("Shackle", rect((0.82, 0.86), size=(22, 20)), [0.8, 0.8, 0.85], radius=8),
+        panel("Body", rect((0.82, 0.76), size=(32, 24)), GOLD, radius=5)],
         raycast=False)
     stars = text("Caption", "Level %d" % k, 20, rect((0.5, 0.18), size=(140, 26)), (0.9, 0.95, 1))
     kids = [lock, num, stars] if lock_child == 0 else [num, lock, stars]
