@@ -49,5 +49,12 @@ check "describe exits 0" test $? -eq 0
 "$bin" --describe NoSuchType >/dev/null 2>&1
 check "describe of an unknown type fails" test $? -ne 0
 
+# Without a display the game says so in one line that names --headless, and fails.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --save-dir "$work/s4" 2>"$work/err"
+status=$?
+check "no display exits non-zero" test $status -ne 0
+check "no display is one line naming --headless" \
+  test "$(grep -c . "$work/err")" -eq 1 -a "$(grep -c -- '--headless' "$work/err")" -eq 1
+
 echo "$fails failed"
 test $fails -eq 0

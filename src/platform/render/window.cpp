@@ -14,11 +14,26 @@ constexpr const char* kNoDisplay =
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+  // No display server named at all: say so in one line before SDL probes (and complains about)
+  // every driver it has.
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = kNoDisplay;
+    return nullptr;
+  }
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // Touch and mouse stay apart: fingers arrive as touch events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string(kNoDisplay) + ": " + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that draw nowhere ("offscreen", "dummy"): a
+  // player would get a game running invisibly. Only an explicit SDL_VIDEODRIVER asks for them.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    error = kNoDisplay;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
