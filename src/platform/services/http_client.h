@@ -32,9 +32,9 @@ struct HttpResponse {
   bool succeeded() const { return transferred && status >= 200 && status < 300; }
 };
 
-// Prepares libcurl for use from several threads; call on the main thread before the first worker
-// starts (the services' constructors do). Later calls do nothing.
-void initHttp();
+// Loads and prepares libcurl, once, on first use from any thread (a concurrent caller waits for
+// it); false when it cannot be loaded. performHttp and urlEscape call it themselves.
+bool initHttp();
 
 // Runs the exchange on the calling thread (a worker's).
 HttpResponse performHttp(const HttpRequest& request, const std::atomic<bool>& cancel);

@@ -117,7 +117,10 @@ std::string parseRemoteConfig(const std::string& body,
 
 UrlRemoteConfig::UrlRemoteConfig(UrlRemoteConfigOptions options)
     : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
-  initHttp();  // before any worker can use curl
+  // A web address: libcurl is loaded now, on the main thread, so that the first fetch goes out
+  // at once; the bundled file (the usual case) never needs it.
+  std::string scheme;
+  if (schemeOf(options_.address, &scheme) == Scheme::Http) initHttp();
 }
 
 UrlRemoteConfig::~UrlRemoteConfig() {
