@@ -101,7 +101,8 @@ std::vector<float> renderEffect(const SoundRecipe& r, const EffectRecipe& e) {
   return struck;
 }
 
-std::vector<float> renderMusic(const SoundRecipe& r, const MusicRecipe& m) {
+std::vector<float> renderMusic(const SoundRecipe& r, const MusicRecipe& m,
+                               const std::atomic<bool>* cancel) {
   const int rate = r.sampleRate;
   const double framesPerBeat = 60.0 / m.tempo * rate;
   const size_t loopFrames = size_t(std::llround(m.lengthBeats * framesPerBeat));
@@ -111,6 +112,7 @@ std::vector<float> renderMusic(const SoundRecipe& r, const MusicRecipe& m) {
   for (size_t pi = 0; pi < m.parts.size(); ++pi) {
     const MusicPart& p = m.parts[pi];
     for (size_t ni = 0; ni < p.notes.size(); ++ni) {
+      if (cancel && cancel->load(std::memory_order_relaxed)) return {};
       const MusicNote& n = p.notes[ni];
       Tone t;
       t.startFrame = n.startBeat * framesPerBeat;
@@ -151,12 +153,13 @@ size_t clipFrames(const SoundRecipe& r) {
   return loopFrames + size_t(ring * rate) + 2;
 }
 
-std::vector<int16_t> synthesizeSamples(const SoundRecipe& recipe) {
+std::vector<int16_t> synthesizeSamples(const SoundRecipe& recipe, const std::atomic<bool>* cancel) {
   std::vector<float> buf;
   if (const auto* e = std::get_if<EffectRecipe>(&recipe.body))
     buf = renderEffect(recipe, *e);
   else
-    buf = renderMusic(recipe, std::get<MusicRecipe>(recipe.body));
+    buf = renderMusic(recipe, std::get<MusicRecipe>(recipe.body), cancel);
+  if (buf.empty()) return {};
   return toPcm(buf, recipe.peak);
 }
 

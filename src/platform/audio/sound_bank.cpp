@@ -89,7 +89,9 @@ size_t SoundBank::loadDirectory(const std::string& dir, std::vector<std::string>
     w->thread = std::thread([w] {
       for (auto& [clip, recipe] : w->jobs) {
         if (w->cancel.load()) return;
-        clip->fill(synthesizeSamples(recipe));
+        std::vector<int16_t> samples = synthesizeSamples(recipe, &w->cancel);
+        if (w->cancel.load()) return;  // cut short: the clip stays silent (the bank is going)
+        clip->fill(std::move(samples));
       }
     });
   } else {

@@ -28,7 +28,7 @@ class SoundBank {
   SoundBank();
   SoundBank(SoundBank&&) noexcept;
   SoundBank& operator=(SoundBank&&) = delete;
-  // Stops a background synthesis (a clip half made is finished first) and waits for it.
+  // Stops a background synthesis (a music clip half made is abandoned) and waits for it.
   ~SoundBank();
 
   // Reads every *.json in `dir`, in name order, and synthesises the clips as `when` says. A

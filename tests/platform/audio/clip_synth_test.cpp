@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -243,6 +244,18 @@ TEST(SoundBank, LengthsComeFirstAndBackgroundSamplesMatch) {
   sb::SoundBank dropped;
   std::vector<std::string> errors;
   dropped.loadDirectory(soundsDir(), errors, sb::Synthesis::Background);
+}
+
+// A quitting game does not wait for a music clip: a cancelled synthesis gives no samples, one
+// that was not cancelled gives the clip's own.
+TEST(Synthesis, CancelledMusicGivesNothingAndTheRestIsUntouched) {
+  std::ifstream in(soundsDir() + "/MainMenuBG.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const sb::SoundRecipe music = sb::parseRecipe(text, "MainMenuBG.json");
+  std::atomic<bool> cancel{true};
+  EXPECT_TRUE(sb::synthesizeSamples(music, &cancel).empty());
+  cancel = false;
+  EXPECT_EQ(sb::synthesizeSamples(music, &cancel), gameBank().find("MainMenuBG")->samples());
 }
 
 TEST(SoundBank, AFaultyRecipeIsReportedAndTheRestStillLoad) {
