@@ -153,7 +153,15 @@ void UrlRemoteConfig::fetch(const ConfigAttributes& user, const ConfigAttributes
     shared_->outcomes.push(std::move(outcome));
     return;
   }
-  const std::string query = kind == Scheme::Http ? queryOf(user, app) : std::string();
+  if (kind != Scheme::Http) {
+    // A local file (regular files only, size-capped) is read here: no network to wait on, and
+    // its answer then arrives at the next pump whatever the machine's load, so a run with the
+    // bundled configuration behaves the same every time.
+    shared_->outcomes.push(run(id, options_.address, std::string(), options_.timeoutSeconds,
+                               options_.maxBytes, shared_->cancel));
+    return;
+  }
+  const std::string query = queryOf(user, app);
   auto done = std::make_shared<std::atomic<bool>>(false);
   // The worker owns copies of everything it reads, and a share of the queue it writes.
   std::thread thread([shared = shared_, done, id, address = options_.address, query,
