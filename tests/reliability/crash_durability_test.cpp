@@ -139,7 +139,8 @@ class CrashHistory {
 
 TEST(CrashDurability, KilledAtRandomMomentsTheSaveKeepsEveryEndedFrame) {
 #ifdef SB_SANITIZED_BUILD
-  const int defaultKills = 30;  // the plain build does the full 200; this one looks for memory faults
+  const int defaultKills =
+      30;  // the plain build does the full 200; this one looks for memory faults
 #else
   const int defaultKills = 200;
 #endif

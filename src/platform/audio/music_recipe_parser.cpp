@@ -258,10 +258,10 @@ MusicRecipe parseMusic(const Context& cx, const json& j) {
   auto it = j.find("instruments");
   if (it == j.end()) cx.fail("", "missing \"instruments\"");
   if (!it->is_object()) cx.fail("instruments", "expected an object of named instruments");
-  for (const auto& [name, spec] : it->items()) {
+  for (const auto& [name, voiceJson] : it->items()) {
     const std::string ip = join("instruments", name);
-    checkObject(cx, spec, ip, {SB_VOICE_KEYS});
-    instruments[name] = voiceOf(cx, spec, ip);
+    checkObject(cx, voiceJson, ip, {SB_VOICE_KEYS});
+    instruments[name] = voiceOf(cx, voiceJson, ip);
   }
 
   if (auto mel = j.find("melody"); mel != j.end()) {
