@@ -74,7 +74,7 @@ class Smoke : public ::testing::TestWithParam<Shot> {};
 TEST_P(Smoke, DrawsTheScene) {
   const Shot& shot = GetParam();
   const char* outEnv = std::getenv("SB_SMOKE_OUT");
-  const std::filesystem::path out = outEnv ? outEnv : "/tmp/switchback-smoke";
+  const std::filesystem::path out = outEnv ? outEnv : "shots";
   std::filesystem::create_directories(out);
   const std::filesystem::path save = out / ("save-" + shot.name);
   std::filesystem::remove_all(save);
