@@ -17,6 +17,9 @@ A level source is a route read from the train's starting point: geometry words (
 "curve", "junction", "crossing", "bridge", "station") lay track, marker words ("speed",
 "cutting") cover the track that follows. See assets/levels/README.md for the words.
 
+In a level prefab, the static scenery meshes that nothing refers to (no id, no other component,
+no children) are folded into one StaticMeshes component per group instead of one object each.
+
 Units are metres and seconds; the follow speed is metres per second (the speed slider runs to
 30, 108 km/h). Coordinates: +Y up, +Z the start heading, yaw turns +Z towards +X (right).
 """
@@ -1587,6 +1590,77 @@ def strip_private(o):
     return o
 
 
+# Shapes a StaticMeshes component draws; track and road meshes need a path.
+STATIC_SHAPES = {"box", "cylinder", "cone", "sphere", "plane"}
+
+
+def scenery_leaf(o):
+    """The MeshRenderer of an object that is only a static mesh nothing refers to, else None.
+
+    Such an object has no id, tag, prefab or children, is active, and carries one static
+    MeshRenderer of a built-in shape and nothing else."""
+    keys = {k for k in o if not k.startswith("_")}
+    if not keys <= {"name", "transform", "components"}:
+        return None
+    comps = o.get("components", [])
+    if len(comps) != 1:
+        return None
+    c = comps[0]
+    if c.get("type") != "MeshRenderer" or not c.get("isStatic") or "path" in c:
+        return None
+    if c.get("mesh", "box") not in STATIC_SHAPES:
+        return None
+    if not set(c) <= {"type", "mesh", "color", "emissive", "isStatic", "castShadow", "segments"}:
+        return None
+    if not set(o.get("transform", {})) <= {"position", "rotation", "scale"}:
+        return None
+    return c
+
+
+def compact_scenery(o):
+    """Folds the scenery leaves among each group's children into one StaticMeshes component on
+    the group (depth first). Groups with an id keep their children as they are: code may look
+    at them by index."""
+    children = o.get("children")
+    if not children:
+        return
+    for c in children:
+        compact_scenery(c)
+    if "id" in o:
+        return
+    kept, leaves = [], []
+    for c in children:
+        (leaves if scenery_leaf(c) else kept).append(c)
+    if len(leaves) < 2:
+        return
+    meshes, positions, rotations, scales, colors, emissive, segments = [], [], [], [], [], [], []
+    for c in leaves:
+        r = c["components"][0]
+        t = c.get("transform", {})
+        meshes.append(r.get("mesh", "box"))
+        positions.append(t.get("position", [0, 0, 0]))
+        rotations.append(t.get("rotation", [0, 0, 0]))
+        sc = t.get("scale", 1)
+        scales.append(sc if isinstance(sc, list) else [sc, sc, sc])
+        colors.append(r.get("color", [0.8, 0.8, 0.8]))
+        emissive.append(bool(r.get("emissive", False)))
+        segments.append(r.get("segments", 16))
+    comp = {"type": "StaticMeshes", "meshes": meshes, "positions": positions}
+    if any(any(abs(x) > 1e-6 for x in r) for r in rotations):
+        comp["rotations"] = rotations
+    comp["scales"] = scales
+    comp["colors"] = colors
+    if any(emissive):
+        comp["emissive"] = emissive
+    if any(n != 16 for n in segments):
+        comp["segments"] = segments
+    o.setdefault("components", []).append(comp)
+    if kept:
+        o["children"] = kept
+    else:
+        del o["children"]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--check", action="store_true", help="fail if a generated file would change")
@@ -1606,7 +1680,8 @@ def main():
         theme = "city" if name.startswith("city") else "forest"
         lb = LevelBuilder(name, src, int(name[-2:]), theme)
         root = lb.build()
-        count = lb.object_count()
+        compact_scenery(root)
+        count = lb.object_count(root) - 1
         print("%-9s %-22s line %6.0f m, route %5.0f m, lead %5.1f m, %4d objects%s" % (
             name, src.get("title", ""), lb.track.length, lb.route.end, lb.lead, count,
             "" if not lb.warnings else "  WARN: " + "; ".join(lb.warnings)))

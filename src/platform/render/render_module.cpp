@@ -21,6 +21,7 @@
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/static_batcher.h"
+#include "platform/render/static_meshes.h"
 #include "platform/render/window.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_module.h"
@@ -65,6 +66,7 @@ RenderModule::~RenderModule() {
     e.renderer->module_ = nullptr;
     e.renderer->slot_ = -1;
   }
+  for (StaticMeshes* g : groups_) g->module_ = nullptr;
   for (Camera* c : cameras_) c->module_ = nullptr;
   for (Light* l : lights_) l->module_ = nullptr;
   releaseBatches();
@@ -102,6 +104,22 @@ void RenderModule::remove(MeshRenderer& r) {
   r.slot_ = -1;
 }
 
+void RenderModule::add(StaticMeshes& g) {
+  if (g.module_ == this) return;
+  if (g.module_) g.module_->remove(g);
+  g.module_ = this;
+  g.baked_ = false;
+  groups_.push_back(&g);
+  groupsPending_ = true;  // merged at the next scene load or drawn frame
+}
+
+void RenderModule::remove(StaticMeshes& g) {
+  if (g.module_ != this) return;
+  unbake(g);
+  std::erase(groups_, &g);
+  g.module_ = nullptr;
+}
+
 void RenderModule::add(Camera& c) {
   if (c.module_ == this) return;
   c.module_ = this;
@@ -133,6 +151,8 @@ void RenderModule::rescan(World& world) {
       if (!c->enabled()) continue;
       if (auto* r = dynamic_cast<MeshRenderer*>(c.get()))
         add(*r);
+      else if (auto* g = dynamic_cast<StaticMeshes*>(c.get()))
+        add(*g);
       else if (auto* cam = dynamic_cast<Camera*>(c.get()))
         add(*cam);
       else if (auto* l = dynamic_cast<Light*>(c.get()))
@@ -145,13 +165,17 @@ void RenderModule::rescan(World& world) {
 
 RenderModule::Shape* RenderModule::shapeFor(const MeshRenderer& r) {
   if (r.mesh == "track" || r.mesh == "road") return trackShape(r);
-  const bool round = r.mesh == "cylinder" || r.mesh == "cone" || r.mesh == "sphere";
-  const int segments = std::clamp(r.segments, 3, 128);
-  const std::string key = round ? r.mesh + "/" + std::to_string(segments) : r.mesh;
+  return namedShape(r.mesh, r.segments);
+}
+
+RenderModule::Shape* RenderModule::namedShape(const std::string& name, int32_t segmentCount) {
+  const bool round = name == "cylinder" || name == "cone" || name == "sphere";
+  const int segments = std::clamp(segmentCount, 3, 128);
+  const std::string key = round ? name + "/" + std::to_string(segments) : name;
   auto it = shapes_.find(key);
   if (it != shapes_.end()) return it->second.get();
   auto shape = std::make_unique<Shape>();
-  if (!makeShape(r.mesh, segments, shape->mesh)) return nullptr;
+  if (!makeShape(name, segments, shape->mesh)) return nullptr;
   meshBounds(shape->mesh, shape->min, shape->max);
   shape->gpu = backend_->createMesh(shape->mesh);
   return shapes_.emplace(key, std::move(shape)).first->second.get();
@@ -186,6 +210,12 @@ const MeshData* RenderModule::localMesh(const MeshRenderer& r) {
   return s ? &s->mesh : nullptr;
 }
 
+const MeshData* RenderModule::shapeMesh(const std::string& name, int32_t segments) {
+  if (name == "track" || name == "road") return nullptr;
+  Shape* s = namedShape(name, segments);
+  return s ? &s->mesh : nullptr;
+}
+
 // --- Static batches ------------------------------------------------------------------------------
 
 void RenderModule::sceneLoaded(World& world) {
@@ -205,6 +235,7 @@ void RenderModule::releaseBatches() {
   for (Batch& b : batches_) backend_->destroyMesh(b.gpu);
   batches_.clear();
   for (Listed& e : renderers_) e.batch = -1;
+  for (StaticMeshes* g : groups_) g->baked_ = false;
 }
 
 void RenderModule::buildBatches() {
@@ -219,6 +250,22 @@ void RenderModule::buildBatches() {
     sources.push_back({mesh, r.transform().localToWorld(), glm::vec4(r.color, 1.0f), r.emissive});
     owners.push_back(i);
   }
+  // Elements of StaticMeshes come after the renderers: source index - firstPart indexes `parts`.
+  const size_t firstPart = sources.size();
+  std::vector<std::pair<StaticMeshes*, uint32_t>> parts;
+  for (StaticMeshes* g : groups_) {
+    const glm::mat4 world = g->transform().localToWorld();
+    for (size_t i = 0, n = g->count(); i < n; ++i) {
+      const MeshData* mesh = shapeMesh(g->shapeOf(i), g->segmentsOf(i));
+      if (!mesh) continue;
+      sources.push_back(
+          {mesh, world * g->localMatrix(i), glm::vec4(g->colorOf(i), 1.0f), g->emissiveOf(i)});
+      parts.emplace_back(g, static_cast<uint32_t>(i));
+    }
+    g->baked_ = true;
+    g->bakedVersion_ = g->transform().version();
+  }
+  groupsPending_ = false;
   for (StaticBatch& sb : StaticBatcher().build(sources)) {
     Batch b;
     b.emissive = sb.emissive;
@@ -226,6 +273,11 @@ void RenderModule::buildBatches() {
     b.max = sb.max;
     b.gpu = backend_->createMesh(sb.mesh);
     for (uint32_t m : sb.members) {
+      if (m >= firstPart) {
+        if (sources[m].emissive) b.glows.push_back(glowOfSource(sources[m]));
+        b.parts.push_back(parts[m - firstPart]);
+        continue;
+      }
       Listed& e = renderers_[owners[m]];
       if (e.renderer->emissive) b.glows.push_back(glowOfSource(sources[m]));
       e.batch = static_cast<int32_t>(batches_.size());
@@ -247,12 +299,23 @@ void RenderModule::unbake(Listed& entry) {
   entry.batch = -1;
 }
 
+void RenderModule::unbake(StaticMeshes& g) {
+  if (!g.baked_) return;
+  for (Batch& b : batches_)
+    if (std::erase_if(b.parts, [&](const auto& p) { return p.first == &g; }) > 0) b.dirty = true;
+  g.baked_ = false;
+}
+
 void RenderModule::rebuildBatch(Batch& b) {
   std::vector<BatchSource> sources;
   for (MeshRenderer* r : b.members)
     if (const MeshData* mesh = localMesh(*r))
       sources.push_back(
           {mesh, r->transform().localToWorld(), glm::vec4(r->color, 1.0f), r->emissive});
+  for (const auto& [g, i] : b.parts)
+    if (const MeshData* mesh = shapeMesh(g->shapeOf(i), g->segmentsOf(i)))
+      sources.push_back({mesh, g->transform().localToWorld() * g->localMatrix(i),
+                         glm::vec4(g->colorOf(i), 1.0f), g->emissiveOf(i)});
   MeshData merged;
   b.glows.clear();
   for (const BatchSource& s : sources) {
@@ -323,9 +386,21 @@ void RenderModule::gatherRenderers() {
   RenderFrame& f = frame_;
   const Frustum frustum(f.projection * f.view);
 
+  // StaticMeshes listed since the last merge (created or shown at run time): merge everything
+  // again, as after a scene load.
+  if (groupsPending_) buildBatches();
   // A static object that moved leaves its batch; the batch is merged again before it is drawn.
   for (Listed& e : renderers_)
     if (e.batch >= 0 && e.renderer->transform().version() != e.bakedVersion) unbake(e);
+  // A StaticMeshes that moved stays in its batches, merged again where it now is.
+  for (StaticMeshes* g : groups_) {
+    if (!g->baked_ || g->transform().version() == g->bakedVersion_) continue;
+    g->bakedVersion_ = g->transform().version();
+    for (Batch& b : batches_)
+      if (!b.dirty &&
+          std::any_of(b.parts.begin(), b.parts.end(), [&](const auto& p) { return p.first == g; }))
+        b.dirty = true;
+  }
   for (Batch& b : batches_)
     if (b.dirty) rebuildBatch(b);
   for (const Batch& b : batches_) {

@@ -31,6 +31,7 @@ class Camera;
 class Object;
 class Light;
 class MeshRenderer;
+class StaticMeshes;
 class Path;
 class UIDrawList;
 
@@ -71,6 +72,8 @@ class RenderModule : public Module {
   // --- For the render components ---------------------------------------------------------------
   void add(MeshRenderer& r);
   void remove(MeshRenderer& r);
+  void add(StaticMeshes& g);
+  void remove(StaticMeshes& g);
   void add(Camera& c);
   void remove(Camera& c);
   void add(Light& l);
@@ -80,7 +83,11 @@ class RenderModule : public Module {
   // unknown shape or a track without a usable path.
   const MeshData* localMesh(const MeshRenderer& r);
 
+  // The local mesh of a built-in shape (shared per shape and segment count); null when unknown.
+  const MeshData* shapeMesh(const std::string& name, int32_t segments);
+
   size_t rendererCount() const { return renderers_.size(); }
+  size_t staticGroupCount() const { return groups_.size(); }
 
  private:
   struct Shape {
@@ -102,11 +109,14 @@ class RenderModule : public Module {
     bool dirty = false;
     glm::vec3 min{0.0f}, max{0.0f};
     std::vector<MeshRenderer*> members;
-    std::vector<Glow> glows;  // of its emissive members
+    std::vector<std::pair<StaticMeshes*, uint32_t>> parts;  // elements of StaticMeshes members
+    std::vector<Glow> glows;                                // of its emissive members
   };
 
   Shape* shapeFor(const MeshRenderer& r);
   Shape* trackShape(const MeshRenderer& r);
+  Shape* namedShape(const std::string& name, int32_t segments);
+  void unbake(StaticMeshes& g);
   void rescan(World& world);
   void buildBatches();
   void rebuildBatch(Batch& batch);
@@ -123,6 +133,8 @@ class RenderModule : public Module {
   std::function<const UIDrawList*(World&)> uiSource_;
 
   std::vector<Listed> renderers_;
+  std::vector<StaticMeshes*> groups_;
+  bool groupsPending_ = false;  // a StaticMeshes was listed after the batches were built
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::unordered_map<std::string, std::unique_ptr<Shape>> shapes_;

@@ -4,11 +4,13 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/static_meshes.h"
 
 namespace sb {
 
 void registerRenderTypes(Registry& registry) {
   registry.add<MeshRenderer>();
+  registry.add<StaticMeshes>();
   registry.add<Camera>();
   registry.add<Light>();
 }
