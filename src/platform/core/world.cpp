@@ -30,6 +30,14 @@ World::~World() {
   calls_.clear();
   routines_.clear();
   objects_.clear();
+  // Modules go in the reverse order of their adding, each while the ones added before it are
+  // still listed: a module may reach an earlier one as it shuts down (the ad overlay leaves the
+  // UI).
+  while (!modules_.empty()) {
+    std::unique_ptr<Module> last = std::move(modules_.back().module);
+    modules_.pop_back();
+    last.reset();
+  }
 }
 
 // --- Objects -----------------------------------------------------------------------------------

@@ -141,3 +141,32 @@ TEST(Scenes, TimedCallsAndRoutinesEndWithTheirScene) {
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "MenuThing.Ping"), 0);
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "routine"), 0);
 }
+
+namespace {
+
+// Reaches the module added before it while shutting down, as the ad overlay leaves the UI.
+struct FirstModule : sb::Module {
+  bool alive = true;
+  ~FirstModule() override { alive = false; }
+};
+struct SecondModule : sb::Module {
+  explicit SecondModule(sb::World& w, bool& sawFirst) : world(w), sawFirst(sawFirst) {}
+  ~SecondModule() override {
+    FirstModule* first = world.module<FirstModule>();
+    sawFirst = first && first->alive;
+  }
+  sb::World& world;
+  bool& sawFirst;
+};
+
+}  // namespace
+
+TEST(Modules, ShutDownInReverseOrderWithTheEarlierOnesStillThere) {
+  bool sawFirst = false;
+  {
+    TestWorld t;
+    t.world.addModule(std::make_unique<FirstModule>());
+    t.world.addModule(std::make_unique<SecondModule>(t.world, sawFirst));
+  }
+  EXPECT_TRUE(sawFirst);
+}
