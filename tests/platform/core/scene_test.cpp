@@ -36,6 +36,19 @@ const char* kMenu = R"({"objects": [
 const char* kPlay = R"({"objects": [
   {"name": "PlayThing", "components": [{"type": "Recorder", "quietUpdates": true}]}]})";
 
+// The main menu loaded, and a second scene ready on disk to go to.
+class FromTheMenu : public ::testing::Test {
+ protected:
+  void start(const char* next, const char* text = kPlay) {
+    assets.write("scenes/MainMenu.json", kMenu);
+    assets.write(std::string("scenes/") + next + ".json", text);
+    t.world.setAssetsDir(assets.dir.string());
+    ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+  }
+  Assets assets;
+  TestWorld t;
+};
+
 }  // namespace
 
 TEST(Scenes, BuildListIndices) {
@@ -45,13 +58,8 @@ TEST(Scenes, BuildListIndices) {
   EXPECT_EQ(sb::World::buildIndexOf("Nope"), -1);
 }
 
-TEST(Scenes, LoadHappensAtTheEndOfTheFrame) {
-  Assets assets;
-  assets.write("scenes/MainMenu.json", kMenu);
-  assets.write("scenes/GamePlay.json", kPlay);
-  TestWorld t;
-  t.world.setAssetsDir(assets.dir.string());
-  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+TEST_F(FromTheMenu, LoadHappensAtTheEndOfTheFrame) {
+  start("GamePlay");
   EXPECT_EQ(t.world.activeSceneIndex(), 0);
   t.frames(1);
   t.world.loadScene("GamePlay");
@@ -67,13 +75,8 @@ TEST(Scenes, LoadHappensAtTheEndOfTheFrame) {
   EXPECT_NE(t.world.findObject("Music"), nullptr) << "the survivor is gone";
 }
 
-TEST(Scenes, SingletonSurvivesAReloadOfItsSceneAndTheCopyRemovesItself) {
-  Assets assets;
-  assets.write("scenes/MainMenu.json", kMenu);
-  assets.write("scenes/GamePlay.json", kPlay);
-  TestWorld t;
-  t.world.setAssetsDir(assets.dir.string());
-  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+TEST_F(FromTheMenu, SingletonSurvivesAReloadOfItsSceneAndTheCopyRemovesItself) {
+  start("GamePlay");
   Singleton* first = Singleton::instance;
   ASSERT_NE(first, nullptr);
   t.world.loadScene("GamePlay");
@@ -88,13 +91,8 @@ TEST(Scenes, SingletonSurvivesAReloadOfItsSceneAndTheCopyRemovesItself) {
   EXPECT_EQ(first->loads, 1);
 }
 
-TEST(Scenes, AsyncLoadFinishesInALaterFrame) {
-  Assets assets;
-  assets.write("scenes/MainMenu.json", kMenu);
-  assets.write("scenes/Selection.json", kPlay);
-  TestWorld t;
-  t.world.setAssetsDir(assets.dir.string());
-  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+TEST_F(FromTheMenu, AsyncLoadFinishesInALaterFrame) {
+  start("Selection");
   // Asked for during a frame (as a component's start-up does), it completes in the next one.
   std::shared_ptr<sb::AsyncLoad> load;
   t.recorder("MenuThing")->startRoutine(0.0f, [&] { load = t.world.loadSceneAsync("Selection"); });
@@ -107,14 +105,8 @@ TEST(Scenes, AsyncLoadFinishesInALaterFrame) {
   EXPECT_EQ(t.world.activeSceneIndex(), 1);
 }
 
-TEST(Scenes, FaultyFileLoadsNothingAndTheSceneStays) {
-  Assets assets;
-  assets.write("scenes/MainMenu.json", kMenu);
-  assets.write("scenes/GamePlay.json",
-               R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
-  TestWorld t;
-  t.world.setAssetsDir(assets.dir.string());
-  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+TEST_F(FromTheMenu, FaultyFileLoadsNothingAndTheSceneStays) {
+  start("GamePlay", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
   t.world.log().mark();
   t.world.loadScene("GamePlay");
   t.frames(1);
@@ -126,13 +118,8 @@ TEST(Scenes, FaultyFileLoadsNothingAndTheSceneStays) {
             1u);
 }
 
-TEST(Scenes, TimedCallsAndRoutinesEndWithTheirScene) {
-  Assets assets;
-  assets.write("scenes/MainMenu.json", kMenu);
-  assets.write("scenes/GamePlay.json", kPlay);
-  TestWorld t;
-  t.world.setAssetsDir(assets.dir.string());
-  ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
+TEST_F(FromTheMenu, TimedCallsAndRoutinesEndWithTheirScene) {
+  start("GamePlay");
   Recorder* r = t.recorder("MenuThing");
   r->invoke("Ping", 1.0f);
   r->startRoutine(1.0f, [] { journal().push_back("routine"); });
