@@ -4,8 +4,12 @@
 //
 // The count is taken at malloc itself (glibc lets a program replace malloc and friends and still
 // reach its own allocator through the __libc_ names), so allocations made by operator new, by
-// C libraries (Bullet, SQLite, SDL) and by std::function alike are seen. Thread-safe; the counter
-// is a relaxed atomic, so it costs a few nanoseconds an allocation.
+// C libraries (Bullet, SQLite, SDL) and by std::function alike are seen. Thread-safe.
+//
+// Only allocations inside an AllocationCount are counted. Counting every allocation made the
+// counter's cache line bounce between the scene loader's parsing threads: loading the driving
+// scene measured 86 ms with the counter and 2x faster without it, so outside a counted span an
+// allocation only reads a flag that nobody writes.
 
 #include <atomic>
 #include <cstddef>
@@ -20,13 +24,25 @@ void __libc_free(void*);
 
 namespace sbbench {
 inline std::atomic<long> g_allocations{0};
-// Allocations so far in this process.
-inline long allocations() {
-  return g_allocations.load(std::memory_order_relaxed);
-}
+inline std::atomic<int> g_counting{0};
+
 inline void countAllocation() {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_counting.load(std::memory_order_relaxed) > 0)
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
+
+// Counts the heap allocations of every thread from its construction on.
+class AllocationCount {
+ public:
+  AllocationCount() : before_(g_allocations.load()) { g_counting.fetch_add(1); }
+  ~AllocationCount() { g_counting.fetch_sub(1); }
+  AllocationCount(const AllocationCount&) = delete;
+  AllocationCount& operator=(const AllocationCount&) = delete;
+  long count() const { return g_allocations.load() - before_; }
+
+ private:
+  long before_;
+};
 }  // namespace sbbench
 
 extern "C" {

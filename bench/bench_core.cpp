@@ -40,10 +40,9 @@ void BM_Frame5000Components(benchmark::State& state) {
   for (int i = 0; i < kComponents; ++i)
     world.createObject("Spinner" + std::to_string(i)).addComponent<Spinner>()->speed = 0.5f + i;
   for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);  // start-up calls done
-  const long before = sbbench::allocations();
+  sbbench::AllocationCount allocs;
   for (auto _ : state) world.frame(1.0f / 60);
-  state.counters["allocs_per_frame"] =
-      double(sbbench::allocations() - before) / double(state.iterations());
+  state.counters["allocs_per_frame"] = double(allocs.count()) / double(state.iterations());
   state.counters["components"] = kComponents;
 }
 BENCHMARK(BM_Frame5000Components)->Unit(benchmark::kMicrosecond);

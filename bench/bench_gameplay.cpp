@@ -114,9 +114,9 @@ void BM_GamePlayFrame(benchmark::State& state) {
     state.SkipWithError(g.error.c_str());
     return;
   }
-  const long before = sbbench::allocations();
+  sbbench::AllocationCount counted;
   for (auto _ : state) g.world->frame(1.0f / 60);
-  const long allocs = sbbench::allocations() - before;
+  const long allocs = counted.count();
   if (!g.stillDriving()) state.SkipWithError(g.error.c_str());
   state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
   state.counters["objects"] = double(g.world->objects().size());

@@ -9,16 +9,13 @@
 #include <sstream>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/core/json_tree.h"
 #include "platform/core/world.h"
 
 // Sections: 1. descriptions  2. the parser (objects, prefabs, values)  3. reference resolution
 //           4. instantiation
 
 namespace sb {
-
-using json = nlohmann::json;
 
 // --- 1. Descriptions ---------------------------------------------------------------------------
 
@@ -90,35 +87,23 @@ struct Scope {
   std::map<std::string, int> instances;  // id of a prefab instance -> its scope
 };
 
-std::string join(const std::string& path, const std::string& key) {
-  return path.empty() ? key : path + "." + key;
-}
+// Where a value sits in its file ("objects[3].components[1].speed"), spelled out only when a
+// fault names it: the driving scene has ~250,000 places, and a string for each was a tenth of
+// its load.
+struct Where {
+  const Where* parent = nullptr;
+  std::string_view key;  // a member's key; empty for an array element
+  long index = -1;       // an array element's index
 
-std::string indexed(const std::string& path, const std::string& key, size_t i) {
-  return join(path, key) + "[" + std::to_string(i) + "]";
-}
-
-const char* jsonTypeName(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return "bool";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-      return "integer";
-    case json::value_t::number_float:
-      return "number";
-    case json::value_t::string:
-      return "string";
-    case json::value_t::array:
-      return "array";
-    case json::value_t::object:
-      return "object";
-    default:
-      return "value";
+  Where member(std::string_view k) const { return Where{this, k, -1}; }
+  Where element(size_t i) const { return Where{this, {}, static_cast<long>(i)}; }
+  std::string str() const {
+    std::string out = parent ? parent->str() : std::string();
+    if (index >= 0) return out + "[" + std::to_string(index) + "]";
+    if (key.empty()) return out;
+    return out.empty() ? std::string(key) : out + "." + std::string(key);
   }
-}
+};
 
 // Unity-style Euler degrees: roll about Z, then pitch about X, then yaw about Y.
 glm::quat eulerDegrees(const glm::vec3& d) {
@@ -158,29 +143,39 @@ struct PrefabParse {
   std::exception_ptr failure;  // thrown on the worker; rethrown where the serial parse would be
 };
 
+// A plain value kind: one that never refers to another object of the file.
+bool isPlainKind(FieldKind kind) {
+  return kind != FieldKind::Object && kind != FieldKind::Transform &&
+         kind != FieldKind::Component && kind != FieldKind::Event;
+}
+
 class Parser {
  public:
   Parser(World& world, std::vector<std::string>& errors) : world_(world), errors_(errors) {}
 
   SceneDescPtr parseSceneText(const std::string& text, const std::string& file) {
-    json doc;
-    if (!parseJson(text, file, doc)) return nullptr;
+    JsonTree tree;
+    if (!parseJson(text, file, tree)) return nullptr;
+    const JsonValue doc = tree.root();
     SceneDescPtr desc(new SceneDesc());
     desc_ = desc.get();
     scopes_.push_back(Scope{});
     startPrefabReads(doc);
-    if (!doc.is_object()) {
-      fault(file, "", std::string("expected an object with \"objects\", got ") + jsonTypeName(doc));
+    const Where top;
+    if (!doc.isObject()) {
+      fault(file, top, std::string("expected an object with \"objects\", got ") + doc.typeName());
       return nullptr;
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "objects") fault(file, it.key(), "unknown key");
-    const json* objects = doc.contains("objects") ? &doc["objects"] : nullptr;
-    if (!objects || !objects->is_array()) {
-      fault(file, "objects", "expected an array of objects");
+    for (JsonValue member : doc)
+      if (member.key() != "objects") fault(file, top.member(member.key()), "unknown key");
+    const JsonValue objects = doc.find("objects");
+    const Where at = top.member("objects");
+    if (!objects.isArray()) {
+      fault(file, at, "expected an array of objects");
     } else {
-      for (size_t i = 0; i < objects->size(); ++i) {
-        int index = parseObject((*objects)[i], file, indexed("", "objects", i), 0, -1);
+      size_t i = 0;
+      for (JsonValue o : objects) {
+        int index = parseObject(o, file, at.element(i++), 0, -1);
         if (index >= 0) desc->roots.push_back(index);
       }
     }
@@ -199,21 +194,21 @@ class Parser {
     sub.desc_ = &out.desc;
     sub.scopes_.push_back(Scope{});
     sub.openPrefabs_.push_back(prefab);
-    json pj;
-    if (!sub.parseJson(text, prefab, pj)) return;
-    out.root = sub.parseObject(pj, prefab, "", 0, -1);
+    JsonTree tree;
+    if (!sub.parseJson(text, prefab, tree)) return;
+    out.root = sub.parseObject(tree.root(), prefab, Where{}, 0, -1);
     out.scopes = std::move(sub.scopes_);
   }
 
  private:
   // --- Prefabs read ahead ----------------------------------------------------------------------
-  // The game's driving scene places its twenty levels as prefabs, ~8 MB of JSON and 36,000
-  // objects; parsing them one after the other took ~300 ms. The scene's own prefab instances are
-  // found first and parsed on worker threads, in file order; parsePrefabInstance then takes each
-  // one's result when it gets there and appends it, renumbered, exactly where the serial parse
-  // would have put it, with the same faults in the same order. Prefabs inside prefabs are parsed
-  // by the worker that parses their parent. A few workers, not one per file: each holds a whole
-  // JSON document while it works, and the documents are the load's peak of memory.
+  // The game's driving scene places its twenty levels as prefabs, ~4 MB of JSON; parsing them
+  // one after the other took ~300 ms. The scene's own prefab instances are found first and parsed
+  // on worker threads, in file order; parsePrefabInstance then takes each one's result when it
+  // gets there and appends it, renumbered, exactly where the serial parse would have put it, with
+  // the same faults in the same order. Prefabs inside prefabs are parsed by the worker that
+  // parses their parent. A worker holds a file's text and its compact tree (about five times the
+  // text), so one per core costs a few megabytes at most.
   static constexpr size_t kReadAheadFrom = 12;
   struct Ahead {
     std::string prefab;
@@ -221,22 +216,22 @@ class Parser {
     std::shared_future<void> done;
   };
 
-  static void findPrefabs(const json& j, std::vector<std::string>& out) {
-    if (!j.is_object()) return;
-    if (j.contains("prefab")) {
-      if (j["prefab"].is_string() && safeRelativePath(j["prefab"].get<std::string>()))
-        out.push_back(j["prefab"].get<std::string>());
+  static void findPrefabs(JsonValue j, std::vector<std::string>& out) {
+    if (!j.isObject()) return;
+    if (const JsonValue prefab = j.find("prefab"); prefab.valid()) {
+      if (prefab.isString() && safeRelativePath(prefab.asString()))
+        out.emplace_back(prefab.asString());
       return;
     }
-    auto children = j.find("children");
-    if (children != j.end() && children->is_array())
-      for (const json& c : *children) findPrefabs(c, out);
+    if (const JsonValue children = j.find("children"); children.isArray())
+      for (JsonValue c : children) findPrefabs(c, out);
   }
 
-  void startPrefabReads(const json& doc) {
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) return;
+  void startPrefabReads(JsonValue doc) {
+    const JsonValue objects = doc.find("objects");
+    if (!objects.isArray()) return;
     std::vector<std::string> prefabs;
-    for (const json& o : doc["objects"]) findPrefabs(o, prefabs);
+    for (JsonValue o : objects) findPrefabs(o, prefabs);
     // A menu's handful of small prefabs parse in less time than it takes to start and wake
     // workers on a busy machine (measured: 2 ms serial, 5 ms with workers); levels are the case.
     if (prefabs.size() < kReadAheadFrom) return;
@@ -246,8 +241,8 @@ class Parser {
       ahead_.push_back(Ahead{p, std::make_shared<PrefabParse>(), promise->get_future().share()});
       promises.push_back(std::move(promise));
     }
-    const size_t workers = std::min<size_t>(
-        {prefabs.size(), std::max(1u, std::thread::hardware_concurrency()), size_t(6)});
+    const size_t workers =
+        std::min<size_t>(prefabs.size(), std::max(1u, std::thread::hardware_concurrency()));
     auto next = std::make_shared<std::atomic<size_t>>(0);
     for (size_t w = 0; w < workers; ++w) {
       threads_.emplace_back([this, next, promises] {
@@ -294,6 +289,7 @@ class Parser {
       for (auto& [id, sc] : t.instances) sc += inner;
       scopes_.push_back(std::move(t));
     }
+    desc_->objects.reserve(desc_->objects.size() + r.desc.objects.size());
     for (ObjectDesc& o : r.desc.objects) {
       o.parent = o.parent < 0 ? parent : o.parent + offset;
       for (int& c : o.children) c += offset;
@@ -310,47 +306,47 @@ class Parser {
   std::vector<std::jthread> threads_;  // joined before ahead_ goes (declared after it)
 
  private:
-  void fault(const std::string& file, const std::string& path, const std::string& message) {
+  void fault(const std::string& file, const Where& where, const std::string& message) {
+    const std::string path = where.str();
     errors_.push_back(file + ": " + (path.empty() ? "" : path + ": ") + message);
   }
+  void fault(const std::string& file, const std::string& place, const std::string& message) {
+    errors_.push_back(file + ": " + place + ": " + message);
+  }
 
-  bool parseJson(const std::string& text, const std::string& file, json& out) {
-    try {
-      out = json::parse(text);
-      return true;
-    } catch (const json::parse_error& e) {
-      // Turn the byte offset into a line and column a designer can find.
-      size_t line = 1, col = 1;
-      const size_t upto = std::min(text.size(), static_cast<size_t>(e.byte ? e.byte - 1 : 0));
-      for (size_t i = 0; i < upto; ++i) {
-        if (text[i] == '\n') {
-          ++line;
-          col = 1;
-        } else {
-          ++col;
-        }
-      }
-      std::string what = e.what();
-      const auto cut = what.find("parse error");
-      if (cut != std::string::npos) what = what.substr(cut);
-      fault(file, "line " + std::to_string(line) + ", column " + std::to_string(col),
-            "bad JSON: " + what);
-      return false;
-    } catch (const json::out_of_range& e) {
+  bool parseJson(const std::string& text, const std::string& file, JsonTree& out) {
+    if (out.parse(text)) return true;
+    std::string what = out.error();
+    if (out.errorIsOverflow()) {
       // A number too large for a double (2e308) is refused like any other bad JSON.
-      std::string what = e.what();
       const auto cut = what.find("number overflow");
       if (cut != std::string::npos) what = what.substr(cut);
-      fault(file, "", "bad JSON: " + what);
+      errors_.push_back(file + ": bad JSON: " + what);
       return false;
     }
+    // Turn the byte offset into a line and column a designer can find.
+    size_t line = 1, col = 1;
+    const size_t byte = out.errorByte();
+    const size_t upto = std::min(text.size(), byte ? byte - 1 : 0);
+    for (size_t i = 0; i < upto; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    const auto cut = what.find("parse error");
+    if (cut != std::string::npos) what = what.substr(cut);
+    fault(file, "line " + std::to_string(line) + ", column " + std::to_string(col),
+          "bad JSON: " + what);
+    return false;
   }
 
   // Parses one object (plain or a prefab instance) into the description; returns its index.
-  int parseObject(const json& j, const std::string& file, const std::string& path, int scope,
-                  int parent) {
-    if (!j.is_object()) {
-      fault(file, path, std::string("expected an object, got ") + jsonTypeName(j));
+  int parseObject(JsonValue j, const std::string& file, const Where& path, int scope, int parent) {
+    if (!j.isObject()) {
+      fault(file, path, std::string("expected an object, got ") + j.typeName());
       return -1;
     }
     if (j.contains("prefab")) return parsePrefabInstance(j, file, path, scope, parent);
@@ -359,26 +355,26 @@ class Parser {
     checkKeys(j, kKeys, file, path);
     const int index = newObject(parent);
     readHeader(j, file, path, scope, index);
-    if (j.contains("components")) parseComponents(j["components"], file, path, scope, index);
-    if (j.contains("children")) {
-      const json& children = j["children"];
-      if (!children.is_array()) {
-        fault(file, join(path, "children"), "expected an array of objects");
+    if (const JsonValue components = j.find("components"); components.valid())
+      parseComponents(components, file, path, scope, index);
+    if (const JsonValue children = j.find("children"); children.valid()) {
+      const Where at = path.member("children");
+      if (!children.isArray()) {
+        fault(file, at, "expected an array of objects");
       } else {
-        for (size_t i = 0; i < children.size(); ++i)
-          parseObject(children[i], file, indexed(path, "children", i), scope, index);
+        size_t i = 0;
+        for (JsonValue c : children) parseObject(c, file, at.element(i++), scope, index);
       }
     }
     return index;
   }
 
   template <size_t N>
-  void checkKeys(const json& j, const char* (&keys)[N], const std::string& file,
-                 const std::string& path) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
+  void checkKeys(JsonValue j, const char* (&keys)[N], const std::string& file, const Where& path) {
+    for (JsonValue member : j) {
       bool known = false;
-      for (const char* k : keys) known = known || it.key() == k;
-      if (!known) fault(file, join(path, it.key()), "unknown key");
+      for (const char* k : keys) known = known || member.key() == k;
+      if (!known) fault(file, path.member(member.key()), "unknown key");
     }
   }
 
@@ -390,240 +386,276 @@ class Parser {
     return index;
   }
 
-  // name, id, tag, active, transform: shared by plain objects and prefab instances.
-  void readHeader(const json& j, const std::string& file, const std::string& path, int scope,
-                  int index) {
-    ObjectDesc& o = desc_->objects[index];
-    if (j.contains("name")) {
-      if (j["name"].is_string())
-        o.name = j["name"].get<std::string>();
-      else
-        fault(file, join(path, "name"),
-              std::string("expected string, got ") + jsonTypeName(j["name"]));
-    }
-    if (j.contains("tag")) {
-      if (j["tag"].is_string())
-        o.tag = j["tag"].get<std::string>();
-      else
-        fault(file, join(path, "tag"),
-              std::string("expected string, got ") + jsonTypeName(j["tag"]));
-    }
-    if (j.contains("active")) {
-      if (j["active"].is_boolean())
-        o.active = j["active"].get<bool>();
-      else
-        fault(file, join(path, "active"),
-              std::string("expected bool, got ") + jsonTypeName(j["active"]));
-    }
-    if (j.contains("id")) {
-      const json& id = j["id"];
-      if (!id.is_string() || id.get<std::string>().empty()) {
-        fault(file, join(path, "id"), "expected a non-empty string");
-      } else if (!scopes_[scope].ids.emplace(id.get<std::string>(), index).second) {
-        fault(file, join(path, "id"), "duplicate id \"" + id.get<std::string>() + "\"");
-      }
-    }
-    if (j.contains("transform")) readTransform(j["transform"], file, join(path, "transform"), o);
+  // name, id, tag, active, transform: shared by plain objects and prefab instances; other keys
+  // are left to the caller.
+  void readHeader(JsonValue j, const std::string& file, const Where& path, int scope, int index) {
+    for (JsonValue member : j) readHeaderKey(member, file, path, scope, index);
   }
 
-  bool readVec3(const json& j, const std::string& file, const std::string& path, glm::vec3& out) {
-    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
-      out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-      return true;
+  void readHeaderKey(JsonValue v, const std::string& file, const Where& path, int scope,
+                     int index) {
+    ObjectDesc& o = desc_->objects[index];
+    const std::string_view k = v.key();
+    const Where at = path.member(k);
+    if (k == "name" || k == "tag") {
+      if (v.isString())
+        (k == "name" ? o.name : o.tag) = v.asString();
+      else
+        fault(file, at, std::string("expected string, got ") + v.typeName());
+    } else if (k == "active") {
+      if (v.isBool())
+        o.active = v.asBool();
+      else
+        fault(file, at, std::string("expected bool, got ") + v.typeName());
+    } else if (k == "id") {
+      if (!v.isString() || v.asString().empty()) {
+        fault(file, at, "expected a non-empty string");
+      } else if (!scopes_[scope].ids.emplace(std::string(v.asString()), index).second) {
+        fault(file, at, "duplicate id \"" + std::string(v.asString()) + "\"");
+      }
+    } else if (k == "transform") {
+      readTransform(v, file, at, o);
     }
-    fault(file, path, std::string("expected vector [x, y, z], got ") + jsonTypeName(j));
+  }
+
+  bool readVec3(JsonValue j, const std::string& file, const Where& path, glm::vec3& out) {
+    if (j.isArray() && j.size() == 3) {
+      float xyz[3];
+      int n = 0;
+      for (JsonValue c : j) {
+        if (!c.isNumber()) break;
+        xyz[n++] = c.asFloat();
+      }
+      if (n == 3) {
+        out = {xyz[0], xyz[1], xyz[2]};
+        return true;
+      }
+    }
+    fault(file, path, std::string("expected vector [x, y, z], got ") + j.typeName());
     return false;
   }
 
-  void readTransform(const json& t, const std::string& file, const std::string& path,
-                     ObjectDesc& o) {
-    if (!t.is_object()) {
-      fault(file, path, std::string("expected an object, got ") + jsonTypeName(t));
+  void readTransform(JsonValue t, const std::string& file, const Where& path, ObjectDesc& o) {
+    if (!t.isObject()) {
+      fault(file, path, std::string("expected an object, got ") + t.typeName());
       return;
     }
-    for (auto it = t.begin(); it != t.end(); ++it) {
-      const std::string& k = it.key();
-      const std::string p = join(path, k);
-      glm::vec3 v;
+    for (JsonValue v : t) {
+      const std::string_view k = v.key();
+      const Where p = path.member(k);
+      glm::vec3 xyz;
       if (k == "position") {
-        if (readVec3(*it, file, p, v)) o.position = v;
+        if (readVec3(v, file, p, xyz)) o.position = xyz;
       } else if (k == "rotation") {
-        if (readVec3(*it, file, p, v)) o.rotation = eulerDegrees(v);
+        if (readVec3(v, file, p, xyz)) o.rotation = eulerDegrees(xyz);
       } else if (k == "scale") {
-        if (it->is_number())
-          o.scale = glm::vec3(it->get<float>());
-        else if (readVec3(*it, file, p, v))
-          o.scale = v;
+        if (v.isNumber())
+          o.scale = glm::vec3(v.asFloat());
+        else if (readVec3(v, file, p, xyz))
+          o.scale = xyz;
       } else {
         fault(file, p, "unknown key");
       }
     }
   }
 
-  void parseComponents(const json& list, const std::string& file, const std::string& path,
-                       int scope, int index) {
-    if (!list.is_array()) {
-      fault(file, join(path, "components"), "expected an array of components");
+  // The registered type a component's "type" names; null (with a fault) when there is none.
+  const TypeInfo* componentType(JsonValue cj, const std::string& file, const Where& at) {
+    const JsonValue type = cj.find("type");
+    if (!cj.isObject() || !type.isString()) {
+      fault(file, at, "expected an object with a \"type\"");
+      return nullptr;
+    }
+    const TypeInfo* info = world_.registry().find(std::string(type.asString()));
+    if (!info) fault(file, at, "unknown component type \"" + std::string(type.asString()) + "\"");
+    return info;
+  }
+
+  void parseComponents(JsonValue list, const std::string& file, const Where& path, int scope,
+                       int index) {
+    const Where at = path.member("components");
+    if (!list.isArray()) {
+      fault(file, at, "expected an array of components");
       return;
     }
-    for (size_t i = 0; i < list.size(); ++i) {
-      const std::string cpath = indexed(path, "components", i);
-      const json& cj = list[i];
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-        fault(file, cpath, "expected an object with a \"type\"");
-        continue;
-      }
-      const std::string typeName = cj["type"].get<std::string>();
-      const TypeInfo* type = world_.registry().find(typeName);
-      if (!type) {
-        fault(file, cpath, "unknown component type \"" + typeName + "\"");
-        continue;
-      }
+    auto& components = desc_->objects[index].components;
+    components.reserve(list.size());
+    size_t i = 0;
+    for (JsonValue cj : list) {
+      const Where cpath = at.element(i++);
+      const TypeInfo* type = componentType(cj, file, cpath);
+      if (!type) continue;
       ComponentDesc c;
       c.type = type;
       applyComponentFields(cj, file, cpath, scope, c);
-      desc_->objects[index].components.push_back(std::move(c));
+      components.push_back(std::move(c));
     }
   }
 
   // Reads the fields of one component JSON into `c`, replacing values set earlier (overrides).
-  void applyComponentFields(const json& cj, const std::string& file, const std::string& cpath,
-                            int scope, ComponentDesc& c) {
-    for (auto it = cj.begin(); it != cj.end(); ++it) {
-      const std::string& key = it.key();
+  // Fields are kept in the order the component declares them, which is the order they are set
+  // in: a slider's range comes before its value, whatever order a file writes them in.
+  void applyComponentFields(JsonValue cj, const std::string& file, const Where& cpath, int scope,
+                            ComponentDesc& c) {
+    for (JsonValue v : cj) {
+      const std::string_view key = v.key();
       if (key == "type") continue;
-      const std::string fpath = join(cpath, key);
+      const Where fpath = cpath.member(key);
       if (key == "enabled") {
-        if (it->is_boolean())
-          c.enabled = it->get<bool>();
+        if (v.isBool())
+          c.enabled = v.asBool();
         else
-          fault(file, fpath, std::string("expected bool, got ") + jsonTypeName(*it));
+          fault(file, fpath, std::string("expected bool, got ") + v.typeName());
         continue;
       }
-      const FieldInfo* field = c.type->field(key);
+      const FieldInfo* field = c.type->field(std::string(key));
       if (!field) {
-        fault(file, fpath, c.type->name + " has no field \"" + key + "\"");
+        fault(file, fpath, c.type->name + " has no field \"" + std::string(key) + "\"");
         continue;
       }
-      ValueDesc v;
-      if (!parseFieldValue(*field, *it, file, fpath, scope, v)) continue;
-      bool replaced = false;
-      for (auto& f : c.fields)
-        if (f.field == field) {
-          f.value = std::move(v);
-          replaced = true;
-          break;
-        }
-      if (!replaced) c.fields.push_back(FieldDesc{field, std::move(v)});
+      ValueDesc value;
+      if (!parseFieldValue(*field, v, file, fpath, scope, value)) continue;
+      auto at =
+          std::lower_bound(c.fields.begin(), c.fields.end(), field,
+                           [](const FieldDesc& f, const FieldInfo* p) { return f.field < p; });
+      if (at != c.fields.end() && at->field == field)
+        at->value = std::move(value);
+      else
+        c.fields.insert(at, FieldDesc{field, std::move(value)});
     }
   }
 
-  bool parseFieldValue(const FieldInfo& field, const json& j, const std::string& file,
-                       const std::string& path, int scope, ValueDesc& out) {
-    if (field.array && field.kind != FieldKind::Event) {
-      if (!j.is_array()) {
-        fault(file, path, std::string("expected an array, got ") + jsonTypeName(j));
-        return false;
-      }
-      out.kind = ValueDesc::Kind::List;
-      bool ok = true;
-      for (size_t i = 0; i < j.size(); ++i) {
-        ValueDesc item;
-        if (parseSingle(field, j[i], file, path + "[" + std::to_string(i) + "]", scope, item))
-          out.more().items.push_back(std::move(item));
+  bool parseFieldValue(const FieldInfo& field, JsonValue j, const std::string& file,
+                       const Where& path, int scope, ValueDesc& out) {
+    if (!field.array || field.kind == FieldKind::Event)
+      return parseSingle(field, j, file, path, scope, out);
+    if (!j.isArray()) return expected("an array", j, file, path);
+    bool ok = true;
+    size_t i = 0;
+    if (isPlainKind(field.kind)) {
+      // A list of plain values is a value itself: a level's scenery arrays go to their
+      // component as they are read.
+      ValueList list;
+      list.items.reserve(j.size());
+      for (JsonValue item : j) {
+        Value v;
+        if (parsePlain(field, item, file, path.element(i++), v))
+          list.items.push_back(std::move(v));
         else
           ok = false;
       }
+      out.plain = std::move(list);
       return ok;
     }
-    return parseSingle(field, j, file, path, scope, out);
+    out.kind = ValueDesc::Kind::List;
+    for (JsonValue item : j) {
+      ValueDesc d;
+      if (parseSingle(field, item, file, path.element(i++), scope, d))
+        out.more().items.push_back(std::move(d));
+      else
+        ok = false;
+    }
+    return ok;
   }
 
-  bool expected(const char* what, const json& j, const std::string& file, const std::string& path) {
-    fault(file, path, std::string("expected ") + what + ", got " + jsonTypeName(j));
+  bool expected(const char* what, JsonValue j, const std::string& file, const Where& path) {
+    fault(file, path, std::string("expected ") + what + ", got " + j.typeName());
     return false;
   }
 
-  bool parseSingle(const FieldInfo& field, const json& j, const std::string& file,
-                   const std::string& path, int scope, ValueDesc& out) {
+  bool parseSingle(const FieldInfo& field, JsonValue j, const std::string& file, const Where& path,
+                   int scope, ValueDesc& out) {
     switch (field.kind) {
-      case FieldKind::Bool:
-        if (!j.is_boolean()) return expected("bool", j, file, path);
-        out.plain = j.get<bool>();
-        return true;
-      case FieldKind::Int:
-        if (!j.is_number_integer()) return expected("int", j, file, path);
-        if (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX) {
-          fault(file, path, "integer out of the 32-bit range");
-          return false;
-        }
-        out.plain = static_cast<int32_t>(j.get<int64_t>());
-        return true;
-      case FieldKind::Float:
-        if (!j.is_number()) return expected("float", j, file, path);
-        out.plain = j.get<float>();
-        return true;
-      case FieldKind::Double:
-        if (!j.is_number()) return expected("double", j, file, path);
-        out.plain = j.get<double>();
-        return true;
-      case FieldKind::String:
-        if (!j.is_string()) return expected("string", j, file, path);
-        out.plain = j.get<std::string>();
-        return true;
-      case FieldKind::Vector: {
-        glm::vec3 v;
-        if (!readVec3(j, file, path, v)) return false;
-        out.plain = v;
-        return true;
-      }
-      case FieldKind::Rotation: {
-        glm::vec3 v;
-        if (!readVec3(j, file, path, v)) return false;
-        out.plain = eulerDegrees(v);
-        return true;
-      }
-      case FieldKind::Clip: {
-        if (j.is_null()) {
-          out.plain = static_cast<const AudioClip*>(nullptr);
-          return true;
-        }
-        if (!j.is_string()) return expected("clip name", j, file, path);
-        const AudioClip* clip = world_.findClip(j.get<std::string>());
-        if (!clip) {
-          fault(file, path, "no sound clip named \"" + j.get<std::string>() + "\"");
-          return false;
-        }
-        out.plain = clip;
-        return true;
-      }
       case FieldKind::Object:
       case FieldKind::Transform:
       case FieldKind::Component:
         return parseReference(field, j, file, path, scope, out);
       case FieldKind::Event:
         return parseBindings(j, file, path, scope, out);
+      default:
+        return parsePlain(field, j, file, path, out.plain);
     }
-    return false;
   }
 
-  bool parseReference(const FieldInfo& field, const json& j, const std::string& file,
-                      const std::string& path, int scope, ValueDesc& out) {
-    if (j.is_null()) {
+  // A value of a plain kind (see isPlainKind).
+  bool parsePlain(const FieldInfo& field, JsonValue j, const std::string& file, const Where& path,
+                  Value& out) {
+    switch (field.kind) {
+      case FieldKind::Bool:
+        if (!j.isBool()) return expected("bool", j, file, path);
+        out = j.asBool();
+        return true;
+      case FieldKind::Int:
+        if (!j.isInteger()) return expected("int", j, file, path);
+        if (j.asInt() < INT32_MIN || j.asInt() > INT32_MAX) {
+          fault(file, path, "integer out of the 32-bit range");
+          return false;
+        }
+        out = static_cast<int32_t>(j.asInt());
+        return true;
+      case FieldKind::Float:
+        if (!j.isNumber()) return expected("float", j, file, path);
+        out = j.asFloat();
+        return true;
+      case FieldKind::Double:
+        if (!j.isNumber()) return expected("double", j, file, path);
+        out = j.asDouble();
+        return true;
+      case FieldKind::String:
+        if (!j.isString()) return expected("string", j, file, path);
+        out = std::string(j.asString());
+        return true;
+      case FieldKind::Vector: {
+        glm::vec3 v;
+        if (!readVec3(j, file, path, v)) return false;
+        out = v;
+        return true;
+      }
+      case FieldKind::Rotation: {
+        glm::vec3 v;
+        if (!readVec3(j, file, path, v)) return false;
+        out = eulerDegrees(v);
+        return true;
+      }
+      case FieldKind::Clip: {
+        if (j.isNull()) {
+          out = static_cast<const AudioClip*>(nullptr);
+          return true;
+        }
+        if (!j.isString()) return expected("clip name", j, file, path);
+        const std::string name(j.asString());
+        const AudioClip* clip = world_.findClip(name);
+        if (!clip) {
+          fault(file, path, "no sound clip named \"" + name + "\"");
+          return false;
+        }
+        out = clip;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  bool parseReference(const FieldInfo& field, JsonValue j, const std::string& file,
+                      const Where& path, int scope, ValueDesc& out) {
+    if (j.isNull()) {
       out.kind = field.kind == FieldKind::Component ? ValueDesc::Kind::ComponentRef
                                                     : ValueDesc::Kind::ObjectRef;
       return true;
     }
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
+    const JsonValue ref = j.find("ref");
+    if (!j.isObject() || !ref.isString())
       return expected("a reference {\"ref\": \"id\"}", j, file, path);
     // `where` names the place in reference faults only, so only references carry it: plain
     // values (most of a level's thousands) do without the string.
-    out.more().where = file + ": " + path;
-    out.link->ref = j["ref"].get<std::string>();
+    out.more().where = file + ": " + path.str();
+    out.link->ref = ref.asString();
     out.link->scope = scope;
+    const JsonValue component = j.find("component");
     if (field.kind != FieldKind::Component) {
       // An object's transform is the object itself here; "Transform" may be named for clarity.
-      if (j.contains("component") && j["component"] != "Transform") {
+      if (component.valid() && component.asString() != "Transform") {
         fault(file, path, "expected an object reference, got a component reference");
         return false;
       }
@@ -632,9 +664,9 @@ class Parser {
     }
     out.kind = ValueDesc::Kind::ComponentRef;
     std::string typeName = field.componentType;
-    if (j.contains("component")) {
-      if (!j["component"].is_string()) return expected("a component type name", j, file, path);
-      typeName = j["component"].get<std::string>();
+    if (component.valid()) {
+      if (!component.isString()) return expected("a component type name", j, file, path);
+      typeName = component.asString();
     }
     out.link->component = world_.registry().find(typeName);
     if (!out.link->component) {
@@ -644,16 +676,16 @@ class Parser {
     return true;
   }
 
-  bool parseBindings(const json& j, const std::string& file, const std::string& path, int scope,
+  bool parseBindings(JsonValue j, const std::string& file, const Where& path, int scope,
                      ValueDesc& out) {
     out.kind = ValueDesc::Kind::Bindings;
-    if (j.is_null()) return true;
-    if (!j.is_array()) return expected("an array of bindings", j, file, path);
+    if (j.isNull()) return true;
+    if (!j.isArray()) return expected("an array of bindings", j, file, path);
     bool ok = true;
-    for (size_t i = 0; i < j.size(); ++i) {
-      const std::string bpath = path + "[" + std::to_string(i) + "]";
+    size_t i = 0;
+    for (JsonValue item : j) {
       BindingDesc b;
-      if (parseBinding(j[i], file, bpath, scope, b))
+      if (parseBinding(item, file, path.element(i++), scope, b))
         out.more().bindings.push_back(std::move(b));
       else
         ok = false;
@@ -661,83 +693,89 @@ class Parser {
     return ok;
   }
 
-  bool parseBinding(const json& j, const std::string& file, const std::string& path, int scope,
+  bool parseBinding(JsonValue j, const std::string& file, const Where& path, int scope,
                     BindingDesc& b) {
-    if (!j.is_object() || !j.contains("target") || !j["target"].is_object() ||
-        !j["target"].contains("ref") || !j["target"]["ref"].is_string())
+    const JsonValue target = j.find("target");
+    if (!j.isObject() || !target.isObject() || !target.find("ref").isString())
       return expected("a binding {\"target\": {\"ref\": ...}, ...}", j, file, path);
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "target" && it.key() != "call" && it.key() != "arg" &&
-          it.key() != "activate") {
-        fault(file, join(path, it.key()), "unknown key");
+    for (JsonValue member : j) {
+      const std::string_view k = member.key();
+      if (k != "target" && k != "call" && k != "arg" && k != "activate") {
+        fault(file, path.member(k), "unknown key");
         return false;
       }
-    const json& target = j["target"];
-    b.ref = target["ref"].get<std::string>();
+    }
+    const Where at = path.member("target");
+    b.ref = target.find("ref").asString();
     b.scope = scope;
-    b.where = file + ": " + join(path, "target");
-    if (j.contains("activate")) {
-      if (!j["activate"].is_boolean()) return expected("bool", j["activate"], file, path);
-      b.activate = j["activate"].get<bool>();
+    b.where = file + ": " + at.str();
+    if (const JsonValue activate = j.find("activate"); activate.valid()) {
+      if (!activate.isBool()) return expected("bool", activate, file, path);
+      b.activate = activate.asBool();
       return true;
     }
-    if (!j.contains("call") || !j["call"].is_string()) {
+    const JsonValue call = j.find("call");
+    if (!call.isString()) {
       fault(file, path, "a binding needs \"call\" or \"activate\"");
       return false;
     }
-    if (!target.contains("component") || !target["component"].is_string()) {
-      fault(file, join(path, "target"), "a call binding names its \"component\"");
+    const JsonValue component = target.find("component");
+    if (!component.isString()) {
+      fault(file, at, "a call binding names its \"component\"");
       return false;
     }
-    const std::string typeName = target["component"].get<std::string>();
+    const std::string typeName(component.asString());
     b.component = world_.registry().find(typeName);
     if (!b.component) {
-      fault(file, join(path, "target.component"), "unknown component type \"" + typeName + "\"");
+      fault(file, at.member("component"), "unknown component type \"" + typeName + "\"");
       return false;
     }
-    const std::string opName = j["call"].get<std::string>();
+    const std::string opName(call.asString());
     b.op = b.component->op(opName);
     if (!b.op) {
-      fault(file, join(path, "call"), typeName + " has no operation \"" + opName + "\"");
+      fault(file, path.member("call"), typeName + " has no operation \"" + opName + "\"");
       return false;
     }
-    return parseArg(j, file, join(path, "arg"), scope, b);
+    return parseArg(j, file, path.member("arg"), scope, b);
   }
 
-  bool parseArg(const json& binding, const std::string& file, const std::string& path, int scope,
+  bool parseArg(JsonValue binding, const std::string& file, const Where& path, int scope,
                 BindingDesc& b) {
-    const bool has = binding.contains("arg") && !binding["arg"].is_null();
+    const JsonValue a = binding.find("arg");
+    const bool has = a.valid() && !a.isNull();
     b.arg = std::make_shared<ValueDesc>();
-    b.arg->more().where = file + ": " + path;
+    b.arg->more().where = file + ": " + path.str();
     if (b.op->arg == ArgKind::None) {
       if (has) fault(file, path, b.op->name + " takes no argument");
       return !has;
     }
-    const json& a = has ? binding["arg"] : json();
     switch (b.op->arg) {
       case ArgKind::Int:
-        if (!a.is_number_integer()) return expected("int", a, file, path);
-        b.arg->plain = a.get<int32_t>();
+        if (!a.isInteger()) return expected("int", a, file, path);
+        if (a.asInt() < INT32_MIN || a.asInt() > INT32_MAX) {
+          fault(file, path, "integer out of the 32-bit range");
+          return false;
+        }
+        b.arg->plain = static_cast<int32_t>(a.asInt());
         return true;
       case ArgKind::Float:
-        if (!a.is_number()) return expected("float", a, file, path);
-        b.arg->plain = a.get<float>();
+        if (!a.isNumber()) return expected("float", a, file, path);
+        b.arg->plain = a.asFloat();
         return true;
       case ArgKind::String:
-        if (!a.is_string()) return expected("string", a, file, path);
-        b.arg->plain = a.get<std::string>();
+        if (!a.isString()) return expected("string", a, file, path);
+        b.arg->plain = std::string(a.asString());
         return true;
-      case ArgKind::Object:
-        if (!has) {
-          b.arg->kind = ValueDesc::Kind::ObjectRef;
-          return true;
-        }
-        if (!a.is_object() || !a.contains("ref") || !a["ref"].is_string())
-          return expected("a reference {\"ref\": \"id\"}", a, file, path);
+      case ArgKind::Object: {
         b.arg->kind = ValueDesc::Kind::ObjectRef;
-        b.arg->link->ref = a["ref"].get<std::string>();
+        if (!has) return true;
+        const JsonValue ref = a.find("ref");
+        if (!a.isObject() || !ref.isString())
+          return expected("a reference {\"ref\": \"id\"}", a, file, path);
+        b.arg->link->ref = ref.asString();
         b.arg->link->scope = scope;
         return true;
+      }
       case ArgKind::None:
         break;
     }
@@ -745,32 +783,34 @@ class Parser {
   }
 
   // A prefab instance: the prefab file's object, in a scope of its own, with overrides applied.
-  int parsePrefabInstance(const json& j, const std::string& file, const std::string& path,
-                          int scope, int parent) {
+  int parsePrefabInstance(JsonValue j, const std::string& file, const Where& path, int scope,
+                          int parent) {
     static const char* kKeys[] = {"prefab", "name",      "id",       "tag",
                                   "active", "transform", "overrides"};
     checkKeys(j, kKeys, file, path);
-    if (!j["prefab"].is_string()) {
-      expected("a prefab path", j["prefab"], file, join(path, "prefab"));
+    const Where at = path.member("prefab");
+    const JsonValue prefabValue = j.find("prefab");
+    if (!prefabValue.isString()) {
+      expected("a prefab path", prefabValue, file, at);
       return -1;
     }
-    const std::string prefab = j["prefab"].get<std::string>();
+    const std::string prefab(prefabValue.asString());
     if (!safeRelativePath(prefab)) {
-      fault(file, join(path, "prefab"), "prefab path must stay inside the assets folder");
+      fault(file, at, "prefab path must stay inside the assets folder");
       return -1;
     }
     for (size_t i = 0; i < openPrefabs_.size(); ++i) {
       if (openPrefabs_[i] != prefab) continue;
       std::string chain;
       for (size_t k = i; k < openPrefabs_.size(); ++k) chain += openPrefabs_[k] + " -> ";
-      fault(file, join(path, "prefab"), "prefab cycle: " + chain + prefab);
+      fault(file, at, "prefab cycle: " + chain + prefab);
       return -1;
     }
     const int inner = static_cast<int>(scopes_.size());
     int index = -1;
     if (std::shared_ptr<PrefabParse> r = takeAhead(prefab)) {
       if (!r->opened) {
-        fault(file, join(path, "prefab"), "cannot open prefab \"" + prefab + "\"");
+        fault(file, at, "cannot open prefab \"" + prefab + "\"");
         return -1;
       }
       for (std::string& e : r->errors) errors_.push_back(std::move(e));
@@ -779,89 +819,84 @@ class Parser {
     } else {
       std::string text;
       if (!readTextFile(world_.assetsDir() + "/" + prefab, text)) {
-        fault(file, join(path, "prefab"), "cannot open prefab \"" + prefab + "\"");
+        fault(file, at, "cannot open prefab \"" + prefab + "\"");
         return -1;
       }
-      json pj;
-      if (!parseJson(text, prefab, pj)) return -1;
+      JsonTree tree;
+      if (!parseJson(text, prefab, tree)) return -1;
       scopes_.push_back(Scope{scope, {}, {}});
       openPrefabs_.push_back(prefab);
-      index = parseObject(pj, prefab, "", inner, parent);
+      index = parseObject(tree.root(), prefab, Where{}, inner, parent);
       openPrefabs_.pop_back();
     }
     if (index < 0) return -1;
     // The instance's own header (name, id, placement) wins over the prefab's.
     readHeader(j, file, path, scope, index);
-    if (j.contains("id") && j["id"].is_string())
-      scopes_[scope].instances[j["id"].get<std::string>()] = inner;
-    if (j.contains("overrides"))
-      applyOverrides(j["overrides"], file, join(path, "overrides"), scope, inner, index);
+    if (const JsonValue id = j.find("id"); id.isString())
+      scopes_[scope].instances[std::string(id.asString())] = inner;
+    if (const JsonValue overrides = j.find("overrides"); overrides.valid())
+      applyOverrides(overrides, file, path.member("overrides"), scope, inner, index);
     return index;
   }
 
-  static bool safeRelativePath(const std::string& p) {
-    if (p.empty() || p[0] == '/' || p.find('\\') != std::string::npos) return false;
-    std::stringstream ss(p);
-    std::string part;
-    while (std::getline(ss, part, '/'))
-      if (part == "..") return false;
+  static bool safeRelativePath(std::string_view p) {
+    if (p.empty() || p[0] == '/' || p.find('\\') != std::string_view::npos) return false;
+    size_t from = 0;
+    while (from <= p.size()) {
+      const size_t slash = std::min(p.find('/', from), p.size());
+      if (p.substr(from, slash - from) == "..") return false;
+      from = slash + 1;
+    }
     return true;
   }
 
   // Overrides: {"components": [...], "objects": {"innerId": {...}}, plus header keys}. Values are
   // read in the placing file's scope: a scene can hand its own objects to a prefab's fields.
-  void applyOverrides(const json& o, const std::string& file, const std::string& path, int scope,
-                      int inner, int index) {
-    if (!o.is_object()) {
+  void applyOverrides(JsonValue o, const std::string& file, const Where& path, int scope, int inner,
+                      int index) {
+    if (!o.isObject()) {
       expected("an object", o, file, path);
       return;
     }
-    for (auto it = o.begin(); it != o.end(); ++it) {
-      const std::string& k = it.key();
+    for (JsonValue v : o) {
+      const std::string_view k = v.key();
+      const Where at = path.member(k);
       if (k == "components") {
-        overrideComponents(*it, file, join(path, k), scope, index);
+        overrideComponents(v, file, at, scope, index);
       } else if (k == "objects") {
-        if (!it->is_object()) {
-          expected("an object of ids", *it, file, join(path, k));
+        if (!v.isObject()) {
+          expected("an object of ids", v, file, at);
           continue;
         }
-        for (auto ot = it->begin(); ot != it->end(); ++ot) {
-          const std::string opath = join(join(path, k), ot.key());
-          auto found = scopes_[inner].ids.find(ot.key());
+        for (JsonValue inside : v) {
+          const Where opath = at.member(inside.key());
+          auto found = scopes_[inner].ids.find(std::string(inside.key()));
           if (found == scopes_[inner].ids.end()) {
-            fault(file, opath, "the prefab has no object with id \"" + ot.key() + "\"");
+            fault(file, opath,
+                  "the prefab has no object with id \"" + std::string(inside.key()) + "\"");
             continue;
           }
-          applyOverrides(*ot, file, opath, scope, inner, found->second);
+          applyOverrides(inside, file, opath, scope, inner, found->second);
         }
       } else if (k == "name" || k == "tag" || k == "active" || k == "transform") {
-        json header = json::object();
-        header[k] = *it;
-        readHeader(header, file, path, scope, index);
+        readHeaderKey(v, file, path, scope, index);
       } else {
-        fault(file, join(path, k), "unknown key");
+        fault(file, at, "unknown key");
       }
     }
   }
 
-  void overrideComponents(const json& list, const std::string& file, const std::string& path,
-                          int scope, int index) {
-    if (!list.is_array()) {
+  void overrideComponents(JsonValue list, const std::string& file, const Where& path, int scope,
+                          int index) {
+    if (!list.isArray()) {
       expected("an array of components", list, file, path);
       return;
     }
-    for (size_t i = 0; i < list.size(); ++i) {
-      const std::string cpath = path + "[" + std::to_string(i) + "]";
-      const json& cj = list[i];
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-        fault(file, cpath, "expected an object with a \"type\"");
-        continue;
-      }
-      const TypeInfo* type = world_.registry().find(cj["type"].get<std::string>());
-      if (!type) {
-        fault(file, cpath, "unknown component type \"" + cj["type"].get<std::string>() + "\"");
-        continue;
-      }
+    size_t i = 0;
+    for (JsonValue cj : list) {
+      const Where cpath = path.element(i++);
+      const TypeInfo* type = componentType(cj, file, cpath);
+      if (!type) continue;
       auto& comps = desc_->objects[index].components;
       ComponentDesc* target = nullptr;
       for (auto& c : comps)
@@ -986,10 +1021,11 @@ Component* componentOf(Object& o, const TypeInfo* type) {
   return nullptr;
 }
 
-Value toValue(const ValueDesc& v, const std::vector<Object*>& made) {
+// Values are moved out: a description is instantiated once.
+Value toValue(ValueDesc& v, const std::vector<Object*>& made) {
   switch (v.kind) {
     case ValueDesc::Kind::Plain:
-      return v.plain;
+      return std::move(v.plain);
     case ValueDesc::Kind::ObjectRef:
       return Ref<Object>(v.link && v.link->object >= 0 ? made[v.link->object] : nullptr);
     case ValueDesc::Kind::ComponentRef:
@@ -999,7 +1035,7 @@ Value toValue(const ValueDesc& v, const std::vector<Object*>& made) {
     case ValueDesc::Kind::Bindings: {
       std::vector<Binding> out;
       if (!v.link) return out;
-      for (const auto& b : v.link->bindings) {
+      for (auto& b : v.link->bindings) {
         Binding binding;
         if (b.op) {
           binding.target = Ref<Component>(componentOf(*made[b.object], b.component));
@@ -1016,7 +1052,7 @@ Value toValue(const ValueDesc& v, const std::vector<Object*>& made) {
     case ValueDesc::Kind::List: {
       ValueList list;
       if (v.link)
-        for (const auto& item : v.link->items) list.items.push_back(toValue(item, made));
+        for (auto& item : v.link->items) list.items.push_back(toValue(item, made));
       return list;
     }
   }
@@ -1025,7 +1061,7 @@ Value toValue(const ValueDesc& v, const std::vector<Object*>& made) {
 
 }  // namespace
 
-std::vector<Object*> SceneLoader::instantiate(const SceneDesc& desc) {
+std::vector<Object*> SceneLoader::instantiate(SceneDesc& desc) {
   std::vector<Object*> made(desc.objects.size(), nullptr);
   for (size_t i = 0; i < desc.objects.size(); ++i) {
     const ObjectDesc& d = desc.objects[i];
@@ -1044,10 +1080,10 @@ std::vector<Object*> SceneLoader::instantiate(const SceneDesc& desc) {
   }
   // Fields last: references may point at any object of the file.
   for (size_t i = 0; i < desc.objects.size(); ++i) {
-    const ObjectDesc& d = desc.objects[i];
+    ObjectDesc& d = desc.objects[i];
     for (size_t k = 0; k < d.components.size(); ++k) {
       Component& c = *made[i]->components()[k];
-      for (const FieldDesc& f : d.components[k].fields) f.field->set(c, toValue(f.value, made));
+      for (FieldDesc& f : d.components[k].fields) f.field->set(c, toValue(f.value, made));
     }
   }
   std::vector<Object*> roots;

@@ -49,7 +49,8 @@ class SceneLoader {
   // Checks scene JSON given as text; `label` stands for the file name in messages.
   SceneDescPtr parseText(const std::string& text, const std::string& label);
   // Creates the objects of a checked scene (not yet woken); returns its roots in file order.
-  std::vector<Object*> instantiate(const SceneDesc& desc);
+  // The description's values are moved into the objects: instantiate it once.
+  std::vector<Object*> instantiate(SceneDesc& desc);
 
   const std::vector<std::string>& errors() const { return errors_; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "ui_fixture.h"
 
@@ -43,6 +44,30 @@ TEST(Slider, SceneAndCodeWritesGoThroughTheSameClamp) {
   value->set(s, sb::Value(-1.0));  // scene files give doubles
   EXPECT_EQ(s.value(), 0.0f);
   EXPECT_EQ(std::get<float>(value->get(s)), 0.0f);
+}
+
+// A scene file may write a slider's value before its range: the value is set after the range
+// whatever the order of the keys, so it is not clamped to the default range on the way.
+TEST(Slider, SceneValueIsKeptWhateverTheKeyOrder) {
+  const char* orders[] = {
+      R"("value": 9, "maxValue": 12, "minValue": 2)",
+      R"("maxValue": 12, "value": 9, "minValue": 2)",
+      R"("minValue": 2, "maxValue": 12, "value": 9)",
+  };
+  for (const char* fields : orders) {
+    UiWorld t;
+    const std::string scene = std::string(R"({"objects": [{"name": "Canvas", "components": [
+      {"type": "Canvas"}], "children": [{"name": "S", "components": [{"type": "UIRect"},
+      {"type": "Slider", )") + fields +
+                              "}]}]}]}";
+    std::string errors;
+    ASSERT_TRUE(t.world.loadSceneText(scene, "Slider.json", &errors)) << errors;
+    auto* s = t.world.findObjectOfType<sb::Slider>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->minValue(), 2) << fields;
+    EXPECT_EQ(s->maxValue(), 12) << fields;
+    EXPECT_EQ(s->value(), 9) << fields;
+  }
 }
 
 TEST(Slider, ChangingABoundClampsTheValueAndMovesTheOtherBound) {
