@@ -1,6 +1,11 @@
 #include "platform/core/json_tree.h"
 
+#include <sys/mman.h>
+
+#include <cstring>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,30 +21,31 @@ class JsonTreeBuilder {
 
   bool null() { return add(JsonValue::Type::Null); }
   bool boolean(bool b) {
-    add(JsonValue::Type::Bool);
-    tree_.nodes_.back().flag = b;
-    return true;
+    JsonTree::Node* n = add(JsonValue::Type::Bool);
+    if (n) n->flag = b;
+    return n;
   }
   bool number_integer(json::number_integer_t i) {
-    add(JsonValue::Type::Int);
-    tree_.nodes_.back().i = i;
-    return true;
+    JsonTree::Node* n = add(JsonValue::Type::Int);
+    if (n) n->i = i;
+    return n;
   }
   bool number_unsigned(json::number_unsigned_t u) {
-    add(JsonValue::Type::Unsigned);
-    tree_.nodes_.back().u = u;
-    return true;
+    JsonTree::Node* n = add(JsonValue::Type::Unsigned);
+    if (n) n->u = u;
+    return n;
   }
   bool number_float(json::number_float_t f, const std::string&) {
-    add(JsonValue::Type::Float);
-    tree_.nodes_.back().f = f;
-    return true;
+    JsonTree::Node* n = add(JsonValue::Type::Float);
+    if (n) n->f = f;
+    return n;
   }
   bool string(std::string& s) {
-    add(JsonValue::Type::String);
-    JsonTree::Node& n = tree_.nodes_.back();
-    n.s.offset = store(s);
-    n.s.length = static_cast<uint32_t>(s.size());
+    const uint32_t offset = store(s);
+    JsonTree::Node* n = add(JsonValue::Type::String);
+    if (!n) return false;
+    n->s.offset = offset;
+    n->s.length = static_cast<uint32_t>(s.size());
     return true;
   }
   bool binary(json::binary_t&) { return false; }  // not produced by the JSON reader
@@ -48,10 +54,15 @@ class JsonTreeBuilder {
   bool end_object() { return close(); }
   bool end_array() { return close(); }
   bool key(std::string& k) {
+    if (k.size() > UINT16_MAX) {
+      tree_.error_ = "an object key longer than 65,535 bytes";
+      return false;
+    }
     keyOffset_ = store(k);
-    keyLength_ = static_cast<uint32_t>(k.size());
-    return true;
+    keyLength_ = static_cast<uint16_t>(k.size());
+    return !full_;
   }
+  bool full() const { return full_; }
   bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) {
     tree_.error_ = e.what();
     tree_.errorIsOverflow_ = e.id == 406;
@@ -60,59 +71,97 @@ class JsonTreeBuilder {
   }
 
  private:
+  // The sizes reserved hold any text (see JsonTree), so running out would be a fault of ours;
+  // it ends the parse rather than writing past the pages.
   uint32_t store(const std::string& s) {
-    const auto at = static_cast<uint32_t>(tree_.strings_.size());
-    tree_.strings_ += s;
+    const auto at = static_cast<uint32_t>(tree_.stringsUsed_);
+    if (s.size() > tree_.stringsCapacity_ - tree_.stringsUsed_) {
+      full_ = true;
+      return 0;
+    }
+    std::memcpy(tree_.strings_ + at, s.data(), s.size());
+    tree_.stringsUsed_ += s.size();
     return at;
   }
 
-  bool add(JsonValue::Type type) {
-    auto& nodes = tree_.nodes_;
-    if (!open_.empty()) {
-      JsonTree::Node& parent = nodes[open_.back()];
-      ++parent.count;
+  JsonTree::Node* add(JsonValue::Type type) {
+    if (full_ || tree_.nodeCount_ == tree_.nodeCapacity_) {
+      full_ = true;
+      return nullptr;
     }
-    nodes.emplace_back();
-    JsonTree::Node& n = nodes.back();
-    n.type = type;
-    n.end = static_cast<uint32_t>(nodes.size());
-    if (!open_.empty() && nodes[open_.back()].type == JsonValue::Type::Object) {
-      n.keyOffset = keyOffset_;
-      n.keyLength = keyLength_;
+    if (!open_.empty()) ++tree_.nodes_[open_.back()].c.count;
+    JsonTree::Node* n = new (tree_.nodes_ + tree_.nodeCount_++) JsonTree::Node();
+    n->type = type;
+    if (!open_.empty() && tree_.nodes_[open_.back()].type == JsonValue::Type::Object) {
+      n->keyOffset = keyOffset_;
+      n->keyLength = keyLength_;
     }
-    return true;
+    return n;
   }
   bool open(JsonValue::Type type) {
-    add(type);
-    tree_.nodes_.back().count = 0;
-    open_.push_back(static_cast<uint32_t>(tree_.nodes_.size() - 1));
+    JsonTree::Node* n = add(type);
+    if (!n) return false;
+    n->c.count = 0;
+    open_.push_back(static_cast<uint32_t>(tree_.nodeCount_ - 1));
     return true;
   }
   bool close() {
-    tree_.nodes_[open_.back()].end = static_cast<uint32_t>(tree_.nodes_.size());
+    tree_.nodes_[open_.back()].c.end = static_cast<uint32_t>(tree_.nodeCount_);
     open_.pop_back();
     return true;
   }
 
   JsonTree& tree_;
   std::vector<uint32_t> open_;
+  bool full_ = false;
   uint32_t keyOffset_ = 0;
-  uint32_t keyLength_ = 0;
+  uint16_t keyLength_ = 0;
 };
 
+JsonTree::~JsonTree() {
+  release();
+}
+
+void JsonTree::release() {
+  if (pages_) munmap(pages_, pagesSize_);
+  pages_ = nullptr;
+  nodes_ = nullptr;
+  strings_ = nullptr;
+  pagesSize_ = nodeCount_ = nodeCapacity_ = stringsUsed_ = stringsCapacity_ = 0;
+}
+
+// Every value takes at least two bytes of text but the last (a digit and a comma; a bracket
+// pair), and strings and keys unescape to at most their own length.
+bool JsonTree::reserve(size_t textSize) {
+  release();
+  nodeCapacity_ = textSize / 2 + 2;
+  stringsCapacity_ = textSize;
+  const size_t nodeBytes = nodeCapacity_ * sizeof(Node);
+  pagesSize_ = nodeBytes + stringsCapacity_;
+  void* p = mmap(nullptr, pagesSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) {
+    pagesSize_ = nodeCapacity_ = stringsCapacity_ = 0;
+    return false;
+  }
+  pages_ = p;
+  nodes_ = static_cast<Node*>(p);
+  strings_ = static_cast<char*>(p) + nodeBytes;
+  return true;
+}
+
 bool JsonTree::parse(std::string_view text) {
-  nodes_.clear();
-  strings_.clear();
   error_.clear();
   errorByte_ = 0;
   errorIsOverflow_ = false;
-  // A level file has about one node per 6 bytes of text and a fifth of its bytes in strings.
-  nodes_.reserve(text.size() / 6 + 16);
-  strings_.reserve(text.size() / 5 + 16);
+  if (text.size() >= std::numeric_limits<uint32_t>::max() / 2 || !reserve(text.size())) {
+    release();
+    error_ = "text too large to read";
+    return false;
+  }
   JsonTreeBuilder builder(*this);
   if (json::sax_parse(text.begin(), text.end(), &builder)) return true;
-  nodes_.clear();
-  strings_.clear();
+  if (builder.full() && error_.empty()) error_ = "more values than the text can hold";
+  release();
   return false;
 }
 
@@ -183,7 +232,7 @@ std::string_view JsonValue::asString() const {
 }
 
 size_t JsonValue::size() const {
-  return isArray() || isObject() ? tree_->nodes_[index_].count : 0;
+  return isArray() || isObject() ? tree_->nodes_[index_].c.count : 0;
 }
 
 std::string_view JsonValue::key() const {
@@ -201,7 +250,7 @@ JsonValue JsonValue::find(std::string_view key) const {
 }
 
 JsonValue::Iterator& JsonValue::Iterator::operator++() {
-  index_ = tree_->nodes_[index_].end;
+  index_ = tree_->subtreeEnd(index_);
   return *this;
 }
 
@@ -211,7 +260,7 @@ JsonValue::Iterator JsonValue::begin() const {
 }
 
 JsonValue::Iterator JsonValue::end() const {
-  return Iterator(tree_, tree_ ? tree_->nodes_[index_].end : 0);
+  return Iterator(tree_, tree_ ? tree_->subtreeEnd(index_) : 0);
 }
 
 }  // namespace sb

@@ -10,11 +10,16 @@
 //
 // Node layout: pre-order (a container, then its whole subtree). Each node records where its
 // subtree ends, so a container's children are walked by jumping from one to the next.
+//
+// Storage: the nodes and the strings go into pages mapped for the tree alone, sized from the
+// text (a value takes at least two bytes of it, a string's text at most its length), so they
+// never grow and go back to the system when the tree goes. From the heap, every thread that
+// had parsed a level kept its largest tree's memory: the driving scene's peak grew by 2.5 MB
+// per parsing thread.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sb {
 
@@ -78,11 +83,16 @@ class JsonValue {
 
 class JsonTree {
  public:
+  JsonTree() = default;
+  ~JsonTree();
+  JsonTree(const JsonTree&) = delete;
+  JsonTree& operator=(const JsonTree&) = delete;
+
   // Parses `text`; false on bad JSON, with error() set and errorByte() at the fault (nlohmann's
   // message and byte count), or errorByte() 0 for faults that are not about a place, such as a
   // number too large for a double.
   bool parse(std::string_view text);
-  JsonValue root() const { return nodes_.empty() ? JsonValue() : JsonValue(this, 0); }
+  JsonValue root() const { return nodeCount_ == 0 ? JsonValue() : JsonValue(this, 0); }
 
   const std::string& error() const { return error_; }
   size_t errorByte() const { return errorByte_; }
@@ -91,29 +101,47 @@ class JsonTree {
  private:
   friend class JsonValue;
   friend class JsonTreeBuilder;
+  // 16 bytes: a level file's tree is about four times its text.
   struct Node {
     JsonValue::Type type = JsonValue::Type::Null;
     bool flag = false;       // a Bool's value
-    uint32_t keyOffset = 0;  // into strings_; an object member's key
-    uint32_t keyLength = 0;
-    uint32_t end = 0;  // one past the last node of this subtree
+    uint16_t keyLength = 0;  // an object member's key, in strings_
+    uint32_t keyOffset = 0;
     union {
       double f;
       int64_t i;
       uint64_t u;
       struct {
         uint32_t offset, length;
-      } s;             // a String's text in strings_
-      uint32_t count;  // an Array's elements or an Object's members
+      } s;  // a String's text in strings_
+      struct {
+        uint32_t count;  // an Array's elements or an Object's members
+        uint32_t end;    // one past the last node of its subtree
+      } c;
     };
     Node() : u(0) {}
+    bool isContainer() const {
+      return type == JsonValue::Type::Array || type == JsonValue::Type::Object;
+    }
   };
-  std::string_view text(uint32_t offset, uint32_t length) const {
-    return std::string_view(strings_).substr(offset, length);
+  static_assert(sizeof(Node) == 16);
+  // One past the last node of the subtree at `index`.
+  uint32_t subtreeEnd(uint32_t index) const {
+    return nodes_[index].isContainer() ? nodes_[index].c.end : index + 1;
   }
+  std::string_view text(uint32_t offset, uint32_t length) const {
+    return std::string_view(strings_ + offset, length);
+  }
+  bool reserve(size_t textSize);
+  void release();
 
-  std::vector<Node> nodes_;
-  std::string strings_;
+  // Mapped storage (see above): nodes_[0, nodeCount_) and strings_[0, stringsUsed_).
+  void* pages_ = nullptr;
+  size_t pagesSize_ = 0;
+  Node* nodes_ = nullptr;
+  size_t nodeCount_ = 0, nodeCapacity_ = 0;
+  char* strings_ = nullptr;
+  size_t stringsUsed_ = 0, stringsCapacity_ = 0;
   std::string error_;
   size_t errorByte_ = 0;
   bool errorIsOverflow_ = false;

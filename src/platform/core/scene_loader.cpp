@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
-#include <sstream>
 #include <thread>
+#include <typeinfo>
+#include <variant>
 
 #include "platform/core/json_tree.h"
 #include "platform/core/world.h"
@@ -35,6 +38,12 @@ struct BindingDesc {
 };
 
 // What only references, bindings and lists carry.
+// A list of plain values as the field holds it (see FieldInfo::moveArray).
+using PlainArray =
+    std::variant<std::monostate, std::vector<bool>, std::vector<int32_t>, std::vector<float>,
+                 std::vector<double>, std::vector<std::string>, std::vector<glm::vec3>,
+                 std::vector<glm::quat>, std::vector<const AudioClip*>>;
+
 struct ValueLink {
   std::string ref;  // for references
   int scope = 0;
@@ -42,6 +51,7 @@ struct ValueLink {
   const TypeInfo* component = nullptr;
   std::vector<BindingDesc> bindings;
   std::vector<ValueDesc> items;
+  PlainArray array;   // for Kind::Array
   std::string where;  // FILE: PATH, for reference faults
 };
 
@@ -49,7 +59,7 @@ struct ValueLink {
 // they keep their links out of line, which took a plain value from 176 bytes to 56 and the
 // driving scene's description (36,000 objects, ~4 fields each) down by ~17 MB at its peak.
 struct ValueDesc {
-  enum class Kind { Plain, ObjectRef, ComponentRef, Bindings, List } kind = Kind::Plain;
+  enum class Kind { Plain, ObjectRef, ComponentRef, Bindings, List, Array } kind = Kind::Plain;
   Value plain;
   std::unique_ptr<ValueLink> link;  // null until a reference, binding or list item needs it
   ValueLink& more() {
@@ -120,11 +130,16 @@ struct SceneDesc {
 };
 
 bool readTextFile(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  if (ec || !in) return false;
+  // Read straight into the string: a stream buffer and its copy were two more level-sized
+  // allocations per file.
+  out.resize(static_cast<size_t>(size));
+  in.read(out.data(), static_cast<std::streamsize>(size));
+  out.resize(static_cast<size_t>(in.gcount()));
   return !in.bad();
 }
 
@@ -196,6 +211,7 @@ class Parser {
     sub.openPrefabs_.push_back(prefab);
     JsonTree tree;
     if (!sub.parseJson(text, prefab, tree)) return;
+    std::string().swap(text);  // the tree holds all it needs; a level's text is 250 KB
     out.root = sub.parseObject(tree.root(), prefab, Where{}, 0, -1);
     out.scopes = std::move(sub.scopes_);
   }
@@ -214,6 +230,7 @@ class Parser {
     std::string prefab;
     std::shared_ptr<PrefabParse> result;
     std::shared_future<void> done;
+    std::shared_ptr<std::promise<void>> promise;
   };
 
   static void findPrefabs(JsonValue j, std::vector<std::string>& out) {
@@ -235,34 +252,54 @@ class Parser {
     // A menu's handful of small prefabs parse in less time than it takes to start and wake
     // workers on a busy machine (measured: 2 ms serial, 5 ms with workers); levels are the case.
     if (prefabs.size() < kReadAheadFrom) return;
-    std::vector<std::shared_ptr<std::promise<void>>> promises;
     for (const std::string& p : prefabs) {
       auto promise = std::make_shared<std::promise<void>>();
-      ahead_.push_back(Ahead{p, std::make_shared<PrefabParse>(), promise->get_future().share()});
-      promises.push_back(std::move(promise));
+      ahead_.push_back(Ahead{p, std::make_shared<PrefabParse>(), promise->get_future().share(),
+                             std::move(promise)});
     }
+    // Largest files first: a level takes ten times a train, and the load ends with the last
+    // file parsed, so the big ones must not be left to the end.
+    order_.resize(ahead_.size());
+    std::vector<uintmax_t> sizes;
+    for (size_t i = 0; i < ahead_.size(); ++i) {
+      std::error_code ec;
+      const uintmax_t size = std::filesystem::file_size(world_.assetsDir() + "/" + prefabs[i], ec);
+      sizes.push_back(ec ? 0 : size);
+      order_[i] = i;
+    }
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](size_t x, size_t y) { return sizes[x] > sizes[y]; });
     const size_t workers =
         std::min<size_t>(prefabs.size(), std::max(1u, std::thread::hardware_concurrency()));
-    auto next = std::make_shared<std::atomic<size_t>>(0);
-    for (size_t w = 0; w < workers; ++w) {
-      threads_.emplace_back([this, next, promises] {
-        for (size_t i = (*next)++; i < ahead_.size(); i = (*next)++) {
-          try {
-            parsePrefabFile(world_, ahead_[i].prefab, *ahead_[i].result);
-          } catch (...) {
-            ahead_[i].result->failure = std::current_exception();
-          }
-          promises[i]->set_value();
+    for (size_t w = 0; w < workers; ++w)
+      threads_.emplace_back([this] {
+        while (parseNextAhead()) {
         }
       });
-    }
   }
 
-  // The read-ahead result for the next instance of `prefab`, waited for; null when it was not
-  // read ahead.
+  // Claims the next prefab not yet taken by any thread and parses it; false when none is left.
+  bool parseNextAhead() {
+    const size_t k = nextOrder_++;
+    if (k >= order_.size()) return false;
+    Ahead& a = ahead_[order_[k]];
+    try {
+      parsePrefabFile(world_, a.prefab, *a.result);
+    } catch (...) {
+      a.result->failure = std::current_exception();
+    }
+    a.promise->set_value();
+    return true;
+  }
+
+  // The read-ahead result for the next instance of `prefab`, waited for (parsing others
+  // meanwhile); null when it was not read ahead.
   std::shared_ptr<PrefabParse> takeAhead(const std::string& prefab) {
     if (nextAhead_ >= ahead_.size() || ahead_[nextAhead_].prefab != prefab) return nullptr;
     Ahead& a = ahead_[nextAhead_++];
+    while (a.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           parseNextAhead()) {
+    }
     a.done.wait();
     if (a.result->failure) std::rethrow_exception(a.result->failure);
     return std::move(a.result);
@@ -302,6 +339,8 @@ class Parser {
   }
 
   std::vector<Ahead> ahead_;
+  std::vector<size_t> order_;         // indices into ahead_, in the order they are parsed
+  std::atomic<size_t> nextOrder_{0};  // the next of order_ to claim
   size_t nextAhead_ = 0;
   std::vector<std::jthread> threads_;  // joined before ahead_ goes (declared after it)
 
@@ -317,17 +356,18 @@ class Parser {
   bool parseJson(const std::string& text, const std::string& file, JsonTree& out) {
     if (out.parse(text)) return true;
     std::string what = out.error();
-    if (out.errorIsOverflow()) {
-      // A number too large for a double (2e308) is refused like any other bad JSON.
-      const auto cut = what.find("number overflow");
+    for (const char* start : {"parse error", "number overflow"}) {
+      const auto cut = what.find(start);
       if (cut != std::string::npos) what = what.substr(cut);
+    }
+    // A fault without a place (a number too large for a double, 2e308) is still bad JSON.
+    if (out.errorByte() == 0) {
       errors_.push_back(file + ": bad JSON: " + what);
       return false;
     }
     // Turn the byte offset into a line and column a designer can find.
     size_t line = 1, col = 1;
-    const size_t byte = out.errorByte();
-    const size_t upto = std::min(text.size(), byte ? byte - 1 : 0);
+    const size_t upto = std::min(text.size(), out.errorByte() - 1);
     for (size_t i = 0; i < upto; ++i) {
       if (text[i] == '\n') {
         ++line;
@@ -336,8 +376,6 @@ class Parser {
         ++col;
       }
     }
-    const auto cut = what.find("parse error");
-    if (cut != std::string::npos) what = what.substr(cut);
     fault(file, "line " + std::to_string(line) + ", column " + std::to_string(col),
           "bad JSON: " + what);
     return false;
@@ -533,19 +571,8 @@ class Parser {
     bool ok = true;
     size_t i = 0;
     if (isPlainKind(field.kind)) {
-      // A list of plain values is a value itself: a level's scenery arrays go to their
-      // component as they are read.
-      ValueList list;
-      list.items.reserve(j.size());
-      for (JsonValue item : j) {
-        Value v;
-        if (parsePlain(field, item, file, path.element(i++), v))
-          list.items.push_back(std::move(v));
-        else
-          ok = false;
-      }
-      out.plain = std::move(list);
-      return ok;
+      out.kind = ValueDesc::Kind::Array;
+      return parsePlainArray(field, j, file, path, out.more().array);
     }
     out.kind = ValueDesc::Kind::List;
     for (JsonValue item : j) {
@@ -555,6 +582,49 @@ class Parser {
       else
         ok = false;
     }
+    return ok;
+  }
+
+  // A list of plain values, straight into the vector type its field holds.
+  bool parsePlainArray(const FieldInfo& field, JsonValue j, const std::string& file,
+                       const Where& path, PlainArray& out) {
+    switch (field.kind) {
+      case FieldKind::Bool:
+        return readArray<bool>(field, j, file, path, out);
+      case FieldKind::Int:
+        return readArray<int32_t>(field, j, file, path, out);
+      case FieldKind::Float:
+        return readArray<float>(field, j, file, path, out);
+      case FieldKind::Double:
+        return readArray<double>(field, j, file, path, out);
+      case FieldKind::String:
+        return readArray<std::string>(field, j, file, path, out);
+      case FieldKind::Vector:
+        return readArray<glm::vec3>(field, j, file, path, out);
+      case FieldKind::Rotation:
+        return readArray<glm::quat>(field, j, file, path, out);
+      case FieldKind::Clip:
+        return readArray<const AudioClip*>(field, j, file, path, out);
+      default:
+        return false;
+    }
+  }
+
+  template <class T>
+  bool readArray(const FieldInfo& field, JsonValue j, const std::string& file, const Where& path,
+                 PlainArray& out) {
+    std::vector<T> items;
+    items.reserve(j.size());
+    bool ok = true;
+    size_t i = 0;
+    for (JsonValue item : j) {
+      Value v;
+      if (parsePlain(field, item, file, path.element(i++), v))
+        items.push_back(std::get<T>(std::move(v)));
+      else
+        ok = false;
+    }
+    out = std::move(items);
     return ok;
   }
 
@@ -968,6 +1038,7 @@ class Parser {
           for (auto& item : v.link->items) resolveValue(item);
         break;
       case ValueDesc::Kind::Plain:
+      case ValueDesc::Kind::Array:
         break;
     }
   }
@@ -1055,8 +1126,35 @@ Value toValue(ValueDesc& v, const std::vector<Object*>& made) {
         for (auto& item : v.link->items) list.items.push_back(toValue(item, made));
       return list;
     }
+    case ValueDesc::Kind::Array: {
+      // Only for a field without moveArray (see setField).
+      ValueList list;
+      std::visit(
+          [&](auto& items) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(items)>, std::monostate>)
+              for (auto&& item : items) list.items.push_back(Value(item));
+          },
+          v.link->array);
+      return list;
+    }
   }
   return {};
+}
+
+void setField(Component& c, FieldDesc& f, const std::vector<Object*>& made) {
+  if (f.value.kind == ValueDesc::Kind::Array && f.field->moveArray) {
+    bool moved = false;
+    std::visit(
+        [&](auto& items) {
+          if (typeid(items) == *f.field->arrayType) {
+            f.field->moveArray(c, &items);
+            moved = true;
+          }
+        },
+        f.value.link->array);
+    if (moved) return;
+  }
+  f.field->set(c, toValue(f.value, made));
 }
 
 }  // namespace
@@ -1083,7 +1181,7 @@ std::vector<Object*> SceneLoader::instantiate(SceneDesc& desc) {
     ObjectDesc& d = desc.objects[i];
     for (size_t k = 0; k < d.components.size(); ++k) {
       Component& c = *made[i]->components()[k];
-      for (FieldDesc& f : d.components[k].fields) f.field->set(c, toValue(f.value, made));
+      for (FieldDesc& f : d.components[k].fields) setField(c, f, made);
     }
   }
   std::vector<Object*> roots;

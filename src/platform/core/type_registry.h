@@ -34,6 +34,11 @@ struct FieldInfo {
   std::string componentType;  // for FieldKind::Component: the registered type name
   std::function<void(Component&, const Value&)> set;
   std::function<Value(const Component&)> get;
+  // Arrays only: moves a whole std::vector of the member's own type into the field, skipping
+  // one Value per item; `arrayType` names that vector type. The scene loader reads a level's
+  // scenery arrays this way (~200,000 items: a third of the load, and 9 MB at its peak).
+  const std::type_info* arrayType = nullptr;
+  std::function<void(Component&, void* vector)> moveArray;
 };
 
 struct OpInfo {
@@ -174,6 +179,10 @@ class TypeBuilder {
         out.clear();
         if (const auto* list = std::get_if<ValueList>(&v))
           for (const Value& item : list->items) out.push_back(detail::fromValue<Item>(item));
+      };
+      f.arrayType = &typeid(M);
+      f.moveArray = [member](Component& c, void* vector) {
+        static_cast<T&>(c).*member = std::move(*static_cast<M*>(vector));
       };
       f.get = [member](const Component& c) {
         ValueList list;

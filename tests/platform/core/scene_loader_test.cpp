@@ -207,6 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"objects": [{"components": [{"type": "Recorder", "speed": "fast"}]}]})",
                    "GamePlay.json: objects[0].components[0].speed: expected float, got string"},
         BrokenCase{
+            "WrongTypeInAList",
+            R"({"objects": [{"components": [{"type": "Recorder", "numbers": [1, "two", 3]}]}]})",
+            "GamePlay.json: objects[0].components[0].numbers[1]: expected int, got string"},
+        BrokenCase{
             "IntOutOfRange",
             R"({"objects": [{"components": [{"type": "Recorder", "count": 3000000000}]}]})",
             "GamePlay.json: objects[0].components[0].count: integer out of the 32-bit range"},
