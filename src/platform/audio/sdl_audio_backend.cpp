@@ -7,11 +7,55 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/core/shared_library.h"
 
 namespace sb {
 namespace {
+
+// SDL_mixer is opened with the sound device, not linked: with its decoders and synthesiser it
+// brings thirteen libraries of its own (2 MB resident, and their relocation before main) to every
+// run, headless ones included, that never open a device.
+struct MixerApi {
+  decltype(&Mix_OpenAudioDevice) openAudioDevice = nullptr;
+  decltype(&Mix_QuerySpec) querySpec = nullptr;
+  decltype(&Mix_CloseAudio) closeAudio = nullptr;
+  decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+  decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
+  decltype(&Mix_FreeChunk) freeChunk = nullptr;
+  decltype(&Mix_HaltChannel) haltChannel = nullptr;
+  decltype(&Mix_RegisterEffect) registerEffect = nullptr;
+  decltype(&Mix_Volume) volume = nullptr;
+  decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
+  bool loaded = false;
+};
+
+MixerApi g_mix;
+
+void loadMixer() {
+  void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;
+  MixerApi& m = g_mix;
+  m.loaded = bindSymbol(lib, "Mix_OpenAudioDevice", m.openAudioDevice) &&
+             bindSymbol(lib, "Mix_QuerySpec", m.querySpec) &&
+             bindSymbol(lib, "Mix_CloseAudio", m.closeAudio) &&
+             bindSymbol(lib, "Mix_AllocateChannels", m.allocateChannels) &&
+             bindSymbol(lib, "Mix_QuickLoad_RAW", m.quickLoadRaw) &&
+             bindSymbol(lib, "Mix_FreeChunk", m.freeChunk) &&
+             bindSymbol(lib, "Mix_HaltChannel", m.haltChannel) &&
+             bindSymbol(lib, "Mix_RegisterEffect", m.registerEffect) &&
+             bindSymbol(lib, "Mix_Volume", m.volume) &&
+             bindSymbol(lib, "Mix_PlayChannelTimed", m.playChannelTimed);
+  // The library stays loaded for the rest of the run.
+}
+
+bool mixerLoaded() {
+  static std::once_flag once;
+  std::call_once(once, loadMixer);
+  return g_mix.loaded;
+}
 
 constexpr int kCarrierFrames = 1024;
 // A short ramp at the start of every sound, so that a loop that starts mid-wave does not click.
@@ -59,35 +103,39 @@ void SdlAudioBackend::renderVoice(Voice& v, int16_t* out, int frames) {
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
+  if (!mixerLoaded()) {
+    error = "SDL_mixer (libSDL2_mixer-2.0.so.0) cannot be loaded";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;
   }
   // Signed 16-bit frames (the effect writes them); rate and channel count as the device likes.
-  if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
+  if (g_mix.openAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
       0) {
-    error = Mix_GetError();
+    error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
+  if (g_mix.querySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
     error = "the device does not take signed 16-bit samples";
-    Mix_CloseAudio();
+    g_mix.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
   b->deviceRate_ = rate;
   b->deviceChannels_ = channels;
-  Mix_AllocateChannels(kChannels);
+  g_mix.allocateChannels(kChannels);
   const size_t bytes = size_t(kCarrierFrames) * size_t(channels) * sizeof(int16_t);
   b->carrierData_ = std::make_unique<uint8_t[]>(bytes);  // zeroed: silence
-  b->carrier_ = Mix_QuickLoad_RAW(b->carrierData_.get(), Uint32(bytes));
+  b->carrier_ = g_mix.quickLoadRaw(b->carrierData_.get(), Uint32(bytes));
   if (!b->carrier_) {
-    error = Mix_GetError();
+    error = SDL_GetError();
     return nullptr;  // the destructor closes the device
   }
   return b;
@@ -95,9 +143,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
 
 SdlAudioBackend::~SdlAudioBackend() {
   if (deviceRate_ == 0) return;
-  Mix_HaltChannel(-1);
-  if (carrier_) Mix_FreeChunk(static_cast<Mix_Chunk*>(carrier_));
-  Mix_CloseAudio();
+  g_mix.haltChannel(-1);
+  if (carrier_) g_mix.freeChunk(static_cast<Mix_Chunk*>(carrier_));
+  g_mix.closeAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -119,9 +167,9 @@ VoiceId SdlAudioBackend::play(const AudioClip& clip, bool loop, float volume, fl
   v.finished.store(false);
   v.inUse = true;
   if (++v.generation == 0) v.generation = 1;
-  Mix_RegisterEffect(channel, effectCallback, nullptr, &v);
-  Mix_Volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-  if (Mix_PlayChannel(channel, static_cast<Mix_Chunk*>(carrier_), -1) < 0) {
+  g_mix.registerEffect(channel, effectCallback, nullptr, &v);
+  g_mix.volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  if (g_mix.playChannelTimed(channel, static_cast<Mix_Chunk*>(carrier_), -1, -1) < 0) {
     v.inUse = false;
     return VoiceId{};
   }
@@ -141,7 +189,7 @@ const SdlAudioBackend::Voice* SdlAudioBackend::find(VoiceId id) const {
 void SdlAudioBackend::halt(int channel) {
   // Halting takes the audio lock and drops the channel's effect: after it, the audio thread no
   // longer reads the voice record.
-  Mix_HaltChannel(channel);
+  g_mix.haltChannel(channel);
   voices_[channel].inUse = false;
 }
 
@@ -156,7 +204,7 @@ bool SdlAudioBackend::isPlaying(VoiceId id) const {
 
 void SdlAudioBackend::setVolume(VoiceId id, float volume) {
   if (find(id))
-    Mix_Volume(int(id.slot), int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    g_mix.volume(int(id.slot), int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioBackend::setPitch(VoiceId id, float pitch) {

@@ -1,11 +1,12 @@
 #include "platform/services/http_client.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <memory>
 #include <mutex>
+
+#include "platform/core/shared_library.h"
 
 namespace sb {
 
@@ -38,32 +39,27 @@ struct CurlApi {
 
 CurlApi g_curl;
 
-template <class F>
-bool bind(void* lib, const char* name, F& out) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  return out != nullptr;
-}
-
 void loadCurl() {
   void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return;
   CurlApi& c = g_curl;
-  c.loaded = bind(lib, "curl_global_init", c.global_init) &&
-             bind(lib, "curl_easy_init", c.easy_init) &&
-             bind(lib, "curl_easy_cleanup", c.easy_cleanup) &&
-             bind(lib, "curl_easy_setopt", c.easy_setopt) &&
-             bind(lib, "curl_easy_getinfo", c.easy_getinfo) &&
-             bind(lib, "curl_easy_strerror", c.easy_strerror) &&
-             bind(lib, "curl_easy_escape", c.easy_escape) && bind(lib, "curl_free", c.free) &&
-             bind(lib, "curl_multi_init", c.multi_init) &&
-             bind(lib, "curl_multi_cleanup", c.multi_cleanup) &&
-             bind(lib, "curl_multi_add_handle", c.multi_add_handle) &&
-             bind(lib, "curl_multi_remove_handle", c.multi_remove_handle) &&
-             bind(lib, "curl_multi_perform", c.multi_perform) &&
-             bind(lib, "curl_multi_poll", c.multi_poll) &&
-             bind(lib, "curl_multi_info_read", c.multi_info_read) &&
-             bind(lib, "curl_slist_append", c.slist_append) &&
-             bind(lib, "curl_slist_free_all", c.slist_free_all);
+  c.loaded = bindSymbol(lib, "curl_global_init", c.global_init) &&
+             bindSymbol(lib, "curl_easy_init", c.easy_init) &&
+             bindSymbol(lib, "curl_easy_cleanup", c.easy_cleanup) &&
+             bindSymbol(lib, "curl_easy_setopt", c.easy_setopt) &&
+             bindSymbol(lib, "curl_easy_getinfo", c.easy_getinfo) &&
+             bindSymbol(lib, "curl_easy_strerror", c.easy_strerror) &&
+             bindSymbol(lib, "curl_easy_escape", c.easy_escape) &&
+             bindSymbol(lib, "curl_free", c.free) &&
+             bindSymbol(lib, "curl_multi_init", c.multi_init) &&
+             bindSymbol(lib, "curl_multi_cleanup", c.multi_cleanup) &&
+             bindSymbol(lib, "curl_multi_add_handle", c.multi_add_handle) &&
+             bindSymbol(lib, "curl_multi_remove_handle", c.multi_remove_handle) &&
+             bindSymbol(lib, "curl_multi_perform", c.multi_perform) &&
+             bindSymbol(lib, "curl_multi_poll", c.multi_poll) &&
+             bindSymbol(lib, "curl_multi_info_read", c.multi_info_read) &&
+             bindSymbol(lib, "curl_slist_append", c.slist_append) &&
+             bindSymbol(lib, "curl_slist_free_all", c.slist_free_all);
   if (c.loaded) c.global_init(CURL_GLOBAL_DEFAULT);
   // The library stays loaded for the rest of the run.
 }
