@@ -44,17 +44,12 @@ class ServicesDown : public ::testing::Test {
 };
 
 // Ads would show on the result screen if the switch were on (the control case checks that).
-const char* kAdsOffScenario = R"(launch
-frames 300
-expect field AdsOnOff.adsOnOffBool = 0
-wait 2.5
-set int CityLevel 3
-set string GameOver "LevelComplete"
-load GameOver
-frames 120
-expect shown interstitial 0
-expect banner false
-)";
+// `seconds` of menu frames come first, for the fetch to reach the server.
+std::string adsOffScenario(const std::string& seconds) {
+  return "launch\nframes 300\nexpect field AdsOnOff.adsOnOffBool = 0\nwait " + seconds +
+         "\nset int CityLevel 3\nset string GameOver \"LevelComplete\"\nload GameOver\n"
+         "frames 120\nexpect shown interstitial 0\nexpect banner false\n";
+}
 
 struct Misbehaviour {
   const char* name;
@@ -73,8 +68,15 @@ TEST_F(ServicesDown, ARemoteConfigurationThatFailsLeavesAdsOffAndHoldsNoFrame) {
     LoopbackServer server([&](const LoopbackServer::Request&) { return c.reply; });
     const std::string url = server.url("/switchback/remote.json");
     const fs::path log = work_ / "run.log";
-    fs::remove(log);
-    const Finished run = play(kAdsOffScenario, {"--remote-config", url}, log);
+    // Headless frames run as fast as the machine goes, and the fetch starts on a worker: on a
+    // busy machine a short run can end before its request is sent, which would prove nothing.
+    // Such a run is played again with more frames before the request.
+    Finished run;
+    for (const char* seconds : {"2.5", "60", "600"}) {
+      fs::remove(log);
+      run = play(adsOffScenario(seconds), {"--remote-config", url}, log);
+      if (!server.requests().empty()) break;
+    }
     EXPECT_FALSE(run.hung);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_GE(server.requests().size(), 1u) << "the game never asked";
