@@ -93,7 +93,8 @@ struct BodyState {
   bool configDirty = true;
   bool dynamic = false;  // simulated: owns its object's pose
   bool hasSolids = false;
-  bool inWorld = false;
+  bool inWorld = false;  // configured and taking part: in Bullet's world unless parked
+  bool parked = false;   // kinematic, kept out of Bullet's world (Impl::parkKinematics)
 };
 
 // --- 2. Bullet set-up --------------------------------------------------------------------------
@@ -208,6 +209,7 @@ struct PhysicsModule::Impl {
   void updateChildPoses(BodyState& bs);
   void configure(BodyState& bs);
   void refreshBody(BodyState& bs);
+  void parkKinematics();
   void writeBack();
 
   // Triggers.
@@ -244,6 +246,8 @@ struct PhysicsModule::Impl {
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::unordered_map<const Object*, BodyState*> bodyOf;
   std::vector<BodyState*> order;  // scratch: dynamic bodies, parents first
+  int dynamicInWorld = 0;
+  bool kinematicsParked = true;
 
   struct Pair {
     uint64_t key;
@@ -439,10 +443,19 @@ void PhysicsModule::Impl::follow(ColliderState& cs) {
 
   glm::vec3 min, max;
   cs.box.aabb(min, max);
-  if (!cs.object.getBroadphaseHandle())
+  if (!cs.object.getBroadphaseHandle()) {
     insertProxy(cs);
-  else
+  } else {
+    // A box that only ever makes trigger pairs (a trigger, or a body's box: its contacts go
+    // through the body) gets a broadphase leaf stretched ahead of its motion by its own half
+    // size. Bullet searches the trees for new pairs only when a box leaves its leaf: every few
+    // steps for a driven train instead of every step, where it was a quarter of the step.
+    // Trigger pairs are tested exactly on the boxes after the step, so the looser leaf changes
+    // no call; boxes that can touch a dynamic body keep tight leaves and Bullet's contacts.
+    broadphase.setVelocityPrediction(cs.trigger || cs.body ? 1.0f : 0.0f);
     broadphase.setAabb(cs.object.getBroadphaseHandle(), toBt(min), toBt(max), &dispatcher);
+    broadphase.setVelocityPrediction(0.0f);
+  }
 }
 
 // A scene load's worth of new boxes costs one rebuild (about a millisecond for 2,000) instead of
@@ -482,20 +495,27 @@ void PhysicsModule::Impl::syncAll() {
     bindingsDirty = false;
     for (auto& cs : colliders) bind(*cs, ownerOf(cs->collider->object()));
   }
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    if (watch[i].version == watch[i].transform->version()) continue;
+  // Read through a local pointer: with the vector read through `this`, the calls below made the
+  // compiler reload its bounds every time round, and this loop runs once per collider.
+  const Watch* w = watch.data();
+  for (size_t i = 0, n = watch.size(); i < n; ++i) {
+    if (w[i].version == w[i].transform->version()) continue;
     ColliderState& cs = *colliders[i];
     bind(cs, ownerOf(cs.collider->object()));  // re-parented under or out of a body
     follow(cs);
+    w = watch.data();
   }
   for (auto& bs : bodies) refreshBody(*bs);
+  parkKinematics();
 }
 
 // Bodies ----------------------------------------------------------------------------------------
 
 void PhysicsModule::Impl::takeOut(BodyState& bs) {
   if (!bs.inWorld) return;
-  world.removeRigidBody(bs.body.get());
+  if (!bs.parked) world.removeRigidBody(bs.body.get());
+  if (bs.dynamic) --dynamicInWorld;
+  bs.parked = false;
   bs.inWorld = false;
   bs.configDirty = true;
 }
@@ -581,8 +601,13 @@ void PhysicsModule::Impl::configure(BodyState& bs) {
     body.setInterpolationWorldTransform(pose);
     bs.motion.setWorldTransform(pose);
   }
-  world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  if (bs.dynamic) body.setGravity(toBt(gravity));
+  bs.parked = !bs.dynamic && kinematicsParked;
+  if (!bs.parked)
+    world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  if (bs.dynamic) {
+    body.setGravity(toBt(gravity));
+    ++dynamicInWorld;
+  }
   bs.inWorld = true;
   bs.configDirty = false;
   bs.version = bs.object->transform().version();
@@ -604,6 +629,27 @@ void PhysicsModule::Impl::refreshBody(BodyState& bs) {
     bs.body->setInterpolationWorldTransform(pose);
     bs.body->activate(true);
     bs.version = t.version();
+  }
+}
+
+// A kinematic body only ever pairs with dynamic bodies (wantsPair), so while there is none it has
+// nothing to do in Bullet's world, yet there it cost a pose-to-box update and a broadphase move
+// every step: with a driven train of eleven bodies, half the step. So kinematic bodies stay out
+// of it (parked) until the first dynamic body arrives, and leave again with the last. Their
+// velocity still has to be known when one is let go (a derailing train runs on), so the step
+// keeps it for them as Bullet would (saveKinematicState).
+void PhysicsModule::Impl::parkKinematics() {
+  const bool park = dynamicInWorld == 0;
+  if (park == kinematicsParked) return;
+  kinematicsParked = park;
+  for (auto& bs : bodies) {
+    if (!bs->inWorld || bs->dynamic) continue;
+    if (park)
+      world.removeRigidBody(bs->body.get());
+    else
+      world.addRigidBody(bs->body.get(), btBroadphaseProxy::DefaultFilter,
+                         btBroadphaseProxy::AllFilter);
+    bs->parked = park;
   }
 }
 
@@ -680,7 +726,14 @@ void PhysicsModule::physicsStep(World& world, float dt) {
   if (!m.scanned) m.scanLateComers(world);
   m.syncAll();
   m.rebalanceStatics();
-  if (dt > 0.0f) m.world.stepSimulation(dt, 0);  // one step of exactly dt: the world fixes it
+  if (dt > 0.0f) {
+    // What stepSimulation does for the kinematic bodies in Bullet's world (it skips a step of
+    // zero length too).
+    if (m.kinematicsParked && !btFuzzyZero(dt))
+      for (auto& bs : m.bodies)
+        if (bs->parked) bs->body->saveKinematicState(dt);
+    m.world.stepSimulation(dt, 0);  // one step of exactly dt: the world fixes it
+  }
   m.writeBack();
   m.collectOverlaps();
   m.sendTriggerCalls(world);

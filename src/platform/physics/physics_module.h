@@ -16,7 +16,8 @@
 // (without a call) and are not hit by rays.
 //
 // Cost: a static collider that does not move costs one version check per step; the broadphase
-// keeps static boxes in its fixed tree. The step does not allocate once the pair lists have grown.
+// keeps static boxes in its fixed tree. Kinematic bodies stay out of Bullet's world while it has
+// no dynamic body for them to push. The step does not allocate once the pair lists have grown.
 // Main thread only.
 
 #include <memory>
