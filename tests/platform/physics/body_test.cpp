@@ -144,6 +144,48 @@ TEST(Bodies, DerailedTrainFallsOffTheTrackAndComesToRest) {
   for (sb::Object* w : wagons) EXPECT_NEAR(w->transform().position().y, 0.0f, 0.1f) << w->name();
 }
 
+// A driven (kinematic) body shoves the crates in its way: one there from the start, one that
+// arrives while it is already driving, and one that arrives after an earlier crate's body was
+// destroyed. A kinematic body has nothing to touch until a dynamic one exists, which the step
+// must not take to mean it never will.
+TEST(Bodies, ADrivenBodyPushesCratesWhenEverTheyArrive) {
+  struct Case {
+    const char* name;
+    int arriveAfter;    // steps of driving before the crate is made
+    bool earlierCrate;  // a crate destroyed before the pushed one arrives
+  };
+  const Case cases[] = {
+      {"there from the start", 0, false},
+      {"arrives while driving", 20, false},
+      {"arrives after another left", 20, true},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld t;
+    ground(t);
+    sb::Object& pusher = t.box("Pusher", {0, 0.5f, 0}, glm::vec3(1));
+    t.body(pusher, true);
+    sb::Object* earlier = nullptr;
+    if (c.earlierCrate) {
+      earlier = &t.box("Earlier", {5, 0.5f, 0}, glm::vec3(1));
+      t.body(*earlier, false);
+    }
+    sb::Object* crate = nullptr;
+    for (int i = 1; i <= 80; ++i) {
+      if (i == c.arriveAfter / 2 && earlier) t.world.destroy(*earlier);
+      if (i == c.arriveAfter + 1) {
+        crate = &t.box("Crate", {0, 0.5f, 4}, glm::vec3(1));
+        t.body(*crate, false);
+      }
+      pusher.transform().setPosition({0, 0.5f, 0.1f * i});
+      t.steps(1);
+    }
+    ASSERT_NE(crate, nullptr) << c.name;
+    const float pusherZ = pusher.transform().position().z;
+    EXPECT_GT(crate->transform().position().z, pusherZ + 0.9f) << c.name << ": pushed ahead";
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.1f) << c.name;
+  }
+}
+
 // A body that physics owns can still be put somewhere by code (a restart): it goes there.
 TEST(Bodies, MovingAnOwnedBodyByItsTransformTeleportsIt) {
   PhysicsWorld t;
