@@ -250,9 +250,12 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
     glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item->model));
     glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(item->normalMatrix));
     glUniform4fv(mu_.color, 1, glm::value_ptr(item->color));
-    glDrawElements(GL_TRIANGLES, it->second.indexCount, GL_UNSIGNED_INT, nullptr);
+    const GLsizei count =
+        item->indexCount ? static_cast<GLsizei>(item->indexCount) : it->second.indexCount;
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(size_t{item->firstIndex} * sizeof(uint32_t)));
     ++stats.drawCalls;
-    stats.triangles += static_cast<uint64_t>(it->second.indexCount / 3);
+    stats.triangles += static_cast<uint64_t>(count / 3);
   }
   glDisable(GL_CULL_FACE);
 }

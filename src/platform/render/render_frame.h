@@ -19,10 +19,12 @@ class UIDrawList;
 // A mesh uploaded to the backend; 0 is "none".
 using MeshId = uint32_t;
 
-// One draw of an uploaded mesh. Static batches are drawn with an identity model matrix and white
-// colour (their colours are baked into the vertices).
+// One draw of an uploaded mesh, or of `indexCount` of its indices from `firstIndex` when
+// `indexCount` is not 0 (the sections of a static batch in view). Static batches are drawn with an
+// identity model matrix and white colour (their colours are baked into the vertices).
 struct DrawItem {
   MeshId mesh = 0;
+  uint32_t firstIndex = 0, indexCount = 0;
   glm::mat4 model{1.0f};
   glm::mat3 normalMatrix{1.0f};
   glm::vec4 color{1.0f};

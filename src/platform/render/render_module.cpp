@@ -271,6 +271,7 @@ void RenderModule::buildBatches() {
     b.emissive = sb.emissive;
     b.min = sb.min;
     b.max = sb.max;
+    b.sections = std::move(sb.sections);
     b.gpu = backend_->createMesh(sb.mesh);
     for (uint32_t m : sb.members) {
       if (m >= firstPart) {
@@ -323,6 +324,7 @@ void RenderModule::rebuildBatch(Batch& b) {
     if (s.emissive) b.glows.push_back(glowOfSource(s));
   }
   backend_->destroyMesh(b.gpu);
+  b.sections = StaticBatcher::section(merged, StaticBatcher().cellSize());
   b.gpu = merged.empty() ? 0 : backend_->createMesh(merged);
   meshBounds(merged, b.min, b.max);
   b.dirty = false;
@@ -403,12 +405,25 @@ void RenderModule::gatherRenderers() {
   }
   for (Batch& b : batches_)
     if (b.dirty) rebuildBatch(b);
+  // A batch in view draws its sections in view; a run of neighbouring ones is one draw. Vertex
+  // work is most of a frame's CPU time on a software rasteriser, and a long track lies mostly
+  // behind the camera or beyond the far plane.
   for (const Batch& b : batches_) {
     if (!b.gpu || !frustum.intersects(b.min, b.max)) continue;
     DrawItem item;
     item.mesh = b.gpu;
     item.emissive = b.emissive;
-    f.items.push_back(item);
+    for (const MeshSection& s : b.sections) {
+      if (!frustum.intersects(s.min, s.max)) continue;
+      if (item.indexCount > 0 && item.firstIndex + item.indexCount == s.firstIndex) {
+        item.indexCount += s.indexCount;
+        continue;
+      }
+      if (item.indexCount > 0) f.items.push_back(item);
+      item.firstIndex = s.firstIndex;
+      item.indexCount = s.indexCount;
+    }
+    if (item.indexCount > 0) f.items.push_back(item);
     f.glows.insert(f.glows.end(), b.glows.begin(), b.glows.end());
   }
 

@@ -23,6 +23,7 @@
 #include "platform/core/module.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_frame.h"
+#include "platform/render/static_batcher.h"
 #include "platform/render/window.h"
 
 namespace sb {
@@ -108,6 +109,7 @@ class RenderModule : public Module {
     bool emissive = false;
     bool dirty = false;
     glm::vec3 min{0.0f}, max{0.0f};
+    std::vector<MeshSection> sections;  // culled one by one inside a batch in view
     std::vector<MeshRenderer*> members;
     std::vector<std::pair<StaticMeshes*, uint32_t>> parts;  // elements of StaticMeshes members
     std::vector<Glow> glows;                                // of its emissive members

@@ -168,6 +168,34 @@ TEST_F(RenderModuleTest, OutOfViewObjectsAreCulledAndTheFirstCameraAndLightWin) 
   EXPECT_EQ(module->stats().dynamicDraws, 2u);  // both boxes are ahead of this one
 }
 
+TEST_F(RenderModuleTest, ALongStaticObjectDrawsOnlyWhatIsInViewInOneDraw) {
+  // 2 km of straight track from z = -500; the camera stands at z = -30 with a far plane of 500 m.
+  Object& t = world.createObject("Track");
+  auto* path = t.addComponent<Path>();
+  std::vector<glm::vec3> points;
+  for (int i = 0; i <= 4; ++i) points.push_back({0, 0, -500.0f + i * 500.0f});
+  path->setPoints(points);
+  auto* r = t.addComponent<MeshRenderer>();
+  r->mesh = "track";
+  r->path = path;
+  r->isStatic = true;
+  camera->farPlane = 500.0f;
+  module->sceneLoaded(world);
+  struct Case {
+    float yaw;         // degrees; 0 looks along +z
+    float zFrom, zTo;  // the part drawn, out to the edges of its cells of 50 m
+  } cases[] = {{0, -50, 500}, {180, -500, 0}};
+  for (const Case& c : cases) {
+    camera->transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(0, c.yaw, 0))));
+    world.frame(1.0f / 60);
+    ASSERT_EQ(backend->last.items.size(), 1u) << c.yaw;
+    const DrawItem& item = backend->last.items[0];
+    ASSERT_GT(item.indexCount, 0u);
+    const double drawn = item.indexCount / 3.0 / backend->meshes.at(item.mesh);
+    EXPECT_NEAR(drawn, (c.zTo - c.zFrom) / 2000.0, 0.01) << c.yaw;
+  }
+}
+
 TEST_F(RenderModuleTest, DestroyedRenderersLeaveTheModule) {
   MeshRenderer& a = box("A", {0, 0, 0}, false);
   box("B", {0, 0, 0}, false);

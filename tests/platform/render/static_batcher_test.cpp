@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <set>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/frustum.h"
@@ -75,6 +79,67 @@ TEST(StaticBatcher, BakedNormalsFollowRotationAndNonUniformScale) {
   meshBounds(out, lo, hi);
   EXPECT_NEAR(hi.z - lo.z, 4.0f, 1e-4f);  // the long axis turned from X to Z
   EXPECT_NEAR(hi.x - lo.x, 1.0f, 1e-4f);
+}
+
+TEST(StaticBatcher, SectionsCoverEveryTriangleOnceGroupedByCellWithTheirBounds) {
+  // A row of boxes 30 m apart, given out of order, crossing cells of 50 m in X and in Z; one box
+  // sits across a cell edge and goes, whole or in part, where its triangles' centres are.
+  const MeshData box = makeBox();
+  const glm::vec3 places[] = {{10, 0, 130}, {10, 0, 10},  {-30, 0, 10}, {10, 0, 40},
+                              {70, 0, 10},  {10, 0, 100}, {10, 0, 50}};
+  MeshData merged;
+  for (glm::vec3 p : places)
+    StaticBatcher::bake({&box, at(p, glm::vec3(2.0f)), glm::vec4(1), false}, merged);
+  const std::vector<uint32_t> before = merged.indices;
+  const std::vector<MeshSection> sections = StaticBatcher::section(merged, 50.0f);
+
+  // Every triangle is still there, once, with its corners in their order.
+  auto triangles = [](const std::vector<uint32_t>& idx) {
+    std::multiset<std::array<uint32_t, 3>> t;
+    for (size_t i = 0; i < idx.size(); i += 3) t.insert({idx[i], idx[i + 1], idx[i + 2]});
+    return t;
+  };
+  EXPECT_EQ(triangles(merged.indices), triangles(before));
+  // Sections follow one another from the first index to the last.
+  uint32_t next = 0;
+  std::vector<std::pair<int, int>> cells;  // (z, x) of each section
+  for (const MeshSection& s : sections) {
+    EXPECT_EQ(s.firstIndex, next);
+    EXPECT_GT(s.indexCount, 0u);
+    EXPECT_EQ(s.indexCount % 3, 0u);
+    next += s.indexCount;
+    std::set<std::pair<int, int>> inSection;
+    for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; ++i) {
+      const glm::vec3 p = merged.positions[merged.indices[i]];
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(p[k], s.min[k] - 1e-5f);
+        EXPECT_LE(p[k], s.max[k] + 1e-5f);
+      }
+    }
+    for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; i += 3) {
+      const glm::vec3 c =
+          (merged.positions[merged.indices[i]] + merged.positions[merged.indices[i + 1]] +
+           merged.positions[merged.indices[i + 2]]) /
+          3.0f;
+      inSection.insert(
+          {static_cast<int>(std::floor(c.z / 50)), static_cast<int>(std::floor(c.x / 50))});
+    }
+    ASSERT_EQ(inSection.size(), 1u) << "a section holds one cell";
+    cells.push_back(*inSection.begin());
+  }
+  EXPECT_EQ(next, merged.indices.size());
+  // One section per cell, in Z then X order: the box at z = 50 straddles the edge at 50 and the
+  // box at z = 100 the edge at 100.
+  const std::vector<std::pair<int, int>> expected = {{0, -1}, {0, 0}, {0, 1}, {1, 0}, {2, 0}};
+  EXPECT_EQ(cells, expected);
+
+  // The batches `build` returns come sectioned.
+  std::vector<BatchSource> sources;
+  for (glm::vec3 p : places) sources.push_back({&box, at(p), glm::vec4(1), false});
+  for (const StaticBatch& b : StaticBatcher(200.0f).build(sources)) {
+    ASSERT_FALSE(b.sections.empty());
+    EXPECT_EQ(b.sections.back().firstIndex + b.sections.back().indexCount, b.mesh.indices.size());
+  }
 }
 
 TEST(Frustum, CullsBoxesBehindAndBesideTheCamera) {
