@@ -1,14 +1,15 @@
 #include "platform/render/gl_backend.h"
 
 // The passes of a frame, in order:
-//   1. clear (colour with alpha 0: the shadow pass keeps its coverage there; depth);
+//   1. clear (colour with alpha 1, what the window system is shown; depth);
 //   2. sky: a full-screen triangle behind everything (or the camera's clear colour);
 //   3. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
-//   4. blob shadows: coverage into alpha (maximum over overlapping blobs), then one full-screen
-//      pass darkens the colour by it;
+//   4. blob shadows: 1 - coverage into alpha (the minimum over overlapping blobs), then one pass
+//      over the blobs' screen rectangle darkens the colour by it and puts alpha back to 1;
 //   5. lamp glows: additive camera-facing halos, hidden behind nearer geometry;
-//   6. the UI's draw list (UiPainter), then alpha back to 1 for the window system.
-// Faces wind clockwise (left-handed axes); back faces are culled.
+//   6. the UI's draw list (UiPainter).
+// Passes other than the shadows' never write alpha. Faces wind clockwise (left-handed axes); back
+// faces are culled.
 
 #include <epoxy/gl.h>
 
@@ -58,6 +59,7 @@ class GlBackend final : public RenderBackend {
   void drawShadows(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
   void drawGlows(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
   void streamQuads(RenderStats& stats);
+  void scissorToShadows(const RenderFrame& f, const glm::mat4& viewProjection);
   void pushQuadVertex(glm::vec3 p, float u, float v, glm::vec3 c);
 
   Window& window_;
@@ -231,11 +233,13 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
   glUniform3fv(mu_.eye, 1, glm::value_ptr(f.eye));
   glUniform3fv(mu_.fogColor, 1, glm::value_ptr(f.useSky ? f.skyHorizon : f.clearColor));
   glUniform2f(mu_.fog, f.fogStart, f.fogEnd);
-  // By mesh, so that the cars sharing one box bind it once.
+  // By mesh, so that the cars sharing one box bind it once; in gathered order within a mesh (the
+  // sections of a batch in view are drawn in their order, as the whole batch would be).
   order_.clear();
   for (const DrawItem& item : f.items) order_.push_back(&item);
-  std::sort(order_.begin(), order_.end(),
-            [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+  std::sort(order_.begin(), order_.end(), [](const DrawItem* a, const DrawItem* b) {
+    return a->mesh != b->mesh ? a->mesh < b->mesh : a < b;
+  });
   MeshId bound = 0;
   float emissive = -1.0f;
   for (const DrawItem* item : order_) {
@@ -294,18 +298,24 @@ void GlBackend::drawShadows(const RenderFrame& f, const glm::mat4& viewProjectio
   glUniformMatrix4fv(blobViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform1f(blobStrength_, 0.5f);
   if (alphaShadows_) {
+    // Alpha holds 1 - coverage (it was cleared to 1), so that putting it back is part of the
+    // darkening pass, which covers only the blobs' rectangle. Alpha used to be put back by a
+    // masked clear of the whole window after the UI: one more full-screen pass for a software
+    // rasteriser, and on the first frame a shader of its own (a masked clear is drawn as a quad).
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glBlendEquation(GL_MAX);
-    glBlendFunc(GL_ONE, GL_ONE);
+    glBlendEquation(GL_MIN);
     streamQuads(stats);
     glBlendEquation(GL_FUNC_ADD);
-    // colour × (1 − coverage), over the whole screen in one triangle.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    // colour x (1 - coverage), alpha back to 1, only where blobs can have fallen.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
+    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+    scissorToShadows(f, viewProjection);
     shade_.use();
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     ++stats.drawCalls;
     ++stats.triangles;
   } else {
@@ -316,6 +326,28 @@ void GlBackend::drawShadows(const RenderFrame& f, const glm::mat4& viewProjectio
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);
+}
+
+// The window rectangle around every blob's corners, a pixel wider; the whole window when a corner
+// is at or behind the eye (its projection would be meaningless).
+void GlBackend::scissorToShadows(const RenderFrame& f, const glm::mat4& viewProjection) {
+  glm::vec2 lo(1.0f), hi(-1.0f);
+  for (const BlobShadow& b : f.shadows)
+    for (const glm::vec3& corner : {b.center - b.axisX - b.axisZ, b.center + b.axisX - b.axisZ,
+                                    b.center + b.axisX + b.axisZ, b.center - b.axisX + b.axisZ}) {
+      const glm::vec4 clip = viewProjection * glm::vec4(corner, 1.0f);
+      if (clip.w <= 1e-4f) return;
+      const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+      lo = glm::min(lo, ndc);
+      hi = glm::max(hi, ndc);
+    }
+  const glm::vec2 size(static_cast<float>(f.width), static_cast<float>(f.height));
+  const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor((lo * 0.5f + 0.5f) * size)) - 1,
+                                     glm::ivec2(0), glm::ivec2(f.width, f.height));
+  const glm::ivec2 to = glm::clamp(glm::ivec2(glm::ceil((hi * 0.5f + 0.5f) * size)) + 1,
+                                   glm::ivec2(0), glm::ivec2(f.width, f.height));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(from.x, from.y, std::max(to.x - from.x, 0), std::max(to.y - from.y, 0));
 }
 
 void GlBackend::drawGlows(const RenderFrame& f, const glm::mat4& viewProjection,
@@ -347,9 +379,9 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   const glm::vec3 clear = f.hasCamera ? f.clearColor : glm::vec3(0.0f);
-  glClearColor(clear.x, clear.y, clear.z, 0.0f);
+  glClearColor(clear.x, clear.y, clear.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // Scene colour never touches alpha: it holds the shadow coverage.
+  // Scene colour never touches alpha: the shadow pass keeps its coverage there.
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   if (f.hasCamera) {
     const glm::mat4 viewProjection = f.projection * f.view;
@@ -366,10 +398,6 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
     ui_.draw(*f.ui, f.width, f.height, f.uiScale, stats);
     glDisable(GL_BLEND);
   }
-  // An opaque window for compositing window systems.
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
 }

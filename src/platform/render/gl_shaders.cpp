@@ -106,8 +106,9 @@ void main() {
 }
 )";
 
-// Coverage of a soft rounded rectangle, kept as the maximum over blobs in the alpha channel so
-// that overlapping shadows do not darken twice.
+// Coverage of a soft rounded rectangle, as 1 - coverage: kept as the minimum over blobs in the
+// alpha channel so that overlapping shadows do not darken twice, or multiplied into the colour
+// where there is no alpha channel.
 const char* const kBlobFragment = R"(
 in vec2 v_uv;
 in vec3 v_color;
@@ -116,14 +117,15 @@ layout(location = 0) out vec4 o_color;
 void main() {
   float d = length(max(abs(v_uv) - vec2(0.55), vec2(0.0))) / 0.45;
   float a = (1.0 - smoothstep(0.0, 1.0, d)) * u_strength;
-  o_color = vec4(vec3(1.0 - a), a);
+  o_color = vec4(1.0 - a);
 }
 )";
 
+// Blended as colour x alpha, alpha x 0 + 1: darkens by the coverage and leaves the window opaque.
 const char* const kShadeFragment = R"(
 in vec2 v_ndc;
 layout(location = 0) out vec4 o_color;
-void main() { o_color = vec4(0.0); }
+void main() { o_color = vec4(1.0); }
 )";
 
 const char* const kGlowFragment = R"(

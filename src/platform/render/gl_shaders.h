@@ -17,7 +17,7 @@ extern const char* const kSkyVertex;  // a full-screen triangle from gl_VertexID
 extern const char* const kSkyFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
-extern const char* const kShadeFragment;  // darkens by the shadow coverage kept in alpha
+extern const char* const kShadeFragment;  // darkens by the shadow kept in alpha, alpha to 1
 extern const char* const kGlowFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

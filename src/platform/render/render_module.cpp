@@ -324,8 +324,8 @@ void RenderModule::rebuildBatch(Batch& b) {
     if (s.emissive) b.glows.push_back(glowOfSource(s));
   }
   backend_->destroyMesh(b.gpu);
-  b.sections = StaticBatcher::section(merged, StaticBatcher().cellSize());
   b.gpu = merged.empty() ? 0 : backend_->createMesh(merged);
+  b.sections = StaticBatcher::section(merged, StaticBatcher().sectionSize());
   meshBounds(merged, b.min, b.max);
   b.dirty = false;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -36,60 +35,25 @@ void StaticBatcher::bake(const BatchSource& source, MeshData& out) {
   for (uint32_t i : in.indices) out.indices.push_back(base + i);
 }
 
-std::vector<MeshSection> StaticBatcher::section(MeshData& mesh, float cellSize) {
+std::vector<MeshSection> StaticBatcher::section(const MeshData& mesh, float size) {
   std::vector<MeshSection> sections;
-  const size_t triangles = mesh.indices.size() / 3;
-  if (triangles == 0) return sections;
   const auto& p = mesh.positions;
-  const uint32_t* tri = mesh.indices.data();
-  auto cellOf = [&](size_t t) {
-    const glm::vec3 c = (p[tri[3 * t]] + p[tri[3 * t + 1]] + p[tri[3 * t + 2]]) * (1.0f / 3.0f);
-    return std::pair<int32_t, int32_t>(static_cast<int32_t>(std::floor(c.z / cellSize)),
-                                       static_cast<int32_t>(std::floor(c.x / cellSize)));
-  };
-  // A counting sort over the few distinct cells: merged meshes run to ~100,000 triangles, and
-  // runs of neighbouring triangles mostly share a cell.
-  std::vector<uint32_t> cellIndex(triangles);
-  std::vector<std::pair<int32_t, int32_t>> cells;
-  for (size_t t = 0; t < triangles; ++t) {
-    const auto c = cellOf(t);
-    if (t == 0 || c != cells[cellIndex[t - 1]]) {
-      auto it = std::find(cells.begin(), cells.end(), c);
-      if (it == cells.end()) it = cells.insert(cells.end(), c);
-      cellIndex[t] = static_cast<uint32_t>(it - cells.begin());
-    } else {
-      cellIndex[t] = cellIndex[t - 1];
+  const auto& idx = mesh.indices;
+  for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+    const glm::vec3 a = p[idx[i]], b = p[idx[i + 1]], c = p[idx[i + 2]];
+    const glm::vec3 lo = glm::min(glm::min(a, b), c), hi = glm::max(glm::max(a, b), c);
+    if (!sections.empty()) {
+      MeshSection& s = sections.back();
+      const glm::vec3 wideLo = glm::min(s.min, lo), wideHi = glm::max(s.max, hi);
+      if (wideHi.x - wideLo.x <= size && wideHi.z - wideLo.z <= size) {
+        s.indexCount += 3;
+        s.min = wideLo;
+        s.max = wideHi;
+        continue;
+      }
     }
+    sections.push_back({static_cast<uint32_t>(i), 3, lo, hi});
   }
-  std::vector<uint32_t> order(cells.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](uint32_t a, uint32_t b) { return cells[a] < cells[b]; });
-  std::vector<uint32_t> rank(cells.size()), start(cells.size() + 1, 0);
-  for (uint32_t r = 0; r < order.size(); ++r) rank[order[r]] = r;
-  for (size_t t = 0; t < triangles; ++t) ++start[rank[cellIndex[t]] + 1];
-  for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-
-  sections.resize(cells.size());
-  for (size_t r = 0; r < cells.size(); ++r) {
-    sections[r].firstIndex = 3 * start[r];
-    sections[r].indexCount = 3 * (start[r + 1] - start[r]);
-    sections[r].min = glm::vec3(std::numeric_limits<float>::max());
-    sections[r].max = glm::vec3(-std::numeric_limits<float>::max());
-  }
-  std::vector<uint32_t> sorted(mesh.indices.size());
-  std::vector<uint32_t> next(start.begin(), start.end() - 1);
-  for (size_t t = 0; t < triangles; ++t) {
-    const uint32_t r = rank[cellIndex[t]];
-    MeshSection& s = sections[r];
-    uint32_t* out = &sorted[3 * static_cast<size_t>(next[r]++)];
-    for (int k = 0; k < 3; ++k) {
-      out[k] = tri[3 * t + static_cast<size_t>(k)];
-      s.min = glm::min(s.min, p[out[k]]);
-      s.max = glm::max(s.max, p[out[k]]);
-    }
-  }
-  mesh.indices = std::move(sorted);
   return sections;
 }
 
@@ -128,7 +92,7 @@ std::vector<StaticBatch> StaticBatcher::build(const std::vector<BatchSource>& so
       batch.members.push_back(keyed[j].index);
     }
     meshBounds(batch.mesh, batch.min, batch.max);
-    batch.sections = section(batch.mesh, cellSize());
+    batch.sections = section(batch.mesh, sectionSize());
     batches.push_back(std::move(batch));
     i = j;
   }

@@ -5,10 +5,11 @@
 // Grouping: by material kind (lit or emissive; each object's colour is baked into its vertices, so
 // one lit batch holds every colour) and by a square chunk of the ground (chunkSize metres in X and
 // Z, by the object's world centre) so that batches out of view can be culled. Within a batch the
-// triangles are ordered by a finer square cell (a quarter of a chunk, by triangle centre) and each
-// cell's index range is a section with its own bounds: an object far larger than a chunk (a 4 km
-// track is one object, in one batch) is then drawn only where it is in view, and neighbouring
-// sections in view still go out as one draw. CPU only; the RenderModule uploads the results.
+// triangles are cut, in their order, into sections no wider than a quarter of a chunk in X and Z,
+// each with its own bounds: an object far larger than a chunk (a 4 km track is one object, in one
+// batch) is then drawn only where it is in view, and neighbouring sections in view still go out
+// as one draw. The triangles keep their order, so that coplanar faces settle their depth ties as
+// before. CPU only; the RenderModule uploads the results.
 
 #include <cstdint>
 #include <vector>
@@ -40,7 +41,7 @@ struct StaticBatch {
   int32_t chunkX = 0, chunkZ = 0;
   MeshData mesh;                      // world space, colours per vertex
   glm::vec3 min{0.0f}, max{0.0f};     // world bounds of `mesh`
-  std::vector<MeshSection> sections;  // cover `mesh.indices` in order, one per cell
+  std::vector<MeshSection> sections;  // cover `mesh.indices` in order
   std::vector<uint32_t> members;      // indices into the sources, in source order
 };
 
@@ -55,11 +56,11 @@ class StaticBatcher {
   // Appends `source`'s mesh to `out` transformed to world space with its colour in the vertices.
   static void bake(const BatchSource& source, MeshData& out);
 
-  // Reorders `mesh`'s triangles by the square cell (cellSize metres in X and Z) of their centres,
-  // cells in Z then X order, and returns one section per cell. Vertices stay where they are.
-  static std::vector<MeshSection> section(MeshData& mesh, float cellSize);
-  // The cell size `build` sections its batches with.
-  float cellSize() const { return chunkSize_ * 0.25f; }
+  // `mesh`'s triangles in order, cut into runs each as long as it can be while its bounds span at
+  // most `size` metres in X and in Z (a larger triangle is a run of its own), with their bounds.
+  static std::vector<MeshSection> section(const MeshData& mesh, float size);
+  // The section size `build` uses.
+  float sectionSize() const { return chunkSize_ * 0.25f; }
 
  private:
   float chunkSize_;

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cmath>
-#include <set>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/frustum.h"
@@ -81,61 +77,54 @@ TEST(StaticBatcher, BakedNormalsFollowRotationAndNonUniformScale) {
   EXPECT_NEAR(hi.x - lo.x, 1.0f, 1e-4f);
 }
 
-TEST(StaticBatcher, SectionsCoverEveryTriangleOnceGroupedByCellWithTheirBounds) {
-  // A row of boxes 30 m apart, given out of order, crossing cells of 50 m in X and in Z; one box
-  // sits across a cell edge and goes, whole or in part, where its triangles' centres are.
+TEST(StaticBatcher, SectionsAreTheLongestRunsOfTrianglesWithinTheirSize) {
+  // Boxes of 2 m in this order, sections of at most 50 m: the first three fit in one, the fourth
+  // is too far off in X and the fifth in Z; then a box 300 m long.
   const MeshData box = makeBox();
-  const glm::vec3 places[] = {{10, 0, 130}, {10, 0, 10},  {-30, 0, 10}, {10, 0, 40},
-                              {70, 0, 10},  {10, 0, 100}, {10, 0, 50}};
+  struct Place {
+    glm::vec3 at, scale;
+  } places[] = {{{0, 0, 0}, glm::vec3(2)},   {{20, 0, 40}, glm::vec3(2)},
+                {{40, 5, 10}, glm::vec3(2)}, {{60, 0, 0}, glm::vec3(2)},
+                {{60, 0, 60}, glm::vec3(2)}, {{0, 0, 0}, {1, 1, 300}}};
   MeshData merged;
-  for (glm::vec3 p : places)
-    StaticBatcher::bake({&box, at(p, glm::vec3(2.0f)), glm::vec4(1), false}, merged);
-  const std::vector<uint32_t> before = merged.indices;
+  for (const Place& p : places)
+    StaticBatcher::bake({&box, at(p.at, p.scale), glm::vec4(1), false}, merged);
   const std::vector<MeshSection> sections = StaticBatcher::section(merged, 50.0f);
 
-  // Every triangle is still there, once, with its corners in their order.
-  auto triangles = [](const std::vector<uint32_t>& idx) {
-    std::multiset<std::array<uint32_t, 3>> t;
-    for (size_t i = 0; i < idx.size(); i += 3) t.insert({idx[i], idx[i + 1], idx[i + 2]});
-    return t;
-  };
-  EXPECT_EQ(triangles(merged.indices), triangles(before));
-  // Sections follow one another from the first index to the last.
+  const uint32_t perBox = static_cast<uint32_t>(box.indices.size());
+  const uint32_t boxes[] = {3, 1, 1};  // boxes in each of the first sections
+  ASSERT_GT(sections.size(), 3u);
   uint32_t next = 0;
-  std::vector<std::pair<int, int>> cells;  // (z, x) of each section
-  for (const MeshSection& s : sections) {
-    EXPECT_EQ(s.firstIndex, next);
-    EXPECT_GT(s.indexCount, 0u);
-    EXPECT_EQ(s.indexCount % 3, 0u);
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const MeshSection& s = sections[i];
+    EXPECT_EQ(s.firstIndex, next) << i;
     next += s.indexCount;
-    std::set<std::pair<int, int>> inSection;
-    for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; ++i) {
-      const glm::vec3 p = merged.positions[merged.indices[i]];
-      for (int k = 0; k < 3; ++k) {
-        EXPECT_GE(p[k], s.min[k] - 1e-5f);
-        EXPECT_LE(p[k], s.max[k] + 1e-5f);
-      }
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (uint32_t k = s.firstIndex; k < s.firstIndex + s.indexCount; ++k) {
+      lo = glm::min(lo, merged.positions[merged.indices[k]]);
+      hi = glm::max(hi, merged.positions[merged.indices[k]]);
     }
-    for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; i += 3) {
-      const glm::vec3 c =
-          (merged.positions[merged.indices[i]] + merged.positions[merged.indices[i + 1]] +
-           merged.positions[merged.indices[i + 2]]) /
-          3.0f;
-      inSection.insert(
-          {static_cast<int>(std::floor(c.z / 50)), static_cast<int>(std::floor(c.x / 50))});
+    EXPECT_EQ(s.min, lo) << i;
+    EXPECT_EQ(s.max, hi) << i;
+    if (i < 3) {
+      EXPECT_EQ(s.indexCount, boxes[i] * perBox) << i;
+    } else {
+      // The long box's faces: a triangle longer than a section is one on its own.
+      EXPECT_TRUE(s.indexCount == 3 || (hi.z - lo.z <= 50.0f && hi.x - lo.x <= 50.0f)) << i;
+      EXPECT_GE(s.firstIndex, 5 * perBox) << i;
     }
-    ASSERT_EQ(inSection.size(), 1u) << "a section holds one cell";
-    cells.push_back(*inSection.begin());
   }
   EXPECT_EQ(next, merged.indices.size());
-  // One section per cell, in Z then X order: the box at z = 50 straddles the edge at 50 and the
-  // box at z = 100 the edge at 100.
-  const std::vector<std::pair<int, int>> expected = {{0, -1}, {0, 0}, {0, 1}, {1, 0}, {2, 0}};
-  EXPECT_EQ(cells, expected);
+  EXPECT_EQ(merged.indices, [&] {
+    MeshData again;
+    for (const Place& p : places)
+      StaticBatcher::bake({&box, at(p.at, p.scale), glm::vec4(1), false}, again);
+    return again.indices;
+  }()) << "the triangles keep their order";
 
-  // The batches `build` returns come sectioned.
+  // The batches `build` returns come in sections.
   std::vector<BatchSource> sources;
-  for (glm::vec3 p : places) sources.push_back({&box, at(p), glm::vec4(1), false});
+  for (const Place& p : places) sources.push_back({&box, at(p.at, p.scale), glm::vec4(1), false});
   for (const StaticBatch& b : StaticBatcher(200.0f).build(sources)) {
     ASSERT_FALSE(b.sections.empty());
     EXPECT_EQ(b.sections.back().firstIndex + b.sections.back().indexCount, b.mesh.indices.size());

@@ -84,7 +84,8 @@ TEST(Window, DrawsASceneAndSavesIt) {
   shape(world, "plane", {0, 0, 100}, {400, 1, 400}, {0.35f, 0.55f, 0.25f}, true);
   shape(world, "box", {-4, 1, 6}, {2, 2, 2}, {0.8f, 0.2f, 0.15f}, true);
   shape(world, "cylinder", {5, 1.5f, 12}, {2, 3, 2}, {0.9f, 0.85f, 0.7f}, true);
-  shape(world, "sphere", {1, 0.8f, 2}, glm::vec3(1.6f), {0.2f, 0.4f, 0.9f}, false);
+  MeshRenderer& ball =
+      shape(world, "sphere", {1, 0.8f, 2}, glm::vec3(1.6f), {0.2f, 0.4f, 0.9f}, false);
   MeshRenderer& lamp = shape(world, "sphere", {-1, 3, 8}, glm::vec3(0.5f), {1, 0.2f, 0.1f}, true);
   lamp.emissive = true;
   for (int i = 0; i < 30; ++i)
@@ -127,6 +128,28 @@ TEST(Window, DrawsASceneAndSavesIt) {
     for (int x = 60; x < 320; ++x)
       if (px.at(x, y).x > 200 && px.at(x, y).z > 200) ++white;
   EXPECT_GT(white, 100);
+
+  // The moving ball's shadow: without it the ground under the ball is lighter and every other
+  // pixel is the same.
+  ball.castShadow = false;
+  world.frame(1.0f / 60);
+  const std::string plainPath = std::string(out ? out : "/tmp") + "/render_window_test_plain.png";
+  ASSERT_TRUE(render.screenshot(plainPath, error)) << error;
+  Pixels plain = readPng(plainPath);
+  ASSERT_EQ(plain.rgb.size(), px.rgb.size());
+  int darker = 0, otherwise = 0;
+  for (int y = 0; y < px.h; ++y)
+    for (int x = 0; x < px.w; ++x) {
+      const glm::ivec3 with = px.at(x, y), without = plain.at(x, y);
+      if (with == without) continue;
+      // Darker (no channel lighter), on the ground in the lower half of the picture.
+      if (with.x <= without.x && with.y <= without.y && with.z <= without.z && y > 360)
+        ++darker;
+      else
+        ++otherwise;
+    }
+  EXPECT_GT(darker, 500);
+  EXPECT_EQ(otherwise, 0);
 }
 
 }  // namespace
