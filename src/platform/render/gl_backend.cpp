@@ -394,8 +394,7 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
   if (f.ui) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    ui_.setFonts(f.fontRegular, f.fontBold);
-    ui_.draw(*f.ui, f.width, f.height, f.uiScale, stats);
+    ui_.draw(*f.ui, f.fonts, f.width, f.height, f.uiScale, stats);
     glDisable(GL_BLEND);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

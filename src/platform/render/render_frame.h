@@ -4,7 +4,6 @@
 // frame to frame so that gathering does not allocate after warm-up.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include <glm/mat3x3.hpp>
@@ -14,6 +13,7 @@
 
 namespace sb {
 
+class TextMeasurer;
 class UIDrawList;
 
 // A mesh uploaded to the backend; 0 is "none".
@@ -66,15 +66,17 @@ struct RenderFrame {
   std::vector<BlobShadow> shadows;
   std::vector<Glow> glows;
   const UIDrawList* ui = nullptr;
-  // The UI's font files (regular, bold), so text is drawn in the face it was measured in; empty
-  // lets the painter search for them itself.
-  std::string fontRegular, fontBold;
+  // The UI's text measurer, whose open faces the painter draws with: text is drawn in the face it
+  // was measured in, and no font is searched for or opened twice. Null lets the painter find the
+  // faces itself.
+  TextMeasurer* fonts = nullptr;
 
   void clearLists() {
     items.clear();
     shadows.clear();
     glows.clear();
     ui = nullptr;
+    fonts = nullptr;
   }
 };
 

@@ -480,18 +480,20 @@ void RenderModule::gather(World& world) {
   backend_->surfaceSize(frame_.width, frame_.height, frame_.uiScale);
   gatherCamera();
   if (frame_.hasCamera) gatherRenderers();
+  UIModule* ui = world.module<UIModule>();
   if (uiSource_) {
     frame_.ui = uiSource_(world);
-  } else if (UIModule* ui = world.module<UIModule>()) {
+  } else if (ui) {
     // The UI lays out in window pixels; the backend scales to the drawable.
     const float s = frame_.uiScale > 0.0f ? frame_.uiScale : 1.0f;
     frame_.ui = &ui->buildDrawList(static_cast<int>(std::lround(frame_.width / s)),
                                    static_cast<int>(std::lround(frame_.height / s)));
-    if (frame_.fontRegular.empty()) {
-      frame_.fontRegular = ui->measurer().fontPath(false);
-      frame_.fontBold = ui->measurer().fontPath(true);
-    }
   }
+  // Text in the list was measured by the UI's measurer (which then exists already).
+  if (ui && frame_.ui && std::any_of(frame_.ui->begin(), frame_.ui->end(), [](const UIDrawItem& i) {
+        return i.kind == UIDrawItem::Kind::Text;
+      }))
+    frame_.fonts = &ui->measurer();
 }
 
 // --- Drawing and screenshots ---------------------------------------------------------------------

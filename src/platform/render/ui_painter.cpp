@@ -36,10 +36,9 @@ void pushQuad(std::vector<float>& v, float x0, float y0, float x1, float y1, glm
 
 }  // namespace
 
+UiPainter::UiPainter() = default;
+
 UiPainter::~UiPainter() {
-  for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
-  if (ttfReady_) TTF_Quit();
   if (atlas_) glDeleteTextures(1, &atlas_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -71,36 +70,9 @@ bool UiPainter::init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-  // The UI's own font search (a setting, SB_FONT, fontconfig), so text is drawn in the face it
-  // was measured in.
-  TextMeasurer fonts;
-  regularPath_ = fonts.fontPath(false);
-  boldPath_ = fonts.fontPath(true);
-  ttfReady_ = TTF_Init() == 0;  // counted: every holder inits and quits once
+  // No font search here: the UI's measurer has the faces (a search of its own was 5 ms of every
+  // windowed start, and each face was opened a second time on the first frame).
   return true;
-}
-
-void* UiPainter::font(int pixelSize, bool bold) {
-  auto key = std::make_pair(pixelSize, bold);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = nullptr;
-  const std::string& path = bold && !boldPath_.empty() ? boldPath_ : regularPath_;
-  if (ttfReady_ && !path.empty()) f = TTF_OpenFont(path.c_str(), pixelSize);
-  if (f && bold && boldPath_.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-  fonts_.emplace(key, f);
-  return f;
-}
-
-void UiPainter::setFonts(const std::string& regular, const std::string& bold) {
-  if (regular.empty() || (regular == regularPath_ && bold == boldPath_)) return;
-  for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
-  fonts_.clear();
-  regularPath_ = regular;
-  boldPath_ = bold;
-  resetAtlas();
 }
 
 void UiPainter::resetAtlas() {
@@ -134,7 +106,7 @@ const UiPainter::Run* UiPainter::run(const std::string& text, int pixelSize, boo
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  auto* f = static_cast<TTF_Font*>(font(pixelSize, bold));
+  auto* f = faces_ ? static_cast<TTF_Font*>(faces_->font(pixelSize, bold)) : nullptr;
   if (!f) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
@@ -183,10 +155,25 @@ void UiPainter::flush(RenderStats& stats) {
   vertices_.clear();
 }
 
-void UiPainter::draw(const UIDrawList& list, int width, int height, float scale,
-                     RenderStats& stats) {
+void UiPainter::draw(const UIDrawList& list, TextMeasurer* fonts, int width, int height,
+                     float scale, RenderStats& stats) {
   if (list.empty()) return;
   ++frame_;
+  faces_ = fonts;
+  if (!faces_ && std::any_of(list.begin(), list.end(), [](const UIDrawItem& i) {
+        return i.kind == UIDrawItem::Kind::Text;
+      })) {
+    // The UI's search (SB_FONT, then fontconfig), done once.
+    if (!own_) own_ = std::make_unique<TextMeasurer>();
+    faces_ = own_.get();
+  }
+  // Runs drawn from other font files are no longer the right pictures.
+  if (faces_ &&
+      (faces_->fontPath(false) != atlasRegular_ || faces_->fontPath(true) != atlasBold_)) {
+    atlasRegular_ = faces_->fontPath(false);
+    atlasBold_ = faces_->fontPath(true);
+    resetAtlas();
+  }
   program_.use();
   glUniform2f(uViewport_, static_cast<float>(width), static_cast<float>(height));
   glUniform1i(uAtlas_, 0);
@@ -219,6 +206,7 @@ void UiPainter::draw(const UIDrawList& list, int width, int height, float scale,
   }
   flush(stats);
   glBindVertexArray(0);
+  faces_ = nullptr;
 }
 
 }  // namespace sb

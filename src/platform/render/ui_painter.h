@@ -3,10 +3,12 @@
 // the 3D frame in one pass, in list order. Text is rasterised with SDL_ttf once per (string,
 // pixel size, face) into a glyph atlas (one R8 texture shared by every run) and tinted by the
 // item's colour, so the whole UI is usually a single draw call. Runs unused for a while are
-// forgotten when the atlas fills. Backend-internal: needs the GL context current.
+// forgotten when the atlas fills. The faces are the UI's (its TextMeasurer, handed in with each
+// frame); only a list drawn without them makes the painter search for fonts itself, on its first
+// text. Backend-internal: needs the GL context current.
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,11 +19,12 @@
 
 namespace sb {
 
+class TextMeasurer;
 class UIDrawList;
 
 class UiPainter {
  public:
-  UiPainter() = default;
+  UiPainter();
   ~UiPainter();
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
@@ -29,9 +32,10 @@ class UiPainter {
   // Builds the program and the atlas; false with `error`.
   bool init(std::string& error);
   // Draws `list` into a viewport of width × height pixels; `scale` is pixels per window pixel.
-  void draw(const UIDrawList& list, int width, int height, float scale, RenderStats& stats);
-  // Uses these font files from now on (the UI's choice); empty strings keep the painter's own.
-  void setFonts(const std::string& regular, const std::string& bold);
+  // Text is drawn in the faces of `fonts` (the UI's measurer, used during this call only), or in
+  // the painter's own when it is null.
+  void draw(const UIDrawList& list, TextMeasurer* fonts, int width, int height, float scale,
+            RenderStats& stats);
 
  private:
   struct Run {
@@ -41,7 +45,6 @@ class UiPainter {
   const Run* run(const std::string& text, int pixelSize, bool bold, RenderStats& stats);
   bool place(int w, int h, int& x, int& y);
   void resetAtlas();
-  void* font(int pixelSize, bool bold);
   void flush(RenderStats& stats);
 
   gl::Program program_;
@@ -51,9 +54,9 @@ class UiPainter {
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   std::unordered_map<std::string, Run> runs_;
   std::string key_;
-  std::map<std::pair<int, bool>, void*> fonts_;  // TTF_Font* per size and face
-  std::string regularPath_, boldPath_;
-  bool ttfReady_ = false;
+  TextMeasurer* faces_ = nullptr;         // during draw(): whose faces runs are rasterised in
+  std::unique_ptr<TextMeasurer> own_;     // when a list comes without the UI's
+  std::string atlasRegular_, atlasBold_;  // the font files the runs in the atlas were drawn from
   uint64_t frame_ = 0;
   std::vector<float> vertices_;
   std::vector<uint8_t> scratch_;

@@ -106,6 +106,7 @@ void TextMeasurer::findFonts(const std::string& fontOverride) {
 }
 
 void* TextMeasurer::font(int pixelSize, bool bold) {
+  if (!ttfReady_) return nullptr;
   auto key = std::make_pair(pixelSize, bold);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(fontPath(bold).c_str(), pixelSize);

@@ -7,7 +7,8 @@
 // match for "DejaVu Sans" (regular and bold). When none can be opened, measuring falls back to an
 // approximation (average glyph widths) and says so once in the log.
 //
-// Cost: opens one TTF_Font per (pixel size, face) on first use and keeps it; a measurement is a
+// Cost: the font search (fontconfig reads its whole configuration, about 5 ms); then one TTF_Font
+// per (pixel size, face), opened on first use (about 1 ms each) and kept; a measurement is a
 // TTF_SizeUTF8 call. Callers cache results (Text does). Main thread only.
 
 #include <map>
@@ -38,9 +39,13 @@ class TextMeasurer {
   const std::string& fontPath(bool bold) const { return bold ? boldPath_ : regularPath_; }
   bool approximate() const { return regularPath_.empty(); }
 
+  // The open face (a TTF_Font*, bold synthesised where there is no bold file) at `pixelSize`, or
+  // null; kept while the measurer lives. The renderer draws text with it, so that text is drawn
+  // in the face it was measured in and no face is opened twice.
+  void* font(int pixelSize, bool bold);
+
  private:
   void findFonts(const std::string& fontOverride);
-  void* font(int pixelSize, bool bold);  // TTF_Font*, or null
   glm::vec2 approximateSize(std::string_view text, float pixelSize, bool bold) const;
   void note(const std::string& line);
 
