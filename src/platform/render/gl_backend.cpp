@@ -2,8 +2,9 @@
 
 // The passes of a frame, in order:
 //   1. clear (colour with alpha 1, what the window system is shown; depth);
-//   2. sky: a full-screen triangle behind everything (or the camera's clear colour);
-//   3. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
+//   2. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
+//   3. sky: a full-screen triangle on the far plane, shaded only where no mesh is (or the
+//      camera's clear colour);
 //   4. blob shadows: 1 - coverage into alpha (the minimum over overlapping blobs), then one pass
 //      over the blobs' screen rectangle darkens the colour by it and puts alpha back to 1;
 //   5. lamp glows: additive camera-facing halos, hidden behind nearer geometry;
@@ -204,7 +205,10 @@ void GlBackend::surfaceSize(int& width, int& height, float& uiScale) const {
 
 void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats) {
   if (!f.hasCamera || !f.useSky) return;
-  glDisable(GL_DEPTH_TEST);
+  // After the meshes, tested against their depth: a software rasteriser then shades only the
+  // sky that shows (drawn first, all of it was shaded and most of it covered again).
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   sky_.use();
   glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
@@ -385,8 +389,8 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   if (f.hasCamera) {
     const glm::mat4 viewProjection = f.projection * f.view;
-    drawSky(f, viewProjection, stats);
     drawMeshes(f, viewProjection, stats);
+    drawSky(f, viewProjection, stats);
     drawShadows(f, viewProjection, stats);
     drawGlows(f, viewProjection, stats);
   }
