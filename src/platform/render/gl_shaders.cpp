@@ -122,11 +122,14 @@ void main() {
 }
 )";
 
-// Blended as colour x alpha, alpha x 0 + 1: darkens by the coverage and leaves the window opaque.
+// Blended as colour x alpha, alpha x 0 + 1: darkens by the coverage and leaves the window opaque
+// (the colour it writes is multiplied by 0). It reads v_ndc as the sky does: a software rasteriser
+// compiles triangle-setup code for each set of interpolated inputs on first use, uncached (a few
+// ms each on the first frame), and the same inputs share it.
 const char* const kShadeFragment = R"(
 in vec2 v_ndc;
 layout(location = 0) out vec4 o_color;
-void main() { o_color = vec4(1.0); }
+void main() { o_color = vec4(v_ndc, 0.0, 1.0); }
 )";
 
 const char* const kGlowFragment = R"(
@@ -148,9 +151,9 @@ layout(location = 4) in vec4 a_outline;
 layout(location = 5) in vec3 a_uvMode;
 uniform vec2 u_viewport;
 out vec2 v_local;
-out vec4 v_shape;
-out vec4 v_fill;
-out vec4 v_outline;
+flat out vec4 v_shape;
+flat out vec4 v_fill;
+flat out vec4 v_outline;
 out vec3 v_uvMode;
 void main() {
   v_local = a_local;
@@ -164,12 +167,13 @@ void main() {
 )";
 
 // Rounded rectangles from their signed distance (in pixels), with an outline inside the edge;
-// text from the glyph atlas's coverage.
+// text from the glyph atlas's coverage. Shape and colours are the same at every corner of a quad,
+// so they are flat: the same values, without per-pixel interpolation.
 const char* const kUiFragment = R"(
 in vec2 v_local;
-in vec4 v_shape;
-in vec4 v_fill;
-in vec4 v_outline;
+flat in vec4 v_shape;
+flat in vec4 v_fill;
+flat in vec4 v_outline;
 in vec3 v_uvMode;
 uniform sampler2D u_atlas;
 layout(location = 0) out vec4 o_color;
