@@ -405,9 +405,10 @@ void RenderModule::gatherRenderers() {
   }
   for (Batch& b : batches_)
     if (b.dirty) rebuildBatch(b);
-  // A batch in view draws its sections in view; a run of neighbouring ones is one draw. Vertex
-  // work is most of a frame's CPU time on a software rasteriser, and a long track lies mostly
-  // behind the camera or beyond the far plane.
+  // A batch in view draws its sections in view; a run of neighbouring ones is one draw. On a
+  // software rasteriser the geometry (vertices, then setting up and binning each triangle, even
+  // one that ends up culled) is most of a frame's CPU time, and a long track lies mostly behind
+  // the camera or beyond the far plane.
   for (const Batch& b : batches_) {
     if (!b.gpu || !frustum.intersects(b.min, b.max)) continue;
     DrawItem item;
