@@ -32,6 +32,8 @@ AudioModule::AudioModule(World& world, AudioOutput output, std::unique_ptr<Sound
 
 AudioModule::~AudioModule() {
   world_.setClipResolver(nullptr);
+  backend_.reset();
+  SdlAudioBackend::waitForClosing();
 }
 
 std::unique_ptr<SoundBank> AudioModule::loadBank(const std::string& dir, Log& log, Synthesis when) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/shared_library.h"
@@ -49,6 +50,16 @@ void loadMixer() {
              bindSymbol(lib, "Mix_Volume", m.volume) &&
              bindSymbol(lib, "Mix_PlayChannelTimed", m.playChannelTimed);
   // The library stays loaded for the rest of the run.
+}
+
+// Shutting SDL's audio down after a device failed to open joins its device-watching thread, which
+// sleeps in steps of 100 ms: a machine without sound waited that long in every windowed start
+// (a third of it). The shutdown runs on a thread of its own instead, waited for by the next open
+// and when the audio module goes (before the window's SDL shutdown).
+std::thread g_closing;
+
+void quitAudioInBackground() {
+  g_closing = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
 }
 
 bool mixerLoaded() {
@@ -102,7 +113,12 @@ void SdlAudioBackend::renderVoice(Voice& v, int16_t* out, int frames) {
   }
 }
 
+void SdlAudioBackend::waitForClosing() {
+  if (g_closing.joinable()) g_closing.join();
+}
+
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
+  waitForClosing();
   if (!mixerLoaded()) {
     error = "SDL_mixer (libSDL2_mixer-2.0.so.0) cannot be loaded";
     return nullptr;
@@ -116,7 +132,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
       0) {
     error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quitAudioInBackground();
     return nullptr;
   }
   int rate = 0, channels = 0;
@@ -124,7 +140,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
   if (g_mix.querySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
     error = "the device does not take signed 16-bit samples";
     g_mix.closeAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quitAudioInBackground();
     return nullptr;
   }
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());

@@ -25,6 +25,8 @@ class SdlAudioBackend final : public AudioBackend {
 
   // Opens the default audio device; null with the reason in `error` when there is none.
   static std::unique_ptr<SdlAudioBackend> open(std::string& error);
+  // Waits until SDL's audio, shut down in the background after a failed open, has gone.
+  static void waitForClosing();
   ~SdlAudioBackend() override;
 
   const char* name() const override { return "sdl"; }
