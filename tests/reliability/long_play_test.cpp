@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "child_process.h"
 
@@ -48,6 +49,14 @@ TEST(LongPlay, TheAutopilotPlaysLevelAfterLevelWithoutAReportAndWithFlatMemory) 
   // build plays twenty, and make soak five hundred.
 #ifdef SB_SANITIZED_BUILD
   const int first = 2, byDefault = 4;
+  // AddressSanitizer keeps freed memory aside (256 MB by default) to catch late uses, so a run's
+  // peak grows with what it has freed until that store is full: after two levels and after four
+  // it measured the store filling, not the game. A small store still catches uses soon after
+  // a free, and leaves the peaks to the game.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string options =
+      std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=16";
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
 #else
   const int first = 10, byDefault = 20;
 #endif
