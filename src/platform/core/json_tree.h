@@ -102,6 +102,13 @@ class JsonTree {
   friend class JsonValue;
   friend class JsonTreeBuilder;
   // 16 bytes: a level file's tree is about four times its text.
+  struct TextSpan {
+    uint32_t offset, length;
+  };
+  struct Subtree {
+    uint32_t count;  // an Array's elements or an Object's members
+    uint32_t end;    // one past the last node of its subtree
+  };
   struct Node {
     JsonValue::Type type = JsonValue::Type::Null;
     bool flag = false;       // a Bool's value
@@ -111,13 +118,8 @@ class JsonTree {
       double f;
       int64_t i;
       uint64_t u;
-      struct {
-        uint32_t offset, length;
-      } s;  // a String's text in strings_
-      struct {
-        uint32_t count;  // an Array's elements or an Object's members
-        uint32_t end;    // one past the last node of its subtree
-      } c;
+      TextSpan s;  // a String's text in strings_
+      Subtree c;
     };
     Node() : u(0) {}
     bool isContainer() const {

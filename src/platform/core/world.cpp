@@ -130,8 +130,8 @@ void World::runRoutines() {
     if (r.owner->activeInHierarchy_ && r.startFrame != frameCount_) r.remaining -= dt;
     if (r.remaining <= kTimeEpsilon)
       dueRoutines_.push_back(std::move(r));
-    else
-      routines_[keep++] = std::move(r);
+    else if (keep++ != i)  // a self-move would leave libc++'s std::function empty
+      routines_[keep - 1] = std::move(r);
   }
   routines_.resize(keep);
   // The one that fell due earliest (most overdue) runs first; ties in the order they started.

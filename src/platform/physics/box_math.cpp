@@ -1,5 +1,6 @@
 #include "platform/physics/box_math.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
