@@ -25,6 +25,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/slider.h"
+#include "state/stored_keys.h"
 
 namespace {
 
@@ -64,10 +65,10 @@ struct Game {
   // The menus' choice of level and train, then the scene, then the throttle open: the train
   // accelerates for `warmUp` frames before anything is measured.
   bool drive(bool city, int level, int train, int warmUp) {
-    store->setInt("CityMode", city ? 1 : 0);
-    store->setInt("ForestMode", city ? 0 : 1);
-    store->setInt(city ? "CityLevel" : "ForestLevel", level);
-    store->setInt("Train", train);
+    store->setInt(game::stored::kCityMode, city ? 1 : 0);
+    store->setInt(game::stored::kForestMode, city ? 0 : 1);
+    store->setInt(city ? game::stored::kCityLevel : game::stored::kForestLevel, level);
+    store->setInt(game::stored::kTrain, train);
     if (!world->loadSceneNow("GamePlay", &error)) return false;
     world->frame(1.0f / 60);  // set-up runs
     manager = world->findObjectOfType<game::GameManager>();
