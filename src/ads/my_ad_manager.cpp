@@ -16,6 +16,7 @@
 #include "platform/services/services_module.h"
 #include "platform/services/video_ad_network.h"
 #include "platform/ui/text.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -365,8 +366,8 @@ void myAdManager::AdCallbackhandler(const std::string& result) {
 
 void myAdManager::GiveReward() {
   sb::Store& store = world().store();
-  store.setInt("TotalEarning", store.getInt("TotalEarning") + kRewardAmount);
-  const int32_t balance = store.getInt("TotalEarning");
+  store.setInt(stored::kTotalEarning, store.getInt(stored::kTotalEarning) + kRewardAmount);
+  const int32_t balance = store.getInt(stored::kTotalEarning);
   if (sceneIndex == 0) refreshLabel(mainMenuScript, balance);
   if (sceneIndex == 1) {
     refreshLabel(modeSelectionScript, balance);

@@ -18,6 +18,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/slider.h"
 #include "state/audio_settings.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -37,7 +38,7 @@ void GameManager::warn(std::string_view step, std::string_view what) {
 }
 
 sb::Object* GameManager::engine(std::string_view step) {
-  const int32_t t = world().store().getInt("Train");
+  const int32_t t = world().store().getInt(stored::kTrain);
   if (t >= 0 && static_cast<size_t>(t) < trainsEngine.size())
     if (sb::Object* e = trainsEngine[static_cast<size_t>(t)].get()) return e;
   warn(step, "no engine for Train " + std::to_string(t) + " (trainsEngine has " +
@@ -55,21 +56,21 @@ sb::PathFollower* GameManager::engineFollower(std::string_view step) {
 
 const std::vector<sb::Ref<sb::Object>>& GameManager::wagons() const {
   // Four independent tests, each with a fresh read.
-  if (world().store().getInt("Train") == 0) return train1Dabba;
-  if (world().store().getInt("Train") == 1) return train2Dabba;
-  if (world().store().getInt("Train") == 2) return train3Dabba;
-  if (world().store().getInt("Train") == 3) return train4Dabba;
+  if (world().store().getInt(stored::kTrain) == 0) return train1Dabba;
+  if (world().store().getInt(stored::kTrain) == 1) return train2Dabba;
+  if (world().store().getInt(stored::kTrain) == 2) return train3Dabba;
+  if (world().store().getInt(stored::kTrain) == 3) return train4Dabba;
   return kNoWagons;
 }
 
 LevelLines* GameManager::currentLevel(std::string_view step) {
-  const bool city = world().store().getInt("CityMode") == 1;
-  const bool forest = !city && world().store().getInt("ForestMode") == 1;
+  const bool city = world().store().getInt(stored::kCityMode) == 1;
+  const bool forest = !city && world().store().getInt(stored::kForestMode) == 1;
   if (!city && !forest) {
     warn(step, "no level is being played (neither CityMode nor ForestMode is 1)");
     return nullptr;
   }
-  const char* key = city ? "CityLevel" : "ForestLevel";
+  const char* key = city ? stored::kCityLevel : stored::kForestLevel;
   const auto& levels = city ? cityLevels : forestLevels;
   const int32_t n = world().store().getInt(key);
   if (n >= 1 && static_cast<size_t>(n) <= levels.size())
@@ -90,21 +91,21 @@ void GameManager::start() {
   sb::Object* e = engine("set-up");
   if (e && e->parent()) e->parent()->setActive(true);
   if (e) mountCamera(*e);
-  if (world().store().getInt("CityMode") == 1) {
+  if (world().store().getInt(stored::kCityMode) == 1) {
     const int32_t n = setUpLevel(true, e);
     if (n != 0 && e) writeCityStartPositions(n, *e);
   }
-  if (world().store().getInt("ForestMode") == 1) setUpLevel(false, e);
+  if (world().store().getInt(stored::kForestMode) == 1) setUpLevel(false, e);
 }
 
 void GameManager::applySoundSetting() {
-  applyAudioSetting(world().store(), "Sound", hornSound.get());
-  applyAudioSetting(world().store(), "Sound", trainRunningSound.get());
-  applyAudioSetting(world().store(), "Sound", trainBrakeSound.get());
+  applyAudioSetting(world().store(), stored::kSound, hornSound.get());
+  applyAudioSetting(world().store(), stored::kSound, trainRunningSound.get());
+  applyAudioSetting(world().store(), stored::kSound, trainBrakeSound.get());
 }
 
 void GameManager::applyMusicSetting() {
-  applyAudioSetting(world().store(), "Music", musicSource());
+  applyAudioSetting(world().store(), stored::kMusic, musicSource());
 }
 
 void GameManager::mountCamera(sb::Object& e) {
@@ -121,7 +122,7 @@ void GameManager::mountCamera(sb::Object& e) {
 }
 
 int32_t GameManager::setUpLevel(bool city, sb::Object* e) {
-  const char* key = city ? "CityLevel" : "ForestLevel";
+  const char* key = city ? stored::kCityLevel : stored::kForestLevel;
   const auto& levels = city ? cityLevels : forestLevels;
   const int32_t n = world().store().getInt(key);
   sb::Object* level = nullptr;
@@ -144,7 +145,7 @@ int32_t GameManager::setUpLevel(bool city, sb::Object* e) {
 }
 
 void GameManager::writeCityStartPositions(int32_t level, sb::Object& e) {
-  const auto starts = cityStartPositions(level, world().store().getInt("Train"));
+  const auto starts = cityStartPositions(level, world().store().getInt(stored::kTrain));
   if (!starts) return;
   if (auto* follower = e.getComponent<sb::PathFollower>())
     follower->setStartPosition(starts->engine);
@@ -157,7 +158,7 @@ void GameManager::writeCityStartPositions(int32_t level, sb::Object& e) {
 // --- Driving ---------------------------------------------------------------------------------
 
 void GameManager::update() {
-  const int32_t t = world().store().getInt("Train");
+  const int32_t t = world().store().getInt(stored::kTrain);
   sb::Object* e = t >= 0 && static_cast<size_t>(t) < trainsEngine.size()
                       ? trainsEngine[static_cast<size_t>(t)].get()
                       : nullptr;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "gameplay/game_manager.h"
-#include "platform/core/world.h"
 #include "platform/ui/text.h"
 
 namespace game {

@@ -14,6 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween_module.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -104,9 +105,9 @@ void TrainController::TextOff() {
 void TrainController::stopPoint() {
   if (GameManager* gm = manager("StopPoint")) setActive(gm->canvas, false);
   if (followSpeed() > kSpeedLimit) {
-    world().store().setString("GameOver", "LevelFailed");  // the train runs on
+    world().store().setString(stored::kGameOver, "LevelFailed");  // the train runs on
   } else {
-    world().store().setString("GameOver", "LevelComplete");
+    world().store().setString(stored::kGameOver, "LevelComplete");
     if (auto* f = object().getComponent<sb::PathFollower>()) f->setEnabled(false);
     if (auto* body = object().getComponent<sb::Rigidbody>()) body->setKinematic(true);
   }
@@ -169,7 +170,7 @@ void TrainController::wreckWagon(sb::Object& wagon) {
 }
 
 void TrainController::fail() {
-  world().store().setString("GameOver", "LevelFailed");
+  world().store().setString(stored::kGameOver, "LevelFailed");
   GameOver();
 }
 
