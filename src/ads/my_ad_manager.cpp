@@ -99,6 +99,7 @@ myAdManager::myAdManager() = default;
 void myAdManager::awake() {
   if (instance == nullptr) {
     instance = this;
+    surviveSceneLoads(object());
     testID = readTestDeviceId(world());
   } else if (instance != this) {
     world().destroy(object());
@@ -108,7 +109,6 @@ void myAdManager::awake() {
 void myAdManager::start() {
   if (instance != this || initialized_) return;  // a copy on its way out initialises nothing
   initialized_ = true;
-  surviveSceneLoads(object());
   adsInitialization();
 }
 
