@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gameplay/ad_requests.h"
+#include "ads/ad_requests.h"
 #include "gameplay/city_start_positions.h"
 #include "gameplay/level_lines.h"
 #include "platform/audio/audio_source.h"
@@ -81,7 +81,7 @@ LevelLines* GameManager::currentLevel(std::string_view step) {
 // --- Set-up ----------------------------------------------------------------------------------
 
 void GameManager::start() {
-  ad_requests::hideBanner();
+  ads::hideBanner();
   applySoundSetting();
   applyMusicSetting();
   sb::Object* e = engine("set-up");
@@ -220,7 +220,7 @@ void GameManager::HornSoundButton() {
 
 void GameManager::PauseButton() {
   if (sb::Object* panel = pausePanel.get()) panel->setActive(true);
-  ad_requests::showInterstitial();
+  ads::showInterstitial();
   world().setTimeScale(0.0f);
 }
 
@@ -233,7 +233,7 @@ void GameManager::RestartButton() {
   // Timed calls count game time: back to 1 first, or a paused game would never reload.
   world().setTimeScale(1.0f);
   if (sb::Object* overlay = loading.get()) overlay->setActive(true);
-  ad_requests::showBanner();
+  ads::showBanner();
   invoke("Restart", 3.0f);
 }
 
@@ -244,7 +244,7 @@ void GameManager::Restart() {
 void GameManager::HomeButton() {
   world().setTimeScale(1.0f);
   if (sb::Object* overlay = loading.get()) overlay->setActive(true);
-  ad_requests::showBanner();
+  ads::showBanner();
   invoke("Home", 3.0f);
 }
 
