@@ -24,6 +24,8 @@ constexpr float kWalkLegSeconds = 4.0f;
 constexpr float kSpeedLimit = 10.0f;      // above it: speed warning, failed stop
 constexpr float kCrossingLimit = 3.0f;    // above it an open crossing is run
 constexpr float kCrossingCloses = 12.0f;  // seconds from the crossing start to barriers down
+constexpr float kWarningLingers = 2.0f;   // the speed warning stays this long after the last excess
+constexpr double kTimeSlack = 1e-4;       // timed calls fall due within this of their time
 
 void setActive(const sb::Ref<sb::Object>& o, bool active) {
   if (sb::Object* p = o.get()) p->setActive(active);
@@ -87,11 +89,16 @@ GameManager* TrainController::manager(const char* step) {
 
 void TrainController::speedWarning() {
   if (followSpeed() <= kSpeedLimit) return;
+  lastOverSpeed_ = world().time();
   setActive(reduceSpeedText, true);
-  invoke("TextOff", 2.0f);
+  invoke("TextOff", kWarningLingers);
 }
 
 void TrainController::TextOff() {
+  // Every over-speed step schedules one of these; only the one 2 s after the last of them hides
+  // the warning. The earlier ones would switch it off while the train is still too fast (they
+  // run after the physics step that showed it again, in the same frame).
+  if (world().time() < lastOverSpeed_ + kWarningLingers - kTimeSlack) return;
   setActive(reduceSpeedText, false);
 }
 
