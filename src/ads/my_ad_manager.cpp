@@ -16,6 +16,7 @@
 #include "platform/services/services_module.h"
 #include "platform/services/video_ad_network.h"
 #include "platform/ui/text.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -115,12 +116,12 @@ void myAdManager::start() {
 void myAdManager::update() {
   if (instance != this) return;
   sceneIndex = world().activeSceneIndex();
-  if (sceneIndex == 0) track(mainMenuScript, "MainMenu");
-  if (sceneIndex == 1) {
+  if (sceneIndex == scene::kMainMenu) track(mainMenuScript, "MainMenu");
+  if (sceneIndex == scene::kSelection) {
     track(modeSelectionScript, "ModeSelection");
     track(cityLevelSelectionScript, "CityLevelSelection");
   }
-  if (sceneIndex == 2) track(trainSelectionScript, "TrainSelection");
+  if (sceneIndex == scene::kTrainSelection) track(trainSelectionScript, "TrainSelection");
 }
 
 void myAdManager::onDestroy() {
@@ -368,12 +369,12 @@ void myAdManager::GiveReward() {
   sb::Store& store = world().store();
   store.setInt(stored::kTotalEarning, store.getInt(stored::kTotalEarning) + kRewardAmount);
   const int32_t balance = store.getInt(stored::kTotalEarning);
-  if (sceneIndex == 0) refreshLabel(mainMenuScript, balance);
-  if (sceneIndex == 1) {
+  if (sceneIndex == scene::kMainMenu) refreshLabel(mainMenuScript, balance);
+  if (sceneIndex == scene::kSelection) {
     refreshLabel(modeSelectionScript, balance);
     refreshLabel(cityLevelSelectionScript, balance);
   }
-  if (sceneIndex == 2) refreshLabel(trainSelectionScript, balance);
+  if (sceneIndex == scene::kTrainSelection) refreshLabel(trainSelectionScript, balance);
 }
 
 void myAdManager::refreshLabel(const sb::Ref<sb::Component>& controller, int32_t balance) {

@@ -302,9 +302,9 @@ void World::finishDestroys() {
 
 // --- Scenes ------------------------------------------------------------------------------------
 
-int World::buildIndexOf(std::string_view scene) {
-  for (int i = 0; i < static_cast<int>(std::size(kBuildList)); ++i)
-    if (scene == kBuildList[i]) return i;
+int World::buildIndexOf(std::string_view scene) const {
+  for (size_t i = 0; i < buildList_.size(); ++i)
+    if (scene == buildList_[i]) return static_cast<int>(i);
   return -1;
 }
 
