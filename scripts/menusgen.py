@@ -130,6 +130,12 @@ def title(s, y=-70, size=64, sub=None):
     return out
 
 # ---------------------------------------------------------------- MainMenu
+def video_offer(*button_ids):
+    """Shows the screen's watch-video buttons only while a rewarded video can be shown."""
+    return obj("VideoOffer", [{"type": "VideoOffer",
+                               "buttons": [{"ref": b} for b in button_ids]}])
+
+
 def main_menu():
     mm = lambda op: call("controller", "MainMenu", op)
     menu = canvas("MenuCanvas", 0, title("SWITCHBACK", -80, 84, "Drive the line. Take the turns. Stop on the mark.") + [
@@ -137,7 +143,7 @@ def main_menu():
         button("Play", "PLAY", ui_rect((0.5, 0.5), (0, 10), (380, 120)), GREEN, mm("PlayButton"),
                font=56),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0.5), (0, -110), (380, 76)), PURPLE,
-               mm("WatchAdsButton"), font=28),
+               mm("WatchAdsButton"), font=28, oid="watchVideo"),
         button("Settings", "SETTINGS", ui_rect((0, 0), (30, 30), (230, 76), pivot=(0, 0)), BLUE,
                mm("SettingsButton"), font=28),
         button("RateUs", "RATE US", ui_rect((0.5, 0), (-250, 30), (220, 76), pivot=(0.5, 0)), ORANGE,
@@ -185,7 +191,8 @@ def main_menu():
         prefab("prefabs/train_model_1.json", oid="showTrain", pos=[0, 0, 34], rot=[0, 180, 0])])
     objs = [music, click_source(), cam("MenuCamera", [7, 5, -4], [12, -25, 0]), sun(), world3d,
             menu, prefab("prefabs/settings_panel.json", oid="settingsPanel"), exit_prompt,
-            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller,
+            video_offer("watchVideo")]
     # The ad manager, the analytics and the remote ad switch (their own prefab).
     objs.insert(1, prefab("prefabs/ad_services.json"))
     save("scenes/MainMenu.json", {"objects": objs})
@@ -249,7 +256,7 @@ def selection():
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                ms("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28, oid="modeWatchVideo"),
     ], oid="modePanel")
     city_levels = [level_button("CityLevelSelection", "cityGrid", k, 0) for k in range(1, 11)]
     city = obj("CityLevelGrid", [full(), image([0.1, 0.16, 0.3], 1.0),
@@ -266,7 +273,7 @@ def selection():
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                cg("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28, oid="cityWatchVideo"),
     ], oid="cityGrid", active=False)
     forest_levels = [level_button("ForestLevelSelection", "forestGrid", k, 1) for k in range(1, 11)]
     forest = obj("ForestLevelGrid", [full(), image([0.08, 0.24, 0.14], 1.0),
@@ -282,7 +289,8 @@ def selection():
             obj("Backdrop", None, scenery() + [
                 prefab("prefabs/train_model_2.json", oid="showTrain", pos=[0, 0, 30], rot=[0, 180, 0])]),
             ui, prefab("prefabs/settings_panel.json", oid="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", oid="loading")]
+            prefab("prefabs/loading_overlay.json", oid="loading"),
+            video_offer("modeWatchVideo", "cityWatchVideo")]
     save("scenes/Selection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- TrainSelection
@@ -309,9 +317,9 @@ def train_selection():
                      pos=[0, 0, 0], rot=[0, 35, 0])
     dialog = lambda name, oid, head, body, buttons: obj(name, [{"type": "Canvas", "sortOrder": 25}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(640, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
-              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (580, 60)), GOLD, True),
-                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (600, 40)))] + buttons)],
+        panel("Window", ui_rect(size=(760, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (720, 60)), GOLD, True),
+                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (720, 40)))] + buttons)],
         oid=oid, active=False)
     buy = dialog("BuyDialog", "buyDialog", "Buy this train?",
                  "The price is taken from your money.", [
@@ -344,7 +352,7 @@ def train_selection():
         button("Settings", "SETTINGS", ui_rect((0, 1), (30, -30), (230, 70), pivot=(0, 1)), BLUE,
                ts("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), font=28, oid="shopWatchVideo"),
     ])
     controller = obj("TrainSelectionController", [{
         "type": "TrainSelection", "trains": [{"ref": "train%d" % i} for i in range(4)],
@@ -363,7 +371,8 @@ def train_selection():
     objs = [click_source(), cam("ShopCamera", [0, 12, -31], [17, 0, 0], fov=50), sun(),
             obj("Shed", None, shed), all_trains, ui, buy, cash,
             prefab("prefabs/settings_panel.json", oid="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller,
+            video_offer("shopWatchVideo")]
     save("scenes/TrainSelection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- CutScene
@@ -420,34 +429,36 @@ def cut_scene():
 # ---------------------------------------------------------------- GameOver
 def game_over():
     go = lambda op: call("controller", "GameOver", op)
-    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 60), (700, 360)),
+    # Both outcomes share the earning panel and the two buttons along the bottom; next level sits
+    # on its own above them, so the bottom row stays centred whether or not it shows.
+    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 120), (760, 260)),
                      [0.1, 0.2, 0.14], 0.95, radius=30, outline=(GOLD, 5), children=[
-        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -70), (660, 80)), GOLD, True),
-        text("Sub", "A gentle stop. Well driven!", 30, ui_rect((0.5, 0.6), size=(640, 44))),
-        panel("Reward", ui_rect((0.5, 0), (0, 50), (360, 90), pivot=(0.5, 0)), [0.08, 0.1, 0.14],
-              radius=24, outline=(GOLD, 3), children=[
-            text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
-                 (0.85, 0.9, 1), align="left"),
-            text("Earning", "$ 0", 48, ui_rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
-                 True, align="right", oid="earningText")])],
+        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), GOLD, True),
+        text("Sub", "A gentle stop. Well driven!", 30, ui_rect((0.5, 0.35), size=(720, 44)))],
         oid="completeDialog", active=False)
-    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 60), (700, 360)), [0.28, 0.08, 0.08],
+    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (760, 260)), [0.28, 0.08, 0.08],
                    0.95, radius=30, outline=(RED, 5), children=[
-        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -70), (660, 80)), [1, 0.5, 0.45], True),
+        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), [1, 0.5, 0.45], True),
         text("Sub", "Watch your speed, the turns and the crossings.", 28,
-             ui_rect((0.5, 0.5), size=(660, 44))),
-        text("Hint", "Try again!", 36, ui_rect((0.5, 0.25), size=(660, 50)), bold=True)],
+             ui_rect((0.5, 0.45), size=(720, 44))),
+        text("Hint", "Try again!", 36, ui_rect((0.5, 0.18), size=(720, 50)), bold=True)],
         oid="failedPanel", active=False)
+    reward = panel("Reward", ui_rect((0.5, 0.5), (0, -55), (360, 70)), [0.08, 0.1, 0.14],
+                   radius=24, outline=(GOLD, 3), children=[
+        text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
+             (0.85, 0.9, 1), align="left"),
+        text("Earning", "$ 0", 48, ui_rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
+             True, align="right", oid="earningText")])
     ui = canvas("ResultCanvas", 0, [
         panel("Shade", full(), [0.04, 0.06, 0.1], 0.55),
         text("Title", "RESULT", 44, ui_rect((0.5, 1), (0, -50), (600, 60)), (0.85, 0.9, 1), True),
-        complete, failed,
-        button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-330, 60), (280, 90), pivot=(0.5, 0)),
+        complete, failed, reward,
+        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0.5), (0, -150), (300, 80)), GREEN,
+               go("NextLevelbtn"), oid="nextBtn", font=32),
+        button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-165, 60), (280, 90), pivot=(0.5, 0)),
                GREY, go("GotoMainMenubtn"), font=32),
-        button("Restart", "RESTART", ui_rect((0.5, 0), (0, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
+        button("Restart", "RESTART", ui_rect((0.5, 0), (165, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
                go("RestartLevelbtn"), font=32),
-        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0), (330, 60), (280, 90), pivot=(0.5, 0)),
-               GREEN, go("NextLevelbtn"), oid="nextBtn", font=32),
     ])
     controller = obj("GameOverController", [{
         "type": "GameOver", "Loading": {"ref": "loading"},
