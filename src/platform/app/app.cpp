@@ -104,6 +104,7 @@ bool App::setUp(std::string& error) {
   for (const auto& line : earlySaveLines_) log.write(line);
   earlySaveLines_.clear();
   world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
+  world_->setBuildList(hooks_.buildList);
   EngineBackends::registerTypes(world_->registry());
   if (hooks_.registerTypes) hooks_.registerTypes(world_->registry());
   backends_ = std::make_unique<EngineBackends>(*world_);
@@ -117,7 +118,11 @@ bool App::setUp(std::string& error) {
 
 bool App::launch(std::string& error) {
   std::string faults;
-  if (world_->loadSceneNow(kBuildList[0], &faults)) return true;
+  if (world_->buildList().empty()) {
+    error = "the game names no scene to start in (its build list is empty)";
+    return false;
+  }
+  if (world_->loadSceneNow(world_->buildList().front(), &faults)) return true;
   error = faults;
   while (!error.empty() && error.back() == '\n') error.pop_back();
   return false;

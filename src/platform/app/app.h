@@ -31,7 +31,7 @@ class App : public ScenarioHost {
 
   World& world() override { return *world_; }
   const Options& options() const { return options_; }
-  // Loads build index 0 ("MainMenu"); false with the faults in `error`.
+  // Loads build index 0 of the game's build list; false with the faults in `error`.
   bool launch(std::string& error) override;
   // One headless frame of exactly 1/60 s.
   void step() override;
