@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "platform/core/json_tree.h"
+#include "platform/core/worker_threads.h"
 #include "platform/core/world.h"
 
 // Sections: 1. descriptions  2. the parser (objects, prefabs, values)  3. reference resolution
@@ -251,7 +252,8 @@ class Parser {
     for (JsonValue o : objects) findPrefabs(o, prefabs);
     // A menu's handful of small prefabs parse in less time than it takes to start and wake
     // workers on a busy machine (measured: 2 ms serial, 5 ms with workers); levels are the case.
-    if (prefabs.size() < kReadAheadFrom) return;
+    // Without worker threads (the browser build) every prefab parses where it is met.
+    if (!kWorkerThreads || prefabs.size() < kReadAheadFrom) return;
     for (const std::string& p : prefabs) {
       auto promise = std::make_shared<std::promise<void>>();
       ahead_.push_back(Ahead{p, std::make_shared<PrefabParse>(), promise->get_future().share(),
@@ -342,7 +344,19 @@ class Parser {
   std::vector<size_t> order_;         // indices into ahead_, in the order they are parsed
   std::atomic<size_t> nextOrder_{0};  // the next of order_ to claim
   size_t nextAhead_ = 0;
-  std::vector<std::jthread> threads_;  // joined before ahead_ goes (declared after it)
+  // Joined before ahead_ goes (declared after it). A thread that joins itself when it goes, as
+  // std::jthread would (which not every standard library the engine builds with has).
+  struct JoiningThread {
+    std::thread thread;
+    template <class F>
+    explicit JoiningThread(F&& f) : thread(std::forward<F>(f)) {}
+    JoiningThread(JoiningThread&&) noexcept = default;
+    JoiningThread& operator=(JoiningThread&&) = delete;
+    ~JoiningThread() {
+      if (thread.joinable()) thread.join();
+    }
+  };
+  std::vector<JoiningThread> threads_;
 
  private:
   void fault(const std::string& file, const Where& where, const std::string& message) {
