@@ -13,104 +13,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "alloc_counter.h"
-#include "game.h"
-#include "gameplay/game_manager.h"
-#include "platform/app/engine_backends.h"
-#include "platform/core/world.h"
-#include "platform/path/path_follower.h"
-#include "platform/store/save_store.h"
-#include "platform/ui/slider.h"
+#include "driving_game.h"
 
 namespace {
 
-std::string assetsDir() {
-  const char* assets = std::getenv("SB_ASSETS");
-  return assets && *assets ? assets : SB_SOURCE_DIR "/assets";
-}
-
-// The game as `switchback --headless` builds it, with a fresh save of its own.
-struct Game {
-  Game() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sb_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data())) saveDir = pattern;
-    store = sb::openSaveStore(saveDir, [](const std::string&) {});
-    world = std::make_unique<sb::World>(*store);
-    world->log().setEcho(false);
-    world->setAssetsDir(assetsDir());
-    sb::EngineBackends::registerTypes(world->registry());
-    game::registerStateTypes(world->registry());
-    game::registerGameplayTypes(world->registry());
-    game::registerMenuTypes(world->registry());
-    game::registerAdsTypes(world->registry());
-    backends = std::make_unique<sb::EngineBackends>(*world);
-    sb::EngineBackends::Settings settings;
-    settings.windowed = false;
-    settings.saveDir = saveDir;
-    ok = backends->install(settings, error);
-  }
-  ~Game() {
-    backends.reset();
-    world.reset();
-    store.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(saveDir, ec);
-  }
-
-  // The menus' choice of level and train, then the scene, then the throttle open: the train
-  // accelerates for `warmUp` frames before anything is measured.
-  bool drive(bool city, int level, int train, int warmUp) {
-    store->setInt("CityMode", city ? 1 : 0);
-    store->setInt("ForestMode", city ? 0 : 1);
-    store->setInt(city ? "CityLevel" : "ForestLevel", level);
-    store->setInt("Train", train);
-    if (!world->loadSceneNow("GamePlay", &error)) return false;
-    world->frame(1.0f / 60);  // set-up runs
-    manager = world->findObjectOfType<game::GameManager>();
-    if (!manager || !manager->trainSlider) {
-      error = "GamePlay has no GameManager with a speed slider";
-      return false;
-    }
-    sb::Slider* slider = manager->trainSlider.get();
-    slider->setValue(slider->maxValue() * 0.6f);
-    for (int i = 0; i < warmUp; ++i) world->frame(1.0f / 60);
-    return stillDriving();
-  }
-
-  bool stillDriving() {
-    if (world->activeSceneName() != "GamePlay") {
-      error = "the level ended during the measurement";
-      return false;
-    }
-    sb::PathFollower* follower = manager->engineFollower("bench");
-    if (!follower || follower->followSpeed() <= 0.0f) {
-      error = "the train is not moving";
-      return false;
-    }
-    return true;
-  }
-
-  std::string saveDir;
-  std::unique_ptr<sb::Store> store;
-  std::unique_ptr<sb::World> world;
-  std::unique_ptr<sb::EngineBackends> backends;
-  game::GameManager* manager = nullptr;
-  bool ok = false;
-  std::string error;
-};
-
-constexpr int kWarmUpFrames = 120;    // 2 s: every sound started, every lookup cached
-constexpr int kMeasuredFrames = 600;  // 10 s of driving, well short of any level's end
-
 // args: mode (1 city, 0 forest), level, train.
 void BM_GamePlayFrame(benchmark::State& state) {
-  Game g;
+  sbbench::DrivingGame g;
   const bool city = state.range(0) != 0;
-  if (!g.ok || !g.drive(city, int(state.range(1)), int(state.range(2)), kWarmUpFrames)) {
+  if (!g.ok || !g.drive(city, int(state.range(1)), int(state.range(2)), sbbench::kWarmUpFrames)) {
     state.SkipWithError(g.error.c_str());
     return;
   }
@@ -127,13 +41,13 @@ BENCHMARK(BM_GamePlayFrame)
     ->Args({1, 5, 0})
     ->Args({0, 5, 2})
     ->Args({1, 10, 3})
-    ->Iterations(kMeasuredFrames)
+    ->Iterations(sbbench::kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
 
 // One scene load from its files: read, parse, check, build and wake. The scene before it is
 // unloaded outside the measurement, so every scene is timed on its own.
 void BM_LoadScene(benchmark::State& state, const char* scene) {
-  Game g;
+  sbbench::DrivingGame g;
   if (!g.ok) {
     state.SkipWithError(g.error.c_str());
     return;
@@ -166,8 +80,8 @@ extern "C" __attribute__((noinline)) void sbbench_measured_frames(sb::World* wor
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--callgrind-frames") == 0) {
-    Game g;
-    if (!g.ok || !g.drive(true, 5, 0, kWarmUpFrames)) {
+    sbbench::DrivingGame g;
+    if (!g.ok || !g.drive(true, 5, 0, sbbench::kWarmUpFrames)) {
       std::fprintf(stderr, "bench_gameplay: %s\n", g.error.c_str());
       return 1;
     }

@@ -1,90 +1,23 @@
 #!/usr/bin/env python3
 # Writes the menu scenes (MainMenu, Selection, TrainSelection, CutScene, GameOver) and their
 # prefabs into assets/. The generated JSON is committed; run this after changing a menu layout.
-import json, os
-A = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+import os
+import sys
+from functools import partial
 
-def tr(pos=None, rot=None, scale=None):
-    t = {}
-    if pos is not None: t["position"] = pos
-    if rot is not None: t["rotation"] = rot
-    if scale is not None: t["scale"] = scale
-    return t
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-def obj(name, comps=None, children=None, id=None, active=None, t=None, tag=None):
-    o = {"name": name}
-    if id: o["id"] = id
-    if tag: o["tag"] = tag
-    if active is not None: o["active"] = active
-    if t: o["transform"] = t
-    if comps: o["components"] = comps
-    if children: o["children"] = children
-    return o
+from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
+                            panel, part, prefab, text, ui_rect)
 
-def mesh(name, shape, color, pos, scale, rot=None, emissive=False, static=False, shadow=None, id=None):
-    c = {"type": "MeshRenderer", "mesh": shape, "color": color}
-    if emissive: c["emissive"] = True
-    if static: c["isStatic"] = True
-    if shadow is not None: c["castShadow"] = shadow
-    return obj(name, [c], t=tr(pos, rot, scale), id=id)
+# Menu models are placed as they are, unbatched, unless a call says static=True.
+model_part = partial(part, static=False)
+OUT = Outputs()
 
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
-    r = {"type": "UIRect", "anchor": [anchor[0], anchor[1], 0], "position": [pos[0], pos[1], 0],
-         "size": [size[0], size[1], 0]}
-    if pivot: r["pivot"] = [pivot[0], pivot[1], 0]
-    if stretch: r["stretch"] = True
-    return r
-
-def full(): return rect(stretch=True, size=(0, 0))
-
-def image(color, alpha=1.0, radius=0, outline=None, raycast=True):
-    c = {"type": "Image", "color": color, "alpha": alpha}
-    if radius: c["cornerRadius"] = radius
-    if outline: c["outlineColor"] = outline[0]; c["outlineWidth"] = outline[1]
-    if not raycast: c["raycastTarget"] = False
-    return c
-
-def text(name, s, size, r, color=(1, 1, 1), bold=False, align=None, id=None, active=None):
-    c = {"type": "Text", "text": s, "fontSize": size, "color": list(color)}
-    if bold: c["bold"] = True
-    if align: c["alignment"] = align
-    return obj(name, [r, c], id=id, active=active)
-
-def panel(name, r, color, alpha=1.0, radius=0, children=None, id=None, active=None, outline=None,
-          raycast=True, extra=None):
-    comps = [r, image(color, alpha, radius, outline, raycast)] + (extra or [])
-    return obj(name, comps, children, id=id, active=active)
-
-def bind(ref, comp, call, arg=None):
-    b = {"target": {"ref": ref, "component": comp}, "call": call}
-    if arg is not None: b["arg"] = arg
-    return b
-
-def button(name, label, r, color, binding, id=None, active=None, size=34, enabled=True,
-           children=None, text_color=(1, 1, 1)):
-    btn = {"type": "Button", "onClick": [binding]}
-    if not enabled: btn["enabled"] = False
-    kids = [text("Label", label, size, full(), color=text_color, bold=True)] + (children or [])
-    return obj(name, [r, image(color, 1.0, 18, ((0.08, 0.08, 0.1), 3)), btn], kids, id=id,
-               active=active)
-
-def canvas(name, sort, children, id=None, active=None, extra=None):
-    return obj(name, [{"type": "Canvas", "sortOrder": sort}] + (extra or []), children, id=id,
-               active=active)
-
-def prefab(path, id=None, name=None, active=None, t=None, overrides=None):
-    o = {"prefab": path}
-    if id: o["id"] = id
-    if name: o["name"] = name
-    if active is not None: o["active"] = active
-    if t: o["transform"] = t
-    if overrides: o["overrides"] = overrides
-    return o
 
 def save(path, data):
-    with open(os.path.join(A, path), "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    OUT.add(path, indented_json(data))
+
 
 # Colours
 GOLD = [1.0, 0.78, 0.18]
@@ -100,23 +33,23 @@ PURPLE = [0.5, 0.3, 0.75]
 def loading_overlay():
     return canvas("LoadingOverlay", 100, [
         panel("Backdrop", full(), [0.05, 0.07, 0.1], 0.96, children=[
-            text("Title", "SWITCHBACK", 56, rect((0.5, 0.62), size=(900, 80)), GOLD, bold=True),
-            text("Loading", "Loading...", 44, rect((0.5, 0.45), size=(600, 70)), bold=True),
-            panel("Bar", rect((0.5, 0.34), size=(520, 18)), [0.2, 0.24, 0.3], radius=9, children=[
-                panel("Fill", rect((0, 0.5), size=(320, 18), pivot=(0, 0.5)), GOLD, radius=9)]),
+            text("Title", "SWITCHBACK", 56, ui_rect((0.5, 0.62), size=(900, 80)), GOLD, bold=True),
+            text("Loading", "Loading...", 44, ui_rect((0.5, 0.45), size=(600, 70)), bold=True),
+            panel("Bar", ui_rect((0.5, 0.34), size=(520, 18)), [0.2, 0.24, 0.3], radius=9, children=[
+                panel("Fill", ui_rect((0, 0.5), size=(320, 18), pivot=(0, 0.5)), GOLD, radius=9)]),
             text("Tip", "Tip: slow down before the stop sign for a gentle stop.", 24,
-                 rect((0.5, 0.18), size=(1000, 40)), (0.75, 0.8, 0.88)),
-        ])], id="overlay", active=False)
+                 ui_rect((0.5, 0.18), size=(1000, 40)), (0.75, 0.8, 0.88)),
+        ])], oid="overlay", active=False)
 
 def switch_row(label, y, on_id, off_id, on_op, off_op):
-    return panel(label + "Row", rect((0.5, 0.5), (0, y), (460, 80)), [0.16, 0.2, 0.28], radius=14,
+    return panel(label + "Row", ui_rect((0.5, 0.5), (0, y), (460, 80)), [0.16, 0.2, 0.28], radius=14,
                  children=[
-        text("Label", label, 34, rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)), bold=True,
+        text("Label", label, 34, ui_rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)), bold=True,
              align="left"),
-        button(label + "On", "ON", rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), GREEN,
-               bind("panel", "Settings", on_op), id=on_id),
-        button(label + "Off", "OFF", rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), RED,
-               bind("panel", "Settings", off_op), id=off_id, active=False),
+        button(label + "On", "ON", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), GREEN,
+               call("panel", "Settings", on_op), oid=on_id),
+        button(label + "Off", "OFF", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), RED,
+               call("panel", "Settings", off_op), oid=off_id, active=False),
     ])
 
 def settings_panel():
@@ -126,17 +59,17 @@ def settings_panel():
               "musicOnButton": {"ref": "musicOn"}, "musicOffButton": {"ref": "musicOff"}}]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", rect(size=(600, 460)), [0.1, 0.13, 0.2], radius=28,
+        panel("Window", ui_rect(size=(600, 460)), [0.1, 0.13, 0.2], radius=28,
               outline=([1.0, 0.78, 0.18], 4), children=[
-            text("Title", "SETTINGS", 48, rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
+            text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
             switch_row("Sound", 55, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
             switch_row("Music", -45, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
-            button("Back", "BACK", rect((0.5, 0), (0, 60), (240, 70)), BLUE,
-                   bind("panel", "Settings", "BackButton")),
-            button("Close", "X", rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,
-                   bind("panel", "Settings", "CLoseButton")),
+            button("Back", "BACK", ui_rect((0.5, 0), (0, 60), (240, 70)), BLUE,
+                   call("panel", "Settings", "BackButton")),
+            button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,
+                   call("panel", "Settings", "CLoseButton")),
         ]),
-    ], id="panel", active=False)
+    ], oid="panel", active=False)
 
 TRAINS = [
     # name, body, accent, roof, style
@@ -150,62 +83,62 @@ def wheels():
     out = []
     for i, z in enumerate([-2.6, -1.2, 1.2, 2.6]):
         for side, x in (("L", -1.05), ("R", 1.05)):
-            out.append(mesh("Wheel%s%d" % (side, i), "cylinder", [0.15, 0.15, 0.16], [x, 0.55, z],
+            out.append(model_part("Wheel%s%d" % (side, i), "cylinder", [0.15, 0.15, 0.16], [x, 0.55, z],
                             [1.0, 0.22, 1.0], rot=[0, 0, 90]))
     return out
 
 def train_model(idx):
     name, body, accent, roof, style = TRAINS[idx]
-    parts = [mesh("Chassis", "box", [0.18, 0.18, 0.2], [0, 0.9, 0], [2.3, 0.35, 7.6])]
+    parts = [model_part("Chassis", "box", [0.18, 0.18, 0.2], [0, 0.9, 0], [2.3, 0.35, 7.6])]
     parts += wheels()
     glass = [0.12, 0.2, 0.32]
     if style == "steam":
         parts += [
-            mesh("Boiler", "cylinder", body, [0, 2.0, 1.0], [1.9, 4.6, 1.9], rot=[90, 0, 0]),
-            mesh("BoilerBand", "cylinder", accent, [0, 2.0, 0.2], [1.95, 0.25, 1.95], rot=[90, 0, 0]),
-            mesh("SmokeBox", "cylinder", [0.05, 0.05, 0.06], [0, 2.0, 3.35], [1.7, 0.3, 1.7],
+            model_part("Boiler", "cylinder", body, [0, 2.0, 1.0], [1.9, 4.6, 1.9], rot=[90, 0, 0]),
+            model_part("BoilerBand", "cylinder", accent, [0, 2.0, 0.2], [1.95, 0.25, 1.95], rot=[90, 0, 0]),
+            model_part("SmokeBox", "cylinder", [0.05, 0.05, 0.06], [0, 2.0, 3.35], [1.7, 0.3, 1.7],
                  rot=[90, 0, 0]),
-            mesh("Chimney", "cylinder", [0.06, 0.06, 0.07], [0, 3.3, 2.6], [0.5, 1.0, 0.5]),
-            mesh("Dome", "sphere", accent, [0, 3.0, 0.6], [0.8, 0.7, 0.8]),
-            mesh("Cab", "box", body, [0, 2.4, -2.6], [2.5, 2.6, 2.2]),
-            mesh("CabRoof", "box", accent, [0, 3.8, -2.6], [2.8, 0.2, 2.5]),
-            mesh("CabWindowL", "box", glass, [-1.26, 2.9, -2.6], [0.05, 0.8, 1.2]),
-            mesh("CabWindowR", "box", glass, [1.26, 2.9, -2.6], [0.05, 0.8, 1.2]),
-            mesh("Buffer", "box", accent, [0, 1.1, 3.9], [2.4, 0.35, 0.2]),
-            mesh("Headlamp", "sphere", [1.0, 0.95, 0.7], [0, 2.9, 3.55], [0.35, 0.35, 0.2],
+            model_part("Chimney", "cylinder", [0.06, 0.06, 0.07], [0, 3.3, 2.6], [0.5, 1.0, 0.5]),
+            model_part("Dome", "sphere", accent, [0, 3.0, 0.6], [0.8, 0.7, 0.8]),
+            model_part("Cab", "box", body, [0, 2.4, -2.6], [2.5, 2.6, 2.2]),
+            model_part("CabRoof", "box", accent, [0, 3.8, -2.6], [2.8, 0.2, 2.5]),
+            model_part("CabWindowL", "box", glass, [-1.26, 2.9, -2.6], [0.05, 0.8, 1.2]),
+            model_part("CabWindowR", "box", glass, [1.26, 2.9, -2.6], [0.05, 0.8, 1.2]),
+            model_part("Buffer", "box", accent, [0, 1.1, 3.9], [2.4, 0.35, 0.2]),
+            model_part("Headlamp", "sphere", [1.0, 0.95, 0.7], [0, 2.9, 3.55], [0.35, 0.35, 0.2],
                  emissive=True),
         ]
     elif style == "diesel":
         parts += [
-            mesh("Body", "box", body, [0, 2.2, -0.3], [2.5, 2.3, 6.4]),
-            mesh("Stripe", "box", accent, [0, 1.7, -0.3], [2.55, 0.35, 6.45]),
-            mesh("Roof", "box", roof, [0, 3.45, -0.3], [2.3, 0.2, 6.2]),
-            mesh("Nose", "box", body, [0, 1.9, 3.3], [2.4, 1.7, 1.0]),
-            mesh("NoseStripe", "box", accent, [0, 1.7, 3.31], [2.45, 0.35, 1.0]),
-            mesh("Windscreen", "box", glass, [0, 2.85, 2.86], [2.2, 0.7, 0.05]),
-            mesh("SideWindowL", "box", glass, [-1.26, 2.75, 2.0], [0.05, 0.6, 1.2]),
-            mesh("SideWindowR", "box", glass, [1.26, 2.75, 2.0], [0.05, 0.6, 1.2]),
-            mesh("Exhaust", "cylinder", [0.1, 0.1, 0.1], [0, 3.7, -1.5], [0.4, 0.4, 0.4]),
-            mesh("HeadlampL", "sphere", [1.0, 0.96, 0.75], [-0.8, 1.4, 3.82], [0.3, 0.3, 0.15],
+            model_part("Body", "box", body, [0, 2.2, -0.3], [2.5, 2.3, 6.4]),
+            model_part("Stripe", "box", accent, [0, 1.7, -0.3], [2.55, 0.35, 6.45]),
+            model_part("Roof", "box", roof, [0, 3.45, -0.3], [2.3, 0.2, 6.2]),
+            model_part("Nose", "box", body, [0, 1.9, 3.3], [2.4, 1.7, 1.0]),
+            model_part("NoseStripe", "box", accent, [0, 1.7, 3.31], [2.45, 0.35, 1.0]),
+            model_part("Windscreen", "box", glass, [0, 2.85, 2.86], [2.2, 0.7, 0.05]),
+            model_part("SideWindowL", "box", glass, [-1.26, 2.75, 2.0], [0.05, 0.6, 1.2]),
+            model_part("SideWindowR", "box", glass, [1.26, 2.75, 2.0], [0.05, 0.6, 1.2]),
+            model_part("Exhaust", "cylinder", [0.1, 0.1, 0.1], [0, 3.7, -1.5], [0.4, 0.4, 0.4]),
+            model_part("HeadlampL", "sphere", [1.0, 0.96, 0.75], [-0.8, 1.4, 3.82], [0.3, 0.3, 0.15],
                  emissive=True),
-            mesh("HeadlampR", "sphere", [1.0, 0.96, 0.75], [0.8, 1.4, 3.82], [0.3, 0.3, 0.15],
+            model_part("HeadlampR", "sphere", [1.0, 0.96, 0.75], [0.8, 1.4, 3.82], [0.3, 0.3, 0.15],
                  emissive=True),
         ]
     else:
         parts += [
-            mesh("Body", "box", body, [0, 2.1, -0.8], [2.5, 2.2, 5.6]),
-            mesh("Stripe", "box", accent, [0, 1.6, -0.3], [2.55, 0.3, 6.6]),
-            mesh("Roof", "cylinder", body, [0, 3.2, -0.8], [2.5, 5.6, 0.6], rot=[90, 0, 0]),
-            mesh("Nose", "cone", body, [0, 1.9, 3.4], [2.4, 3.0, 2.0], rot=[90, 0, 0]),
-            mesh("NoseTip", "sphere", accent, [0, 1.8, 4.8], [0.6, 0.5, 0.5]),
-            mesh("Windscreen", "box", glass, [0, 2.65, 2.2], [2.0, 0.55, 1.0], rot=[-25, 0, 0]),
-            mesh("WindowBand", "box", glass, [0, 2.5, -1.0], [2.56, 0.5, 4.6]),
-            mesh("Pantograph", "box", [0.3, 0.3, 0.32], [0, 3.7, -2.0], [0.1, 0.6, 1.4],
+            model_part("Body", "box", body, [0, 2.1, -0.8], [2.5, 2.2, 5.6]),
+            model_part("Stripe", "box", accent, [0, 1.6, -0.3], [2.55, 0.3, 6.6]),
+            model_part("Roof", "cylinder", body, [0, 3.2, -0.8], [2.5, 5.6, 0.6], rot=[90, 0, 0]),
+            model_part("Nose", "cone", body, [0, 1.9, 3.4], [2.4, 3.0, 2.0], rot=[90, 0, 0]),
+            model_part("NoseTip", "sphere", accent, [0, 1.8, 4.8], [0.6, 0.5, 0.5]),
+            model_part("Windscreen", "box", glass, [0, 2.65, 2.2], [2.0, 0.55, 1.0], rot=[-25, 0, 0]),
+            model_part("WindowBand", "box", glass, [0, 2.5, -1.0], [2.56, 0.5, 4.6]),
+            model_part("Pantograph", "box", [0.3, 0.3, 0.32], [0, 3.7, -2.0], [0.1, 0.6, 1.4],
                  rot=[30, 0, 0]),
-            mesh("Headlamp", "sphere", [1.0, 0.96, 0.8], [0, 1.3, 4.5], [0.5, 0.2, 0.2],
+            model_part("Headlamp", "sphere", [1.0, 0.96, 0.8], [0, 1.3, 4.5], [0.5, 0.2, 0.2],
                  emissive=True),
         ]
-    return obj("TrainModel" + str(idx), None, parts, id="model")
+    return obj("TrainModel" + str(idx), None, parts, oid="model")
 
 save("prefabs/loading_overlay.json", loading_overlay())
 save("prefabs/settings_panel.json", settings_panel())
@@ -214,96 +147,96 @@ for i in range(4):
 
 # ---------------------------------------------------------------- shared scenery
 def scenery(static=True, trees=True, forest=False):
-    out = [mesh("Ground", "plane", [0.3, 0.55, 0.25] if not forest else [0.2, 0.42, 0.2],
+    out = [model_part("Ground", "plane", [0.3, 0.55, 0.25] if not forest else [0.2, 0.42, 0.2],
                 [0, 0, 0], [400, 1, 400], static=static, shadow=False),
-           mesh("Ballast", "box", [0.45, 0.42, 0.38], [0, 0.1, 0], [4.2, 0.2, 400], static=static,
+           model_part("Ballast", "box", [0.45, 0.42, 0.38], [0, 0.1, 0], [4.2, 0.2, 400], static=static,
                 shadow=False),
-           mesh("RailL", "box", [0.55, 0.55, 0.6], [-0.75, 0.3, 0], [0.15, 0.2, 400],
+           model_part("RailL", "box", [0.55, 0.55, 0.6], [-0.75, 0.3, 0], [0.15, 0.2, 400],
                 static=static, shadow=False),
-           mesh("RailR", "box", [0.55, 0.55, 0.6], [0.75, 0.3, 0], [0.15, 0.2, 400],
+           model_part("RailR", "box", [0.55, 0.55, 0.6], [0.75, 0.3, 0], [0.15, 0.2, 400],
                 static=static, shadow=False)]
     for i in range(-20, 40):
-        out.append(mesh("Sleeper%d" % (i + 20), "box", [0.35, 0.25, 0.15], [0, 0.2, i * 1.5],
+        out.append(model_part("Sleeper%d" % (i + 20), "box", [0.35, 0.25, 0.15], [0, 0.2, i * 1.5],
                         [3.0, 0.12, 0.4], static=static, shadow=False))
     if trees:
         spots = [(-9, 6), (-12, 18), (-7, 30), (10, 10), (14, 24), (8, 40), (-16, 44), (18, 50),
                  (-6, 60), (12, 66), (-20, 12), (22, 32)]
         for n, (x, z) in enumerate(spots):
             h = 5 + (n % 3)
-            out.append(mesh("Trunk%d" % n, "cylinder", [0.4, 0.27, 0.15], [x, h * 0.2, z],
+            out.append(model_part("Trunk%d" % n, "cylinder", [0.4, 0.27, 0.15], [x, h * 0.2, z],
                             [0.6, h * 0.4, 0.6], static=static))
-            out.append(mesh("Crown%d" % n, "cone", [0.12, 0.42 - 0.04 * (n % 3), 0.18],
+            out.append(model_part("Crown%d" % n, "cone", [0.12, 0.42 - 0.04 * (n % 3), 0.18],
                             [x, h * 0.4 + 2.0, z], [3.4, h, 3.4], static=static))
-    out += [mesh("HillA", "sphere", [0.28, 0.5, 0.26], [-60, -8, 120], [90, 40, 60], static=static,
+    out += [model_part("HillA", "sphere", [0.28, 0.5, 0.26], [-60, -8, 120], [90, 40, 60], static=static,
                  shadow=False),
-            mesh("HillB", "sphere", [0.32, 0.52, 0.3], [70, -10, 140], [110, 45, 70],
+            model_part("HillB", "sphere", [0.32, 0.52, 0.3], [70, -10, 140], [110, 45, 70],
                  static=static, shadow=False)]
     return out
 
 def sun():
-    return obj("Sun", [{"type": "Light", "intensity": 1.0}], t=tr(rot=[50, -30, 0]))
+    return obj("Sun", [{"type": "Light", "intensity": 1.0}], rot=[50, -30, 0])
 
-def cam(name, pos, rot, id=None, active=None, fov=55):
+def cam(name, pos, rot, oid=None, active=None, fov=55):
     return obj(name, [{"type": "Camera", "fieldOfView": fov, "fogStart": 80, "fogEnd": 300}],
-               t=tr(pos, rot), id=id, active=active)
+               pos=pos, rot=rot, oid=oid, active=active)
 
-def click_source(id="clickSound", clip="click", name="ClickSound"):
-    return obj(name, [{"type": "AudioSource", "clip": clip}], id=id)
+def click_source(oid="clickSound", clip="click", name="ClickSound"):
+    return obj(name, [{"type": "AudioSource", "clip": clip}], oid=oid)
 
-def money(id, s, anchor=(1, 1), pos=(-30, -30)):
-    return panel("Money", rect(anchor, pos, (260, 70), pivot=(1, 1)), [0.08, 0.1, 0.14], 0.85,
+def money(oid, s, anchor=(1, 1), pos=(-30, -30)):
+    return panel("Money", ui_rect(anchor, pos, (260, 70), pivot=(1, 1)), [0.08, 0.1, 0.14], 0.85,
                  radius=35, outline=(GOLD, 3), children=[
-        panel("Coin", rect((0, 0.5), (12, 0), (46, 46), pivot=(0, 0.5)), GOLD, radius=23),
-        text("Amount", s, 34, rect((0, 0.5), (70, 0), (180, 60), pivot=(0, 0.5)), GOLD, bold=True,
-             align="left", id=id)])
+        panel("Coin", ui_rect((0, 0.5), (12, 0), (46, 46), pivot=(0, 0.5)), GOLD, radius=23),
+        text("Amount", s, 34, ui_rect((0, 0.5), (70, 0), (180, 60), pivot=(0, 0.5)), GOLD, bold=True,
+             align="left", oid=oid)])
 
 def title(s, y=-70, size=64, sub=None):
-    out = [text("Title", s, size, rect((0.5, 1), (0, y), (1000, 90)), GOLD, bold=True)]
+    out = [text("Title", s, size, ui_rect((0.5, 1), (0, y), (1000, 90)), GOLD, bold=True)]
     if sub:
-        out.append(text("Subtitle", sub, 28, rect((0.5, 1), (0, y - 62), (1000, 40)),
+        out.append(text("Subtitle", sub, 28, ui_rect((0.5, 1), (0, y - 62), (1000, 40)),
                         (0.9, 0.93, 1.0)))
     return out
 
 # ---------------------------------------------------------------- MainMenu
 def main_menu():
-    mm = lambda op: bind("controller", "MainMenu", op)
+    mm = lambda op: call("controller", "MainMenu", op)
     menu = canvas("MenuCanvas", 0, title("SWITCHBACK", -80, 84, "Drive the line. Take the turns. Stop on the mark.") + [
         money("moneyLabel", "  $0"),
-        button("Play", "PLAY", rect((0.5, 0.5), (0, 10), (380, 120)), GREEN, mm("PlayButton"),
-               size=56),
-        button("WatchVideo", "WATCH VIDEO  +$100", rect((0.5, 0.5), (0, -110), (380, 76)), PURPLE,
-               mm("WatchAdsButton"), size=28),
-        button("Settings", "SETTINGS", rect((0, 0), (30, 30), (230, 76), pivot=(0, 0)), BLUE,
-               mm("SettingsButton"), size=28),
-        button("RateUs", "RATE US", rect((0.5, 0), (-250, 30), (220, 76), pivot=(0.5, 0)), ORANGE,
-               mm("RateUsButton"), size=28),
-        button("MoreGames", "MORE GAMES", rect((0.5, 0), (0, 30), (240, 76), pivot=(0.5, 0)),
-               ORANGE, mm("MoreGamesButton"), size=28),
-        button("Privacy", "PRIVACY", rect((0.5, 0), (250, 30), (220, 76), pivot=(0.5, 0)), GREY,
-               mm("PrivacyPolicyButton"), size=28),
-        button("Exit", "EXIT", rect((1, 0), (-30, 30), (200, 76), pivot=(1, 0)), RED,
-               mm("ExitButton"), size=28),
-        obj("Help", [rect((0, 1), (30, -30), (160, 56), pivot=(0, 1)),
+        button("Play", "PLAY", ui_rect((0.5, 0.5), (0, 10), (380, 120)), GREEN, mm("PlayButton"),
+               font=56),
+        button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0.5), (0, -110), (380, 76)), PURPLE,
+               mm("WatchAdsButton"), font=28),
+        button("Settings", "SETTINGS", ui_rect((0, 0), (30, 30), (230, 76), pivot=(0, 0)), BLUE,
+               mm("SettingsButton"), font=28),
+        button("RateUs", "RATE US", ui_rect((0.5, 0), (-250, 30), (220, 76), pivot=(0.5, 0)), ORANGE,
+               mm("RateUsButton"), font=28),
+        button("MoreGames", "MORE GAMES", ui_rect((0.5, 0), (0, 30), (240, 76), pivot=(0.5, 0)),
+               ORANGE, mm("MoreGamesButton"), font=28),
+        button("Privacy", "PRIVACY", ui_rect((0.5, 0), (250, 30), (220, 76), pivot=(0.5, 0)), GREY,
+               mm("PrivacyPolicyButton"), font=28),
+        button("Exit", "EXIT", ui_rect((1, 0), (-30, 30), (200, 76), pivot=(1, 0)), RED,
+               mm("ExitButton"), font=28),
+        obj("Help", [ui_rect((0, 1), (30, -30), (160, 56), pivot=(0, 1)),
                      image(GREY, 1.0, 16, ((0.08, 0.08, 0.1), 3)),
-                     {"type": "Button", "onClick": [bind("help", "URLButton", "Click")]},
+                     {"type": "Button", "onClick": [call("help", "URLButton", "Click")]},
                      {"type": "URLButton", "url": "https://switchbackstudio.com/help"}],
-            [text("Label", "HELP", 26, full(), bold=True)], id="help"),
+            [text("Label", "HELP", 26, full(), bold=True)], oid="help"),
     ])
     exit_prompt = obj("ExitPrompt", [{"type": "Canvas", "sortOrder": 30},
                                      {"type": "Exit", "buttonSound": {"ref": "clickSound",
                                                                       "component": "AudioSource"}}],
         [panel("Dim", full(), [0, 0, 0], 0.6),
-         panel("Window", rect(size=(620, 320)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+         panel("Window", ui_rect(size=(620, 320)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
                children=[
-            text("Question", "Leave the station?", 44, rect((0.5, 1), (0, -70), (560, 60)), GOLD,
+            text("Question", "Leave the station?", 44, ui_rect((0.5, 1), (0, -70), (560, 60)), GOLD,
                  bold=True),
             text("Detail", "Do you really want to quit the game?", 28,
-                 rect((0.5, 0.5), (0, 10), (560, 40))),
-            button("Yes", "YES", rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), RED,
-                   bind("exitPrompt", "Exit", "ExitYesButton")),
-            button("No", "NO", rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
-                   bind("exitPrompt", "Exit", "ExitNoButton")),
-         ])], id="exitPrompt", active=False)
+                 ui_rect((0.5, 0.5), (0, 10), (560, 40))),
+            button("Yes", "YES", ui_rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), RED,
+                   call("exitPrompt", "Exit", "ExitYesButton")),
+            button("No", "NO", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
+                   call("exitPrompt", "Exit", "ExitNoButton")),
+         ])], oid="exitPrompt", active=False)
     controller = obj("MainMenuController", [{
         "type": "MainMenu", "loading": {"ref": "loading"}, "settingsPanel": {"ref": "settingsPanel"},
         "exitPanel": {"ref": "exitPrompt"},
@@ -312,41 +245,41 @@ def main_menu():
         "bgSound": {"ref": "bgMusic", "component": "AudioSource"},
         "rateUsUrl": "https://play.google.com/store/apps/details?id=com.switchbackstudio.switchback",
         "moreGamesUrl": "https://play.google.com/store/apps/developer?id=Switchback+Studio",
-        "privacyPolicyUrl": "https://switchbackstudio.com/privacy-policy"}], id="controller")
+        "privacyPolicyUrl": "https://switchbackstudio.com/privacy-policy"}], oid="controller")
     music = obj("BackgroundMusic", [
         {"type": "AudioSource", "clip": "MainMenuBG", "loop": True, "volume": 0.7},
-        {"type": "BGSound", "GamePlayBG": "GamePlayBG", "MainMenuBG": "MainMenuBG"}], id="bgMusic")
+        {"type": "BGSound", "GamePlayBG": "GamePlayBG", "MainMenuBG": "MainMenuBG"}], oid="bgMusic")
     world3d = obj("Backdrop", None, scenery() + [
-        prefab("prefabs/train_model_1.json", id="showTrain", t=tr([0, 0, 14], [0, -20, 0]))])
+        prefab("prefabs/train_model_1.json", oid="showTrain", pos=[0, 0, 14], rot=[0, -20, 0])])
     objs = [music, click_source(), cam("MenuCamera", [7, 5, -4], [12, -25, 0]), sun(), world3d,
-            menu, prefab("prefabs/settings_panel.json", id="settingsPanel"), exit_prompt,
-            prefab("prefabs/loading_overlay.json", id="loading"), controller]
+            menu, prefab("prefabs/settings_panel.json", oid="settingsPanel"), exit_prompt,
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     # The ad manager, the analytics and the remote ad switch (their own prefab).
     objs.insert(1, prefab("prefabs/ad_services.json"))
     save("scenes/MainMenu.json", {"objects": objs})
 
 # ---------------------------------------------------------------- Selection
 def level_button(mode_comp, ref, k, lock_child):
-    num = text("Number", str(k), 48, rect((0.5, 0.55), size=(120, 70)), bold=True)
+    num = text("Number", str(k), 48, ui_rect((0.5, 0.55), size=(120, 70)), bold=True)
     # A dimmed face with a padlock in its corner; the number and caption stay readable above it.
     lock = panel("Lock", full(), [0.05, 0.05, 0.08], 0.72, radius=18, children=[
-        panel("Shackle", rect((0.82, 0.86), size=(22, 20)), [0.8, 0.8, 0.85], radius=8),
-        panel("Body", rect((0.82, 0.76), size=(32, 24)), GOLD, radius=5)],
+        panel("Shackle", ui_rect((0.82, 0.86), size=(22, 20)), [0.8, 0.8, 0.85], radius=8),
+        panel("Body", ui_rect((0.82, 0.76), size=(32, 24)), GOLD, radius=5)],
         raycast=False)
-    stars = text("Caption", "Level %d" % k, 20, rect((0.5, 0.18), size=(140, 26)), (0.9, 0.95, 1))
+    stars = text("Caption", "Level %d" % k, 20, ui_rect((0.5, 0.18), size=(140, 26)), (0.9, 0.95, 1))
     kids = [lock, num, stars] if lock_child == 0 else [num, lock, stars]
     col, row = (k - 1) % 5, (k - 1) // 5
-    r = rect((0.5, 0.5), (-340 + col * 170, 70 - row * 180), (150, 150))
+    r = ui_rect((0.5, 0.5), (-340 + col * 170, 70 - row * 180), (150, 150))
     color = BLUE if mode_comp == "CityLevelSelection" else GREEN
     return obj("Level%d" % k, [r, image(color, 1.0, 18, ((0.05, 0.05, 0.1), 3)),
                                {"type": "Button", "enabled": False,
-                                "onClick": [bind(ref, mode_comp, "LoadLevel", k)]}],
-               kids, id="%s%d" % (ref, k))
+                                "onClick": [call(ref, mode_comp, "LoadLevel", k)]}],
+               kids, oid="%s%d" % (ref, k))
 
 def selection():
-    ms = lambda op: bind("modePanel", "ModeSelection", op)
-    cg = lambda op: bind("cityGrid", "CityLevelSelection", op)
-    fg = lambda op: bind("forestGrid", "ForestLevelSelection", op)
+    ms = lambda op: call("modePanel", "ModeSelection", op)
+    cg = lambda op: call("cityGrid", "CityLevelSelection", op)
+    fg = lambda op: call("forestGrid", "ForestLevelSelection", op)
     mode_panel = obj("ModeSelectionPanel", [full(), image([0.07, 0.1, 0.16], 0.35),
         {"type": "ModeSelection", "cityModePanel": {"ref": "cityGrid"},
          "forestModePanel": {"ref": "forestGrid"}, "loading": {"ref": "loading"},
@@ -355,37 +288,37 @@ def selection():
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}],
         title("SELECT MODE") + [
         money("modeMoney", "  $0"),
-        obj("CityCard", [rect((0.5, 0.5), (-250, 0), (420, 300)),
+        obj("CityCard", [ui_rect((0.5, 0.5), (-250, 0), (420, 300)),
                          image([0.2, 0.35, 0.65], 1.0, 26, (GOLD, 4)),
                          {"type": "Button", "onClick": [ms("CityModeButton")]}], [
-            panel("Skyline1", rect((0.5, 0.6), (-120, 0), (60, 130)), [0.12, 0.18, 0.3], radius=4,
+            panel("Skyline1", ui_rect((0.5, 0.6), (-120, 0), (60, 130)), [0.12, 0.18, 0.3], radius=4,
                   raycast=False),
-            panel("Skyline2", rect((0.5, 0.6), (-40, 20), (70, 170)), [0.1, 0.15, 0.26], radius=4,
+            panel("Skyline2", ui_rect((0.5, 0.6), (-40, 20), (70, 170)), [0.1, 0.15, 0.26], radius=4,
                   raycast=False),
-            panel("Skyline3", rect((0.5, 0.6), (50, -10), (60, 110)), [0.14, 0.2, 0.34], radius=4,
+            panel("Skyline3", ui_rect((0.5, 0.6), (50, -10), (60, 110)), [0.14, 0.2, 0.34], radius=4,
                   raycast=False),
-            panel("Skyline4", rect((0.5, 0.6), (125, 10), (55, 150)), [0.12, 0.17, 0.3], radius=4,
+            panel("Skyline4", ui_rect((0.5, 0.6), (125, 10), (55, 150)), [0.12, 0.17, 0.3], radius=4,
                   raycast=False),
-            text("Label", "CITY", 56, rect((0.5, 0.17), size=(380, 70)), bold=True)]),
-        obj("ForestCard", [rect((0.5, 0.5), (250, 0), (420, 300)),
+            text("Label", "CITY", 56, ui_rect((0.5, 0.17), size=(380, 70)), bold=True)]),
+        obj("ForestCard", [ui_rect((0.5, 0.5), (250, 0), (420, 300)),
                            image([0.15, 0.45, 0.22], 1.0, 26, (GOLD, 4)),
                            {"type": "Button", "onClick": [ms("ForestModeButton")]}], [
-            panel("Tree1", rect((0.5, 0.6), (-110, 0), (70, 120)), [0.08, 0.3, 0.12], radius=30,
+            panel("Tree1", ui_rect((0.5, 0.6), (-110, 0), (70, 120)), [0.08, 0.3, 0.12], radius=30,
                   raycast=False),
-            panel("Tree2", rect((0.5, 0.6), (-20, 20), (80, 160)), [0.06, 0.26, 0.1], radius=36,
+            panel("Tree2", ui_rect((0.5, 0.6), (-20, 20), (80, 160)), [0.06, 0.26, 0.1], radius=36,
                   raycast=False),
-            panel("Tree3", rect((0.5, 0.6), (70, -5), (70, 110)), [0.1, 0.34, 0.14], radius=30,
+            panel("Tree3", ui_rect((0.5, 0.6), (70, -5), (70, 110)), [0.1, 0.34, 0.14], radius=30,
                   raycast=False),
-            panel("Tree4", rect((0.5, 0.6), (140, 10), (55, 130)), [0.07, 0.28, 0.11], radius=26,
+            panel("Tree4", ui_rect((0.5, 0.6), (140, 10), (55, 130)), [0.07, 0.28, 0.11], radius=26,
                   raycast=False),
-            text("Label", "FOREST", 56, rect((0.5, 0.17), size=(380, 70)), bold=True)]),
-        button("Back", "BACK", rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
-               ms("BackButton"), size=30),
-        button("Settings", "SETTINGS", rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
-               ms("SettingsButton"), size=28),
-        button("WatchVideo", "WATCH VIDEO  +$100", rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), size=28),
-    ], id="modePanel")
+            text("Label", "FOREST", 56, ui_rect((0.5, 0.17), size=(380, 70)), bold=True)]),
+        button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
+               ms("BackButton"), font=30),
+        button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
+               ms("SettingsButton"), font=28),
+        button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
+               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28),
+    ], oid="modePanel")
     city_levels = [level_button("CityLevelSelection", "cityGrid", k, 0) for k in range(1, 11)]
     city = obj("CityLevelGrid", [full(), image([0.1, 0.16, 0.3], 1.0),
         {"type": "CityLevelSelection", "modeSelectionPanel": {"ref": "modePanel"},
@@ -396,82 +329,82 @@ def selection():
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}],
         title("CITY LEVELS", sub="Complete a level to open the next one") + [
         money("cityMoney", "  $0")] + city_levels + [
-        button("Back", "BACK", rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
-               cg("BackButton"), size=30),
-        button("Settings", "SETTINGS", rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
-               cg("SettingsButton"), size=28),
-        button("WatchVideo", "WATCH VIDEO  +$100", rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), size=28),
-    ], id="cityGrid", active=False)
+        button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
+               cg("BackButton"), font=30),
+        button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
+               cg("SettingsButton"), font=28),
+        button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
+               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28),
+    ], oid="cityGrid", active=False)
     forest_levels = [level_button("ForestLevelSelection", "forestGrid", k, 1) for k in range(1, 11)]
     forest = obj("ForestLevelGrid", [full(), image([0.08, 0.24, 0.14], 1.0),
         {"type": "ForestLevelSelection", "modeSelectionPanel": {"ref": "modePanel"},
          "loading": {"ref": "loading"},
          "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]}],
         title("FOREST LEVELS", sub="Complete a level to open the next one") + forest_levels + [
-        button("Back", "BACK", rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
-               fg("BackButton"), size=30),
-    ], id="forestGrid", active=False)
+        button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
+               fg("BackButton"), font=30),
+    ], oid="forestGrid", active=False)
     ui = canvas("SelectionCanvas", 0, [mode_panel, city, forest])
     objs = [click_source(), cam("SelectionCamera", [-6, 4, -6], [10, 30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
-                prefab("prefabs/train_model_2.json", id="showTrain", t=tr([0, 0, 8]))]),
-            ui, prefab("prefabs/settings_panel.json", id="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", id="loading")]
+                prefab("prefabs/train_model_2.json", oid="showTrain", pos=[0, 0, 8])]),
+            ui, prefab("prefabs/settings_panel.json", oid="settingsPanel"),
+            prefab("prefabs/loading_overlay.json", oid="loading")]
     save("scenes/Selection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- TrainSelection
 def train_selection():
-    ts = lambda op: bind("controller", "TrainSelection", op)
+    ts = lambda op: call("controller", "TrainSelection", op)
     trains = []
     for i, (name, *_rest) in enumerate(TRAINS):
         trains.append(obj("Train%d" % i, None, [
-            prefab("prefabs/train_model_%d.json" % i, id="model%d" % i),
+            prefab("prefabs/train_model_%d.json" % i, oid="model%d" % i),
             canvas("NameTag", 1, [text("Name", name.upper(), 40,
-                                       rect((0.5, 1), (0, -150), (700, 60)), bold=True)])],
-            id="train%d" % i, active=(i == 0)))
-    turntable = [mesh("Turntable", "cylinder", [0.35, 0.36, 0.4], [0, 0.15, 0], [14, 0.3, 14]),
-                 mesh("TurntableRim", "cylinder", GOLD, [0, 0.1, 0], [14.6, 0.2, 14.6])]
-    all_trains = obj("AllTrains", None, turntable + trains, id="allTrains",
-                     t=tr([0, 0, 0], [0, 35, 0]))
-    dialog = lambda name, id, head, body, buttons: obj(name, [{"type": "Canvas", "sortOrder": 25}], [
+                                       ui_rect((0.5, 1), (0, -150), (700, 60)), bold=True)])],
+            oid="train%d" % i, active=(i == 0)))
+    turntable = [model_part("Turntable", "cylinder", [0.35, 0.36, 0.4], [0, 0.15, 0], [14, 0.3, 14]),
+                 model_part("TurntableRim", "cylinder", GOLD, [0, 0.1, 0], [14.6, 0.2, 14.6])]
+    all_trains = obj("AllTrains", None, turntable + trains, oid="allTrains",
+                     pos=[0, 0, 0], rot=[0, 35, 0])
+    dialog = lambda name, oid, head, body, buttons: obj(name, [{"type": "Canvas", "sortOrder": 25}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", rect(size=(640, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
-              children=[text("Head", head, 44, rect((0.5, 1), (0, -65), (580, 60)), GOLD, True),
-                        text("Body", body, 28, rect((0.5, 0.5), (0, 15), (600, 40)))] + buttons)],
-        id=id, active=False)
+        panel("Window", ui_rect(size=(640, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (580, 60)), GOLD, True),
+                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (600, 40)))] + buttons)],
+        oid=oid, active=False)
     buy = dialog("BuyDialog", "buyDialog", "Buy this train?",
                  "The price is taken from your money.", [
-        button("Yes", "BUY", rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
+        button("Yes", "BUY", ui_rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
                ts("BuyYesBtn")),
-        button("No", "CANCEL", rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREY,
+        button("No", "CANCEL", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREY,
                ts("BuyNoBtn"))])
     cash = dialog("InsufficientCashDialog", "cashDialog", "Not enough money!",
                   "Complete levels or watch a video to earn more.", [
-        button("Ok", "OK", rect((0.5, 0), (0, 50), (220, 76), pivot=(0.5, 0)), BLUE, ts("OkBtn"))])
+        button("Ok", "OK", ui_rect((0.5, 0), (0, 50), (220, 76), pivot=(0.5, 0)), BLUE, ts("OkBtn"))])
     ui = canvas("ShopCanvas", 0, title("CHOOSE YOUR TRAIN", -60, 56) + [
-        panel("Money", rect((1, 1), (-30, -30), (260, 70), pivot=(1, 1)), [0.08, 0.1, 0.14], 0.85,
+        panel("Money", ui_rect((1, 1), (-30, -30), (260, 70), pivot=(1, 1)), [0.08, 0.1, 0.14], 0.85,
               radius=35, outline=(GOLD, 3), children=[
-            panel("Coin", rect((0, 0.5), (12, 0), (46, 46), pivot=(0, 0.5)), GOLD, radius=23),
-            text("Amount", "$0", 34, rect((0, 0.5), (70, 0), (180, 60), pivot=(0, 0.5)), GOLD,
-                 bold=True, align="left", id="moneyLabel")]),
-        panel("PriceTag", rect((0.5, 0), (0, 130), (300, 70), pivot=(0.5, 0)), [0.08, 0.1, 0.14],
+            panel("Coin", ui_rect((0, 0.5), (12, 0), (46, 46), pivot=(0, 0.5)), GOLD, radius=23),
+            text("Amount", "$0", 34, ui_rect((0, 0.5), (70, 0), (180, 60), pivot=(0, 0.5)), GOLD,
+                 bold=True, align="left", oid="moneyLabel")]),
+        panel("PriceTag", ui_rect((0.5, 0), (0, 130), (300, 70), pivot=(0.5, 0)), [0.08, 0.1, 0.14],
               0.85, radius=20, outline=(GOLD, 3), children=[
-            text("Price", "$0", 40, full(), GOLD, bold=True, id="priceLabel")]),
-        button("Left", "<", rect((0, 0.5), (40, 0), (110, 130), pivot=(0, 0.5)), BLUE,
-               ts("LeftBtn"), size=64),
-        button("Right", ">", rect((1, 0.5), (-40, 0), (110, 130), pivot=(1, 0.5)), BLUE,
-               ts("RightBtn"), size=64),
-        button("Next", "DRIVE", rect((1, 0), (-30, 30), (260, 90), pivot=(1, 0)), GREEN,
-               ts("NextBtn"), id="nextButton", size=40),
-        button("Buy", "BUY", rect((1, 0), (-30, 30), (260, 90), pivot=(1, 0)), ORANGE,
-               ts("BuyBtn"), id="buyButton", active=False, size=40),
-        button("Back", "BACK", rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
-               ts("BackBtn"), size=30),
-        button("Settings", "SETTINGS", rect((0, 1), (30, -30), (230, 70), pivot=(0, 1)), BLUE,
-               ts("SettingsButton"), size=28),
-        button("WatchVideo", "WATCH VIDEO  +$100", rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), size=28),
+            text("Price", "$0", 40, full(), GOLD, bold=True, oid="priceLabel")]),
+        button("Left", "<", ui_rect((0, 0.5), (40, 0), (110, 130), pivot=(0, 0.5)), BLUE,
+               ts("LeftBtn"), font=64),
+        button("Right", ">", ui_rect((1, 0.5), (-40, 0), (110, 130), pivot=(1, 0.5)), BLUE,
+               ts("RightBtn"), font=64),
+        button("Next", "DRIVE", ui_rect((1, 0), (-30, 30), (260, 90), pivot=(1, 0)), GREEN,
+               ts("NextBtn"), oid="nextButton", font=40),
+        button("Buy", "BUY", ui_rect((1, 0), (-30, 30), (260, 90), pivot=(1, 0)), ORANGE,
+               ts("BuyBtn"), oid="buyButton", active=False, font=40),
+        button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
+               ts("BackBtn"), font=30),
+        button("Settings", "SETTINGS", ui_rect((0, 1), (30, -30), (230, 70), pivot=(0, 1)), BLUE,
+               ts("SettingsButton"), font=28),
+        button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
+               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), font=28),
     ])
     controller = obj("TrainSelectionController", [{
         "type": "TrainSelection", "trains": [{"ref": "train%d" % i} for i in range(4)],
@@ -482,113 +415,111 @@ def train_selection():
         "nextButton": {"ref": "nextButton"}, "buyButton": {"ref": "buyButton"},
         "loading": {"ref": "loading"}, "allTrains": {"ref": "allTrains"},
         "settingsPanel": {"ref": "settingsPanel"},
-        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}], id="controller")
-    shed = [mesh("Floor", "plane", [0.22, 0.24, 0.28], [0, 0, 0], [200, 1, 200], static=True,
+        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}], oid="controller")
+    shed = [model_part("Floor", "plane", [0.22, 0.24, 0.28], [0, 0, 0], [200, 1, 200], static=True,
                  shadow=False),
-            mesh("BackWall", "box", [0.3, 0.34, 0.42], [0, 10, 30], [120, 20, 1], static=True),
-            mesh("Beam", "box", [0.5, 0.3, 0.2], [0, 18, 20], [120, 1, 1.5], static=True)]
+            model_part("BackWall", "box", [0.3, 0.34, 0.42], [0, 10, 30], [120, 20, 1], static=True),
+            model_part("Beam", "box", [0.5, 0.3, 0.2], [0, 18, 20], [120, 1, 1.5], static=True)]
     objs = [click_source(), cam("ShopCamera", [0, 6.5, -15], [15, 0, 0], fov=50), sun(),
             obj("Shed", None, shed), all_trains, ui, buy, cash,
-            prefab("prefabs/settings_panel.json", id="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", id="loading"), controller]
+            prefab("prefabs/settings_panel.json", oid="settingsPanel"),
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/TrainSelection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- CutScene
 def cut_scene():
-    trains = [prefab("prefabs/train_model_%d.json" % i, id="cutTrain%d" % i, active=False,
-                     t=tr([0, 0, 6])) for i in range(4)]
+    trains = [prefab("prefabs/train_model_%d.json" % i, oid="cutTrain%d" % i, active=False,
+                     pos=[0, 0, 6]) for i in range(4)]
     first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)] + [
-        mesh("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 30]),
-        mesh("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 24]),
-        mesh("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -2], [0.4, 5, 0.4]),
-        mesh("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 14], [0.4, 5, 0.4])],
-        id="firstShot")
+        model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 30]),
+        model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 24]),
+        model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -2], [0.4, 5, 0.4]),
+        model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 14], [0.4, 5, 0.4])],
+        oid="firstShot")
     second = obj("SecondShot", None, [cam("TrainCamera", [-8, 3, 18], [8, 150, 0], fov=45)],
-                 id="secondShot", active=False)
+                 oid="secondShot", active=False)
     interior = obj("InteriorShot", None, [
         cam("CabCamera", [0, 2.9, 1.6], [6, 0, 0], fov=70),
-        mesh("Dashboard", "box", [0.2, 0.22, 0.26], [0, 2.1, 2.6], [2.2, 0.6, 0.6]),
-        mesh("Gauge1", "cylinder", [0.9, 0.9, 0.8], [-0.5, 2.45, 2.4], [0.3, 0.05, 0.3],
+        model_part("Dashboard", "box", [0.2, 0.22, 0.26], [0, 2.1, 2.6], [2.2, 0.6, 0.6]),
+        model_part("Gauge1", "cylinder", [0.9, 0.9, 0.8], [-0.5, 2.45, 2.4], [0.3, 0.05, 0.3],
              rot=[60, 0, 0], emissive=True),
-        mesh("Gauge2", "cylinder", [0.9, 0.5, 0.2], [0.1, 2.45, 2.4], [0.3, 0.05, 0.3],
+        model_part("Gauge2", "cylinder", [0.9, 0.5, 0.2], [0.1, 2.45, 2.4], [0.3, 0.05, 0.3],
              rot=[60, 0, 0], emissive=True),
-        mesh("Lever", "box", [0.7, 0.1, 0.1], [0.6, 2.6, 2.3], [0.08, 0.5, 0.08], rot=[-20, 0, 0]),
-        mesh("PostL", "box", [0.15, 0.15, 0.18], [-1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
-        mesh("PostR", "box", [0.15, 0.15, 0.18], [1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
-        mesh("RoofEdge", "box", [0.15, 0.15, 0.18], [0, 3.95, 2.9], [2.6, 0.2, 0.2])],
-        id="interiorScene", active=False)
+        model_part("Lever", "box", [0.7, 0.1, 0.1], [0.6, 2.6, 2.3], [0.08, 0.5, 0.08], rot=[-20, 0, 0]),
+        model_part("PostL", "box", [0.15, 0.15, 0.18], [-1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
+        model_part("PostR", "box", [0.15, 0.15, 0.18], [1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
+        model_part("RoofEdge", "box", [0.15, 0.15, 0.18], [0, 3.95, 2.9], [2.6, 0.2, 0.2])],
+        oid="interiorScene", active=False)
     bars = canvas("Letterbox", 10, [
-        panel("Top", rect((0.5, 1), (0, 0), (1400, 70), pivot=(0.5, 1)), [0, 0, 0], raycast=False),
-        panel("Bottom", rect((0.5, 0), (0, 0), (1400, 70), pivot=(0.5, 0)), [0, 0, 0],
+        panel("Top", ui_rect((0.5, 1), (0, 0), (1400, 70), pivot=(0.5, 1)), [0, 0, 0], raycast=False),
+        panel("Bottom", ui_rect((0.5, 0), (0, 0), (1400, 70), pivot=(0.5, 0)), [0, 0, 0],
               raycast=False),
         text("Caption", "Your train is ready for departure", 28,
-             rect((0.5, 0), (0, 20), (900, 40)), (0.9, 0.9, 0.9))])
+             ui_rect((0.5, 0), (0, 20), (900, 40)), (0.9, 0.9, 0.9))])
     fade_in = canvas("FadeIn", 40, [panel("Shade", full(), [0, 0, 0], 0.8, raycast=False)],
-                     id="fadeIn", active=False)
+                     oid="fadeIn", active=False)
     fade_out = canvas("FadeOut", 39, [panel("Shade", full(), [0.02, 0.02, 0.05], 0.35,
-                                            raycast=False)], id="fadeOut", active=False)
+                                            raycast=False)], oid="fadeOut", active=False)
     skip = canvas("SkipCanvas", 60, [
-        button("Skip", "SKIP  >>", rect((1, 0), (-30, 90), (220, 70), pivot=(1, 0)), GREY,
-               bind("controller", "CutSceneManager", "GoNext"), size=30)],
-        id="skipButton", active=False)
+        button("Skip", "SKIP  >>", ui_rect((1, 0), (-30, 90), (220, 70), pivot=(1, 0)), GREY,
+               call("controller", "CutSceneManager", "GoNext"), font=30)],
+        oid="skipButton", active=False)
     controller = obj("CutSceneController", [{
         "type": "CutSceneManager", "firseScene": {"ref": "firstShot"},
         "secondScene": {"ref": "secondShot"}, "interiorScene": {"ref": "interiorScene"},
         "trains": [{"ref": "cutTrain%d" % i} for i in range(4)], "fadeIn": {"ref": "fadeIn"},
         "fadeOut": {"ref": "fadeOut"}, "loading": {"ref": "loading"},
         "hornSound": {"ref": "horn", "component": "AudioSource"},
-        "skipButton": {"ref": "skipButton"}}], id="controller")
-    objs = [obj("Horn", [{"type": "AudioSource", "clip": "horn"}], id="horn"), sun(),
+        "skipButton": {"ref": "skipButton"}}], oid="controller")
+    objs = [obj("Horn", [{"type": "AudioSource", "clip": "horn"}], oid="horn"), sun(),
             obj("Line", None, scenery(static=True)), first, second, interior,
             obj("Trains", None, trains), bars, fade_out, fade_in, skip,
-            prefab("prefabs/loading_overlay.json", id="loading"), controller]
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/CutScene.json", {"objects": objs})
 
 # ---------------------------------------------------------------- GameOver
 def game_over():
-    go = lambda op: bind("controller", "GameOver", op)
-    complete = panel("LevelCompleteDialog", rect((0.5, 0.5), (0, 60), (700, 360)),
+    go = lambda op: call("controller", "GameOver", op)
+    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 60), (700, 360)),
                      [0.1, 0.2, 0.14], 0.95, radius=30, outline=(GOLD, 5), children=[
-        text("Head", "LEVEL COMPLETE!", 60, rect((0.5, 1), (0, -70), (660, 80)), GOLD, True),
-        text("Sub", "A gentle stop. Well driven!", 30, rect((0.5, 0.6), size=(640, 44))),
-        panel("Reward", rect((0.5, 0), (0, 50), (360, 90), pivot=(0.5, 0)), [0.08, 0.1, 0.14],
+        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -70), (660, 80)), GOLD, True),
+        text("Sub", "A gentle stop. Well driven!", 30, ui_rect((0.5, 0.6), size=(640, 44))),
+        panel("Reward", ui_rect((0.5, 0), (0, 50), (360, 90), pivot=(0.5, 0)), [0.08, 0.1, 0.14],
               radius=24, outline=(GOLD, 3), children=[
-            text("Caption", "EARNED", 24, rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
+            text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
                  (0.85, 0.9, 1), align="left"),
-            text("Earning", "$ 0", 48, rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
-                 True, align="right", id="earningText")])],
-        id="completeDialog", active=False)
-    failed = panel("LevelFailedPanel", rect((0.5, 0.5), (0, 60), (700, 360)), [0.28, 0.08, 0.08],
+            text("Earning", "$ 0", 48, ui_rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
+                 True, align="right", oid="earningText")])],
+        oid="completeDialog", active=False)
+    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 60), (700, 360)), [0.28, 0.08, 0.08],
                    0.95, radius=30, outline=(RED, 5), children=[
-        text("Head", "LEVEL FAILED", 60, rect((0.5, 1), (0, -70), (660, 80)), [1, 0.5, 0.45], True),
+        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -70), (660, 80)), [1, 0.5, 0.45], True),
         text("Sub", "Watch your speed, the turns and the crossings.", 28,
-             rect((0.5, 0.5), size=(660, 44))),
-        text("Hint", "Try again!", 36, rect((0.5, 0.25), size=(660, 50)), bold=True)],
-        id="failedPanel", active=False)
+             ui_rect((0.5, 0.5), size=(660, 44))),
+        text("Hint", "Try again!", 36, ui_rect((0.5, 0.25), size=(660, 50)), bold=True)],
+        oid="failedPanel", active=False)
     ui = canvas("ResultCanvas", 0, [
         panel("Shade", full(), [0.04, 0.06, 0.1], 0.55),
-        text("Title", "RESULT", 44, rect((0.5, 1), (0, -50), (600, 60)), (0.85, 0.9, 1), True),
+        text("Title", "RESULT", 44, ui_rect((0.5, 1), (0, -50), (600, 60)), (0.85, 0.9, 1), True),
         complete, failed,
-        button("MainMenu", "MAIN MENU", rect((0.5, 0), (-330, 60), (280, 90), pivot=(0.5, 0)),
-               GREY, go("GotoMainMenubtn"), size=32),
-        button("Restart", "RESTART", rect((0.5, 0), (0, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
-               go("RestartLevelbtn"), size=32),
-        button("NextLevel", "NEXT LEVEL", rect((0.5, 0), (330, 60), (280, 90), pivot=(0.5, 0)),
-               GREEN, go("NextLevelbtn"), id="nextBtn", size=32),
+        button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-330, 60), (280, 90), pivot=(0.5, 0)),
+               GREY, go("GotoMainMenubtn"), font=32),
+        button("Restart", "RESTART", ui_rect((0.5, 0), (0, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
+               go("RestartLevelbtn"), font=32),
+        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0), (330, 60), (280, 90), pivot=(0.5, 0)),
+               GREEN, go("NextLevelbtn"), oid="nextBtn", font=32),
     ])
     controller = obj("GameOverController", [{
         "type": "GameOver", "Loading": {"ref": "loading"},
         "LevelCompleteDialog": {"ref": "completeDialog"}, "nextBtn": {"ref": "nextBtn"},
         "LevelFailed": {"ref": "failedPanel"},
         "earningText": {"ref": "earningText", "component": "Text"},
-        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}], id="controller")
+        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
-                prefab("prefabs/train_model_0.json", id="showTrain", t=tr([0, 0, 6]))]),
-            ui, prefab("prefabs/loading_overlay.json", id="loading"), controller]
+                prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 6])]),
+            ui, prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/GameOver.json", {"objects": objs})
 
-os.makedirs(os.path.join(A, "prefabs"), exist_ok=True)
-save("prefabs/loading_overlay.json", loading_overlay())
 main_menu(); selection(); train_selection(); cut_scene(); game_over()
-print("ok")
+sys.exit(OUT.finish("--check" in sys.argv[1:]))

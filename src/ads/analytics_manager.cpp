@@ -6,17 +6,18 @@
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
 void analyticsManager::start() {
-  lvl = world().store().getInt("level");
+  lvl = world().store().getInt(stored::kAnalyticsLevel);
   showLevel();
 }
 
 void analyticsManager::nextLevel() {
-  lvl = world().store().getInt("level") + 1;
-  world().store().setInt("level", lvl);
+  lvl = world().store().getInt(stored::kAnalyticsLevel) + 1;
+  world().store().setInt(stored::kAnalyticsLevel, lvl);
   showLevel();
   if (!GA_Manager::instance) {
     // "MainMenu" holds the analytics component; a scene started on its own has none.

@@ -16,6 +16,8 @@
 #include "platform/services/services_module.h"
 #include "platform/services/video_ad_network.h"
 #include "platform/ui/text.h"
+#include "state/build_list.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -98,6 +100,7 @@ myAdManager::myAdManager() = default;
 void myAdManager::awake() {
   if (instance == nullptr) {
     instance = this;
+    surviveSceneLoads(object());
     testID = readTestDeviceId(world());
   } else if (instance != this) {
     world().destroy(object());
@@ -107,19 +110,18 @@ void myAdManager::awake() {
 void myAdManager::start() {
   if (instance != this || initialized_) return;  // a copy on its way out initialises nothing
   initialized_ = true;
-  surviveSceneLoads(object());
   adsInitialization();
 }
 
 void myAdManager::update() {
   if (instance != this) return;
   sceneIndex = world().activeSceneIndex();
-  if (sceneIndex == 0) track(mainMenuScript, "MainMenu");
-  if (sceneIndex == 1) {
+  if (sceneIndex == scene::kMainMenu) track(mainMenuScript, "MainMenu");
+  if (sceneIndex == scene::kSelection) {
     track(modeSelectionScript, "ModeSelection");
     track(cityLevelSelectionScript, "CityLevelSelection");
   }
-  if (sceneIndex == 2) track(trainSelectionScript, "TrainSelection");
+  if (sceneIndex == scene::kTrainSelection) track(trainSelectionScript, "TrainSelection");
 }
 
 void myAdManager::onDestroy() {
@@ -365,14 +367,14 @@ void myAdManager::AdCallbackhandler(const std::string& result) {
 
 void myAdManager::GiveReward() {
   sb::Store& store = world().store();
-  store.setInt("TotalEarning", store.getInt("TotalEarning") + kRewardAmount);
-  const int32_t balance = store.getInt("TotalEarning");
-  if (sceneIndex == 0) refreshLabel(mainMenuScript, balance);
-  if (sceneIndex == 1) {
+  store.setInt(stored::kTotalEarning, store.getInt(stored::kTotalEarning) + kRewardAmount);
+  const int32_t balance = store.getInt(stored::kTotalEarning);
+  if (sceneIndex == scene::kMainMenu) refreshLabel(mainMenuScript, balance);
+  if (sceneIndex == scene::kSelection) {
     refreshLabel(modeSelectionScript, balance);
     refreshLabel(cityLevelSelectionScript, balance);
   }
-  if (sceneIndex == 2) refreshLabel(trainSelectionScript, balance);
+  if (sceneIndex == scene::kTrainSelection) refreshLabel(trainSelectionScript, balance);
 }
 
 void myAdManager::refreshLabel(const sb::Ref<sb::Component>& controller, int32_t balance) {

@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_module.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -106,13 +107,13 @@ bool Campaign::chooseTrain() {
   auto* shop = world_.findObjectOfType<TrainSelection>();
   if (!shop) return fail("no train selection");
   sb::Store& store = world_.store();
-  auto owned = [&](int i) { return store.getInt("Train" + std::to_string(i + 1)) == 1; };
+  auto owned = [&](int i) { return store.getInt(stored::trainOwnedKey(i)) == 1; };
   // Buy the next train as soon as the money allows; drive the best train owned.
   int choice = 0;
   for (int i = 0; i < 4 && i < static_cast<int>(shop->trainsPrice.size()); ++i) {
     if (owned(i)) {
       choice = i;
-    } else if (store.getInt("TotalEarning") >= shop->trainsPrice[i]) {
+    } else if (store.getInt(stored::kTotalEarning) >= shop->trainsPrice[i]) {
       choice = i;
       break;
     } else {
@@ -159,10 +160,10 @@ bool Campaign::drive(bool city, int level, std::string& outcome) {
     app_.step();
   }
   const double seconds = world_.time() - start;
-  outcome = world_.store().getString("GameOver");
+  outcome = world_.store().getString(stored::kGameOver);
   char line[128];
   std::snprintf(line, sizeof line, "%s %d train %d: %s in %.1f s", city ? "city" : "forest", level,
-                world_.store().getInt("Train"), outcome.c_str(), seconds);
+                world_.store().getInt(stored::kTrain), outcome.c_str(), seconds);
   out_ << line << std::endl;
   pilot.letGo();
   return true;

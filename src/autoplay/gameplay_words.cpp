@@ -12,6 +12,7 @@
 #include "platform/app/scenario_runner.h"
 #include "platform/core/object.h"
 #include "platform/path/path_follower.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ namespace {
 float drivenSpeed(sb::World& world) {
   GameManager* gm = world.findObjectOfType<GameManager>(true);
   if (!gm) throw sb::ScenarioError("no GameManager in the loaded scenes");
-  const int32_t t = world.store().getInt("Train");
+  const int32_t t = world.store().getInt(stored::kTrain);
   if (t < 0 || static_cast<size_t>(t) >= gm->trainsEngine.size() ||
       !gm->trainsEngine[static_cast<size_t>(t)])
     throw sb::ScenarioError("GameManager.trainsEngine has no engine for Train " +

@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "gameplay/ad_requests.h"
 #include "gameplay/city_start_positions.h"
 #include "gameplay/level_lines.h"
+#include "gameplay/train_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
 #include "platform/path/path_positioner.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/slider.h"
 #include "state/audio_settings.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -33,7 +38,7 @@ void GameManager::warn(std::string_view step, std::string_view what) {
 }
 
 sb::Object* GameManager::engine(std::string_view step) {
-  const int32_t t = world().store().getInt("Train");
+  const int32_t t = world().store().getInt(stored::kTrain);
   if (t >= 0 && static_cast<size_t>(t) < trainsEngine.size())
     if (sb::Object* e = trainsEngine[static_cast<size_t>(t)].get()) return e;
   warn(step, "no engine for Train " + std::to_string(t) + " (trainsEngine has " +
@@ -51,21 +56,21 @@ sb::PathFollower* GameManager::engineFollower(std::string_view step) {
 
 const std::vector<sb::Ref<sb::Object>>& GameManager::wagons() const {
   // Four independent tests, each with a fresh read.
-  if (world().store().getInt("Train") == 0) return train1Dabba;
-  if (world().store().getInt("Train") == 1) return train2Dabba;
-  if (world().store().getInt("Train") == 2) return train3Dabba;
-  if (world().store().getInt("Train") == 3) return train4Dabba;
+  if (world().store().getInt(stored::kTrain) == 0) return train1Dabba;
+  if (world().store().getInt(stored::kTrain) == 1) return train2Dabba;
+  if (world().store().getInt(stored::kTrain) == 2) return train3Dabba;
+  if (world().store().getInt(stored::kTrain) == 3) return train4Dabba;
   return kNoWagons;
 }
 
 LevelLines* GameManager::currentLevel(std::string_view step) {
-  const bool city = world().store().getInt("CityMode") == 1;
-  const bool forest = !city && world().store().getInt("ForestMode") == 1;
+  const bool city = world().store().getInt(stored::kCityMode) == 1;
+  const bool forest = !city && world().store().getInt(stored::kForestMode) == 1;
   if (!city && !forest) {
     warn(step, "no level is being played (neither CityMode nor ForestMode is 1)");
     return nullptr;
   }
-  const char* key = city ? "CityLevel" : "ForestLevel";
+  const char* key = city ? stored::kCityLevel : stored::kForestLevel;
   const auto& levels = city ? cityLevels : forestLevels;
   const int32_t n = world().store().getInt(key);
   if (n >= 1 && static_cast<size_t>(n) <= levels.size())
@@ -86,21 +91,21 @@ void GameManager::start() {
   sb::Object* e = engine("set-up");
   if (e && e->parent()) e->parent()->setActive(true);
   if (e) mountCamera(*e);
-  if (world().store().getInt("CityMode") == 1) {
+  if (world().store().getInt(stored::kCityMode) == 1) {
     const int32_t n = setUpLevel(true, e);
     if (n != 0 && e) writeCityStartPositions(n, *e);
   }
-  if (world().store().getInt("ForestMode") == 1) setUpLevel(false, e);
+  if (world().store().getInt(stored::kForestMode) == 1) setUpLevel(false, e);
 }
 
 void GameManager::applySoundSetting() {
-  applyAudioSetting(world().store(), "Sound", hornSound.get());
-  applyAudioSetting(world().store(), "Sound", trainRunningSound.get());
-  applyAudioSetting(world().store(), "Sound", trainBrakeSound.get());
+  applyAudioSetting(world().store(), stored::kSound, hornSound.get());
+  applyAudioSetting(world().store(), stored::kSound, trainRunningSound.get());
+  applyAudioSetting(world().store(), stored::kSound, trainBrakeSound.get());
 }
 
 void GameManager::applyMusicSetting() {
-  applyAudioSetting(world().store(), "Music", musicSource());
+  applyAudioSetting(world().store(), stored::kMusic, musicSource());
 }
 
 void GameManager::mountCamera(sb::Object& e) {
@@ -117,7 +122,7 @@ void GameManager::mountCamera(sb::Object& e) {
 }
 
 int32_t GameManager::setUpLevel(bool city, sb::Object* e) {
-  const char* key = city ? "CityLevel" : "ForestLevel";
+  const char* key = city ? stored::kCityLevel : stored::kForestLevel;
   const auto& levels = city ? cityLevels : forestLevels;
   const int32_t n = world().store().getInt(key);
   sb::Object* level = nullptr;
@@ -140,7 +145,7 @@ int32_t GameManager::setUpLevel(bool city, sb::Object* e) {
 }
 
 void GameManager::writeCityStartPositions(int32_t level, sb::Object& e) {
-  const auto starts = cityStartPositions(level, world().store().getInt("Train"));
+  const auto starts = cityStartPositions(level, world().store().getInt(stored::kTrain));
   if (!starts) return;
   if (auto* follower = e.getComponent<sb::PathFollower>())
     follower->setStartPosition(starts->engine);
@@ -153,7 +158,7 @@ void GameManager::writeCityStartPositions(int32_t level, sb::Object& e) {
 // --- Driving ---------------------------------------------------------------------------------
 
 void GameManager::update() {
-  const int32_t t = world().store().getInt("Train");
+  const int32_t t = world().store().getInt(stored::kTrain);
   sb::Object* e = t >= 0 && static_cast<size_t>(t) < trainsEngine.size()
                       ? trainsEngine[static_cast<size_t>(t)].get()
                       : nullptr;
@@ -172,9 +177,11 @@ void GameManager::update() {
     follower->setFollowSpeed(v + (slider->value() - v) * c);
   }
   const float speed = follower->followSpeed();
-  // 2. Running noise while the train moves faster than 1.
+  measureMotion(*e, *follower);
+  // 2. Running noise while the train really moves faster than 1 (a train held at a junction is
+  // silent whatever the slider says).
   if (sb::AudioSource* running = trainRunningSound.get()) {
-    if (speed > 1.0f) {
+    if (trainSpeed_ > 1.0f) {
       if (!running->isPlaying()) running->play();
     } else {
       running->stop();
@@ -185,6 +192,23 @@ void GameManager::update() {
     if (sb::AudioSource* brake = trainBrakeSound.get(); brake && !brake->isPlaying()) brake->play();
     if (slider) slider->setValue(slider->value() - 5.0f * world().deltaTime());
   }
+}
+
+void GameManager::measureMotion(const sb::Object& e, const sb::PathFollower& follower) {
+  const glm::vec3 at = e.transform().position();
+  const float dt = world().deltaTime();
+  if (measuredEngine_ == &e && dt > 0.0f) movedSpeed_ = glm::length(at - lastEnginePosition_) / dt;
+  if (measuredEngine_ != &e) movedSpeed_ = 0.0f;
+  measuredEngine_ = &e;
+  lastEnginePosition_ = at;
+  // The follower carries the train unless it is off, at the end of its line, overridden by the
+  // walk's tween, or physics owns the engine after a derailment.
+  const auto* controller = e.getComponent<TrainController>();
+  const auto* body = e.getComponent<sb::Rigidbody>();
+  const bool carried = follower.enabled() && follower.path() && follower.fraction() < 1.0 &&
+                       !(controller && controller->moving()) &&
+                       !(body && !body->isKinematic() && body->useGravity());
+  trainSpeed_ = carried ? follower.followSpeed() : movedSpeed_;
 }
 
 void GameManager::RightButtonDown() {

@@ -47,7 +47,16 @@ void GameManager::startWalk(std::string_view step, LevelLines& level, bool requi
   sb::Object* e = engine(step);
   if (e)
     for (const auto& wagon : wagons())
-      if (sb::Object* w = wagon.get()) w->setParent(e, true);
+      if (sb::Object* w = wagon.get()) {
+        w->setParent(e, true);
+        // Riding on the engine now: a positioner left on would keep pinning the wagon to the
+        // main line (its coupling moves nothing without it) while the engine takes the branch.
+        if (auto* positioner = w->getComponent<sb::PathPositioner>()) positioner->setEnabled(false);
+      }
+  // The walk's tween carries the engine now. A follower left on would still turn it along the
+  // main line every frame, swinging the wagons riding on it off the branch.
+  if (e)
+    if (auto* follower = e->getComponent<sb::PathFollower>()) follower->setEnabled(false);
   level.currentPointsGroup = pointGroup;
   if (!e) return;
   auto* controller = e->getComponent<TrainController>();

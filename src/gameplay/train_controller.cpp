@@ -14,6 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween_module.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -23,6 +24,8 @@ constexpr float kWalkLegSeconds = 4.0f;
 constexpr float kSpeedLimit = 10.0f;      // above it: speed warning, failed stop
 constexpr float kCrossingLimit = 3.0f;    // above it an open crossing is run
 constexpr float kCrossingCloses = 12.0f;  // seconds from the crossing start to barriers down
+constexpr float kWarningLingers = 2.0f;   // the speed warning stays this long after the last excess
+constexpr double kTimeSlack = 1e-4;       // timed calls fall due within this of their time
 
 void setActive(const sb::Ref<sb::Object>& o, bool active) {
   if (sb::Object* p = o.get()) p->setActive(active);
@@ -86,20 +89,25 @@ GameManager* TrainController::manager(const char* step) {
 
 void TrainController::speedWarning() {
   if (followSpeed() <= kSpeedLimit) return;
+  lastOverSpeed_ = world().time();
   setActive(reduceSpeedText, true);
-  invoke("TextOff", 2.0f);
+  invoke("TextOff", kWarningLingers);
 }
 
 void TrainController::TextOff() {
+  // Every over-speed step schedules one of these; only the one 2 s after the last of them hides
+  // the warning. The earlier ones would switch it off while the train is still too fast (they
+  // run after the physics step that showed it again, in the same frame).
+  if (world().time() < lastOverSpeed_ + kWarningLingers - kTimeSlack) return;
   setActive(reduceSpeedText, false);
 }
 
 void TrainController::stopPoint() {
   if (GameManager* gm = manager("StopPoint")) setActive(gm->canvas, false);
   if (followSpeed() > kSpeedLimit) {
-    world().store().setString("GameOver", "LevelFailed");  // the train runs on
+    world().store().setString(stored::kGameOver, "LevelFailed");  // the train runs on
   } else {
-    world().store().setString("GameOver", "LevelComplete");
+    world().store().setString(stored::kGameOver, "LevelComplete");
     if (auto* f = object().getComponent<sb::PathFollower>()) f->setEnabled(false);
     if (auto* body = object().getComponent<sb::Rigidbody>()) body->setKinematic(true);
   }
@@ -162,7 +170,7 @@ void TrainController::wreckWagon(sb::Object& wagon) {
 }
 
 void TrainController::fail() {
-  world().store().setString("GameOver", "LevelFailed");
+  world().store().setString(stored::kGameOver, "LevelFailed");
   GameOver();
 }
 

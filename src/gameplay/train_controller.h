@@ -56,7 +56,8 @@ class TrainController : public sb::Component {
   // One leg of the walk: on to the next walk point (entry cnt + 1 of poi) over 4 s, then again.
   // Entry 0 is never a target, because cnt is raised before it is used.
   void MoveTrain();
-  // Hides the speed warning (timed call).
+  // Hides the speed warning (timed call) once 2 s have passed since the train was last over the
+  // limit inside a zone: the warning stays up while the train is too fast.
   void TextOff();
   // Starts the 2-second wait that loads the result scene "GameOver".
   void GameOver();
@@ -82,6 +83,7 @@ class TrainController : public sb::Component {
   GameManager* manager(const char* step);
 
   bool levelEnded_ = false;
+  double lastOverSpeed_ = -1e9;  // game time of the last step over the limit in a zone
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -16,20 +17,20 @@ constexpr size_t kLockChild = 0;  // the lock marker of a city level object
 
 void CityLevelSelection::start() {
   sb::Store& store = world().store();
-  applyAudioSetting(store, "Sound", buttonSound.get());
-  applyAudioSetting(store, "Music", musicSource());
-  if (store.getInt("UnlockedCityLevel") == 0) store.setInt("UnlockedCityLevel", 1);
-  setText(totalEarning, moneyText(store.getInt("TotalEarning")));
+  applyAudioSetting(store, stored::kSound, buttonSound.get());
+  applyAudioSetting(store, stored::kMusic, musicSource());
+  if (store.getInt(stored::kUnlockedCityLevel) == 0) store.setInt(stored::kUnlockedCityLevel, 1);
+  setText(totalEarning, moneyText(store.getInt(stored::kTotalEarning)));
   setLevels();
 }
 
 void CityLevelSelection::setLevels() {
-  openLevels(world().store(), "UnlockedCityLevel", levels, kLockChild);
+  openLevels(world().store(), stored::kUnlockedCityLevel, levels, kLockChild);
 }
 
 void CityLevelSelection::LoadLevel(int32_t levelNumber) {
   click(buttonSound);
-  world().store().setInt("CityLevel", levelNumber);
+  world().store().setInt(stored::kCityLevel, levelNumber);
   setActive(loading, true);
   ads::showBanner();
   Next();
@@ -41,7 +42,7 @@ void CityLevelSelection::Next() {
 
 void CityLevelSelection::BackButton() {
   click(buttonSound);
-  world().store().setInt("CityMode", 0);
+  world().store().setInt(stored::kCityMode, 0);
   object().setActive(false);
   setActive(modeSelectionPanel, true);
 }

@@ -7,19 +7,20 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "state/audio_settings.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
 void CutSceneManager::start() {
   sb::Store& store = world().store();
-  applyAudioSetting(store, "Sound", hornSound.get());
+  applyAudioSetting(store, stored::kSound, hornSound.get());
   ads::hideBanner();
   invoke("SecondSceneOn", 5.0f);
-  if (store.getInt("Skip") == 1) invoke("SkipButtonOn", 2.0f);
+  if (store.getInt(stored::kSkip) == 1) invoke("SkipButtonOn", 2.0f);
 }
 
 void CutSceneManager::SecondSceneOn() {
-  const int32_t train = world().store().getInt("Train");
+  const int32_t train = world().store().getInt(stored::kTrain);
   if (train >= 0 && static_cast<size_t>(train) < trains.size())
     setActive(trains[size_t(train)], true);
   else
@@ -51,7 +52,7 @@ void CutSceneManager::FadeInAgain() {
 void CutSceneManager::GoNext() {
   setActive(loading, true);
   ads::showBanner();
-  world().store().setInt("Skip", 1);
+  world().store().setInt(stored::kSkip, 1);
   invoke("Next", 3.0f);
 }
 

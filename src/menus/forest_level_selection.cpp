@@ -3,6 +3,7 @@
 #include "menus/level_grid.h"
 #include "menus/menu_helpers.h"
 #include "platform/core/world.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -12,16 +13,17 @@ constexpr size_t kLockChild = 1;  // the lock marker of a forest level object
 
 void ForestLevelSelection::start() {
   sb::Store& store = world().store();
-  if (store.getInt("UnlockedForestLevel") == 0) store.setInt("UnlockedForestLevel", 1);
+  if (store.getInt(stored::kUnlockedForestLevel) == 0)
+    store.setInt(stored::kUnlockedForestLevel, 1);
   setLevels();
 }
 
 void ForestLevelSelection::setLevels() {
-  openLevels(world().store(), "UnlockedForestLevel", levels, kLockChild);
+  openLevels(world().store(), stored::kUnlockedForestLevel, levels, kLockChild);
 }
 
 void ForestLevelSelection::LoadLevel(int32_t levelNumber) {
-  world().store().setInt("ForestLevel", levelNumber);
+  world().store().setInt(stored::kForestLevel, levelNumber);
   setActive(loading, true);
   Next();
 }
@@ -31,7 +33,7 @@ void ForestLevelSelection::Next() {
 }
 
 void ForestLevelSelection::BackButton() {
-  world().store().setInt("ForestMode", 0);
+  world().store().setInt(stored::kForestMode, 0);
   object().setActive(false);
   setActive(modeSelectionPanel, true);
 }

@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -21,36 +22,37 @@ constexpr float kButtonDelay = 3.0f;
 void GameOver::awake() {
   sb::Store& store = world().store();
   sb::AudioSource* music = musicSource();
-  if (store.getInt("Sound") == kAudioOff) {
+  if (store.getInt(stored::kSound) == kAudioOff) {
     if (music) music->setEnabled(false);
     if (buttonSound) buttonSound->setEnabled(false);
   }
-  if (store.getInt("Sound") == kAudioOn) {
+  if (store.getInt(stored::kSound) == kAudioOn) {
     if (music) music->setEnabled(true);
     if (buttonSound) buttonSound->setEnabled(true);
   }
-  applyAudioSetting(store, "Music", music);
+  applyAudioSetting(store, stored::kMusic, music);
 }
 
 void GameOver::start() {
   ads::hideBanner();
   ads::showInterstitial();
   sb::Store& store = world().store();
-  if (store.getInt("CityMode") == 1) settle("UnlockedCityLevel", "CityLevel");
-  if (store.getInt("ForestMode") == 1) settle("UnlockedForestLevel", "ForestLevel");
+  if (store.getInt(stored::kCityMode) == 1) settle(stored::kUnlockedCityLevel, stored::kCityLevel);
+  if (store.getInt(stored::kForestMode) == 1)
+    settle(stored::kUnlockedForestLevel, stored::kForestLevel);
 }
 
 void GameOver::settle(const char* unlockKey, const char* levelKey) {
   sb::Store& store = world().store();
-  if (store.getString("GameOver") == "LevelFailed") {
+  if (store.getString(stored::kGameOver) == "LevelFailed") {
     setActive(nextBtn, false);
     setActive(LevelFailed, true);
     setText(earningText, "$ " + std::to_string(0));
   }
-  if (store.getString("GameOver") == "LevelComplete") {
+  if (store.getString(stored::kGameOver) == "LevelComplete") {
     setActive(LevelCompleteDialog, true);
     setText(earningText, "$ " + std::to_string(kReward));
-    store.setInt("TotalEarning", store.getInt("TotalEarning") + kReward);
+    store.setInt(stored::kTotalEarning, store.getInt(stored::kTotalEarning) + kReward);
     // Only completing the newest open level opens the next one.
     if (store.getInt(unlockKey) == store.getInt(levelKey))
       store.setInt(unlockKey, store.getInt(unlockKey) + 1);
@@ -79,7 +81,8 @@ void GameOver::NextLevel() {
   // The level of the mode just played: a forest result reports "ForestLevel", not the last city
   // level, which would name a level the player did not play.
   sb::Store& store = world().store();
-  level = store.getInt("ForestMode") == 1 ? store.getInt("ForestLevel") : store.getInt("CityLevel");
+  level = store.getInt(stored::kForestMode) == 1 ? store.getInt(stored::kForestLevel)
+                                                 : store.getInt(stored::kCityLevel);
   reportLevelComplete(world(), level);
   world().loadScene("Selection");
 }

@@ -6,15 +6,16 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
 void MainMenu::start() {
   sb::Store& store = world().store();
-  applyAudioSetting(store, "Sound", buttonSound.get());
-  applyAudioSetting(store, "Music", bgSound.get());
-  store.setInt("CityMode", 0);
-  setText(totalEarning, moneyText(store.getInt("TotalEarning")));
+  applyAudioSetting(store, stored::kSound, buttonSound.get());
+  applyAudioSetting(store, stored::kMusic, bgSound.get());
+  store.setInt(stored::kCityMode, 0);
+  setText(totalEarning, moneyText(store.getInt(stored::kTotalEarning)));
   invoke("HideBanner", 2.0f);
 }
 

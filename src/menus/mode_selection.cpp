@@ -6,40 +6,41 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
 void ModeSelection::start() {
   sb::Store& store = world().store();
-  applyAudioSetting(store, "Sound", buttonSound.get());
-  applyAudioSetting(store, "Music", musicSource());
+  applyAudioSetting(store, stored::kSound, buttonSound.get());
+  applyAudioSetting(store, stored::kMusic, musicSource());
   // The grid opens over this panel, which stays active behind it.
-  if (store.getInt("CityMode") == 1) setActive(cityModePanel, true);
-  if (store.getInt("ForestMode") == 1) setActive(forestModePanel, true);
-  setText(totalEarning, moneyText(store.getInt("TotalEarning")));
+  if (store.getInt(stored::kCityMode) == 1) setActive(cityModePanel, true);
+  if (store.getInt(stored::kForestMode) == 1) setActive(forestModePanel, true);
+  setText(totalEarning, moneyText(store.getInt(stored::kTotalEarning)));
   ads::hideBanner();
 }
 
 void ModeSelection::CityModeButton() {
   click(buttonSound);
-  world().store().setInt("ForestMode", 0);
-  world().store().setInt("CityMode", 1);
+  world().store().setInt(stored::kForestMode, 0);
+  world().store().setInt(stored::kCityMode, 1);
   object().setActive(false);
   setActive(cityModePanel, true);
   ads::showInterstitial();
 }
 
 void ModeSelection::ForestModeButton() {
-  world().store().setInt("CityMode", 0);
-  world().store().setInt("ForestMode", 1);
+  world().store().setInt(stored::kCityMode, 0);
+  world().store().setInt(stored::kForestMode, 1);
   object().setActive(false);
   setActive(forestModePanel, true);
 }
 
 void ModeSelection::BackButton() {
   click(buttonSound);
-  world().store().setInt("CityMode", 0);
-  world().store().setInt("ForestMode", 0);
+  world().store().setInt(stored::kCityMode, 0);
+  world().store().setInt(stored::kForestMode, 0);
   setActive(loading, true);
   ads::showBanner();
   Back();

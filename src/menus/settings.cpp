@@ -4,6 +4,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "state/audio_settings.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -17,19 +18,19 @@ void enable(sb::AudioSource* source, bool enabled) {
 
 void Settings::start() {
   sb::Store& store = world().store();
-  if (store.getInt("Sound") == kAudioOff) {
+  if (store.getInt(stored::kSound) == kAudioOff) {
     showPair(soundOnButton, soundOffButton, false);
     enable(buttonSound.get(), false);
   }
-  if (store.getInt("Sound") == kAudioOn) {
+  if (store.getInt(stored::kSound) == kAudioOn) {
     showPair(soundOnButton, soundOffButton, true);
     enable(buttonSound.get(), true);
   }
-  if (store.getInt("Music") == kAudioOff) {
+  if (store.getInt(stored::kMusic) == kAudioOff) {
     showPair(musicOnButton, musicOffButton, false);
     enable(musicSource(), false);
   }
-  if (store.getInt("Music") == kAudioOn) {
+  if (store.getInt(stored::kMusic) == kAudioOn) {
     showPair(musicOnButton, musicOffButton, true);
     enable(musicSource(), true);
   }
@@ -42,13 +43,13 @@ void Settings::update() {
 void Settings::SoundOnButton() {
   showPair(soundOnButton, soundOffButton, false);
   enable(buttonSound.get(), false);
-  world().store().setInt("Sound", kAudioOff);
+  world().store().setInt(stored::kSound, kAudioOff);
 }
 
 void Settings::SoundOffButton() {
   showPair(soundOnButton, soundOffButton, true);
   enable(buttonSound.get(), true);
-  world().store().setInt("Sound", kAudioOn);
+  world().store().setInt(stored::kSound, kAudioOn);
 }
 
 void Settings::MusicOnButton() {
@@ -57,7 +58,7 @@ void Settings::MusicOnButton() {
     music->stop();
     music->setEnabled(false);
   }
-  world().store().setInt("Music", kAudioOff);
+  world().store().setInt(stored::kMusic, kAudioOff);
 }
 
 void Settings::MusicOffButton() {
@@ -66,7 +67,7 @@ void Settings::MusicOffButton() {
     music->setEnabled(true);
     music->play();  // the clip the music player set last
   }
-  world().store().setInt("Music", kAudioOn);
+  world().store().setInt(stored::kMusic, kAudioOn);
 }
 
 void Settings::BackButton() {

@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -15,21 +16,16 @@ namespace {
 
 constexpr int32_t kTrainCount = 4;
 
-// The ownership key of train index i: "Train1" for index 0 up to "Train4" for index 3.
-std::string ownershipKey(int32_t index) {
-  return "Train" + std::to_string(index + 1);
-}
-
 }  // namespace
 
 void TrainSelection::start() {
   sb::Store& store = world().store();
-  applyAudioSetting(store, "Sound", buttonSound.get());
-  applyAudioSetting(store, "Music", musicSource());
+  applyAudioSetting(store, stored::kSound, buttonSound.get());
+  applyAudioSetting(store, stored::kMusic, musicSource());
   setText(Price, "$0");
-  setText(totalEarning, "$" + std::to_string(store.getInt("TotalEarning")));
-  store.setInt("Train1", 1);
-  store.setInt("Train", 0);
+  setText(totalEarning, "$" + std::to_string(store.getInt(stored::kTotalEarning)));
+  store.setInt(stored::trainOwnedKey(0), 1);
+  store.setInt(stored::kTrain, 0);
   ads::hideBanner();
 }
 
@@ -61,7 +57,12 @@ void TrainSelection::setWeaponActive() {
 
 void TrainSelection::CheckWeaponUnlock() {
   sb::Store& store = world().store();
-  if (store.getInt(ownershipKey(trainNo)) != 1) {
+  const bool owned = store.getInt(stored::trainOwnedKey(trainNo)) == 1;
+  // The first train is owned by every visit (start() writes it); a save that says otherwise
+  // changes nothing here: the buttons stay as the last train left them and "Train" keeps the
+  // last owned train shown.
+  if (trainNo == 0 && !owned) return;
+  if (!owned) {
     // Not owned: its price stays on show and "Train" keeps the last owned train shown.
     setActive(nextButton, false);
     setActive(buyButton, true);
@@ -70,7 +71,7 @@ void TrainSelection::CheckWeaponUnlock() {
   setText(Price, "$0");
   setActive(nextButton, true);
   setActive(buyButton, false);
-  store.setInt("Train", trainNo);
+  store.setInt(stored::kTrain, trainNo);
 }
 
 void TrainSelection::BuyBtn() {
@@ -97,18 +98,18 @@ void TrainSelection::SetWeapon() {
   if (trainNo == 0) {
     setActive(nextButton, true);
     setActive(buyButton, false);
-    store.setInt("Train", 0);
+    store.setInt(stored::kTrain, 0);
     return;
   }
   const int32_t price = priceOf(trainNo);
-  if (price >= 0 && store.getInt("TotalEarning") >= price) {
+  if (price >= 0 && store.getInt(stored::kTotalEarning) >= price) {
     setActive(buyButton, false);
     setActive(nextButton, true);
-    store.setInt("TotalEarning", store.getInt("TotalEarning") - price);
-    setText(totalEarning, std::to_string(store.getInt("TotalEarning")));  // bare, no "$"
+    store.setInt(stored::kTotalEarning, store.getInt(stored::kTotalEarning) - price);
+    setText(totalEarning, std::to_string(store.getInt(stored::kTotalEarning)));  // bare, no "$"
     setText(Price, "$0");
-    store.setInt(ownershipKey(trainNo), 1);
-    store.setInt("Train", trainNo);
+    store.setInt(stored::trainOwnedKey(trainNo), 1);
+    store.setInt(stored::kTrain, trainNo);
     return;
   }
   setActive(buyButton, true);
@@ -149,7 +150,7 @@ void TrainSelection::WatchAdsButton() {
 void TrainSelection::loadNextLevel() {
   startRoutine(3.0f, [this] {
     // Only the lowest bit of the last city level decides, in both modes (0 is even).
-    const bool odd = (world().store().getInt("CityLevel") & 1) != 0;
+    const bool odd = (world().store().getInt(stored::kCityLevel) & 1) != 0;
     world().loadScene(odd ? "CutScene" : "GamePlay");
   });
 }

@@ -10,6 +10,7 @@
 #include "game.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
+#include "gameplay/train_controller.h"
 #include "platform/app/app.h"
 #include "platform/path/path_follower.h"
 
@@ -156,6 +157,35 @@ TEST_P(Mistakes, AMissedJunctionStopsOrWrecksTheTrain) {
     for (int i = 0; i < 240; ++i) d.world().frame(1.0f / 60.0f);
     EXPECT_EQ(follower->distance(), at) << "a train stopped at a wrong turn must stand still";
   }
+}
+
+// On a wrong-turn walk the wagons go where the engine goes: each keeps its distance from the
+// engine all the way down the branch (they are not left on the main line).
+TEST_P(Mistakes, AWrongTurnWalkTakesTheWholeTrain) {
+  Drive d(GetParam());
+  ASSERT_TRUE(d.ok());
+  sb::Object* engine = d.manager().engine("test");
+  ASSERT_NE(engine, nullptr);
+  auto* controller = engine->getComponent<TrainController>();
+  sb::PathFollower* follower = d.manager().engineFollower("test");
+  d.stopWhen([&] { return controller->moving() || !follower->enabled(); });
+  d.run(Autopilot::Mistake::MissJunctions);
+  if (!controller->moving()) GTEST_SKIP() << "the first wrong turn here stops the train";
+  // Where each wagon sits relative to the engine: the walk only moves the engine, so the
+  // wagons keep these places exactly when they ride along.
+  std::vector<glm::vec3> offsets;
+  const auto& wagons = d.manager().wagons();
+  for (const auto& w : wagons)
+    offsets.push_back(w->transform().position() - engine->transform().position());
+  for (int i = 0; i < 60 * 40 && !controller->levelEnded(); ++i) {
+    d.world().frame(1.0f / 60.0f);
+    for (size_t k = 0; k < wagons.size(); ++k) {
+      const glm::vec3 offset = wagons[k]->transform().position() - engine->transform().position();
+      ASSERT_LT(glm::length(offset - offsets[k]), 0.5f)
+          << "wagon " << k << " left the train after " << i + 1 << " frames";
+    }
+  }
+  EXPECT_EQ(d.outcome(), "LevelFailed") << "the walk ends at the wreck point";
 }
 
 TEST_P(Mistakes, RunningTheCrossingEarlyShowsTheCrossingAccident) {

@@ -25,7 +25,7 @@ std::vector<char*> argvOf(const std::vector<std::string>& argv) {
 }
 
 // Forks argv with stdout and stderr going to the given descriptors (-1: /dev/null).
-pid_t spawn(const std::vector<std::string>& argv, int outFd, int errFd) {
+pid_t spawn(const std::vector<std::string>& argv, int outFd, int errFd, const ChildSetup& setup) {
   std::vector<char*> args = argvOf(argv);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -34,6 +34,10 @@ pid_t spawn(const std::vector<std::string>& argv, int outFd, int errFd) {
     dup2(null, 0);
     dup2(outFd >= 0 ? outFd : null, 1);
     dup2(errFd >= 0 ? errFd : null, 2);
+    for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
+    if (setup.user >= 0 && (setgid(static_cast<gid_t>(setup.user)) != 0 ||
+                            setuid(static_cast<uid_t>(setup.user)) != 0))
+      _exit(126);
     execv(args[0], args.data());
     _exit(127);
   }
@@ -51,13 +55,14 @@ void readAll(int fd, std::string& into) {
 
 }  // namespace
 
-Finished runToEnd(const std::vector<std::string>& argv, double guardSeconds) {
+Finished runToEnd(const std::vector<std::string>& argv, double guardSeconds,
+                  const ChildSetup& setup) {
   char outName[] = "/tmp/sb-child-out-XXXXXX";
   char errName[] = "/tmp/sb-child-err-XXXXXX";
   const int outFd = mkstemp(outName);
   const int errFd = mkstemp(errName);
   Finished result;
-  const pid_t pid = spawn(argv, outFd, errFd);
+  const pid_t pid = spawn(argv, outFd, errFd, setup);
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
   int status = 0;
@@ -85,10 +90,10 @@ Finished runToEnd(const std::vector<std::string>& argv, double guardSeconds) {
   return result;
 }
 
-Child::Child(const std::vector<std::string>& argv) {
+Child::Child(const std::vector<std::string>& argv, const ChildSetup& setup) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  pid_ = spawn(argv, fds[1], -1);
+  pid_ = spawn(argv, fds[1], -1, setup);
   close(fds[1]);
   fd_ = fds[0];
 }

@@ -18,13 +18,20 @@ struct Finished {
   long peakRssKb = 0;  // the peak resident memory of the child
 };
 
+// How a child is started besides its arguments.
+struct ChildSetup {
+  std::vector<std::string> environment;  // NAME=VALUE entries added to the test's own
+  int user = -1;  // when >= 0, the child runs as this user id (and its group), e.g. when root
+};
+
 // Runs argv[0] with the arguments and waits at most guardSeconds (a hang guard, not a timing).
-Finished runToEnd(const std::vector<std::string>& argv, double guardSeconds = 120);
+Finished runToEnd(const std::vector<std::string>& argv, double guardSeconds = 120,
+                  const ChildSetup& setup = {});
 
 // A running child whose standard output is a pipe read by the test.
 class Child {
  public:
-  explicit Child(const std::vector<std::string>& argv);
+  explicit Child(const std::vector<std::string>& argv, const ChildSetup& setup = {});
   ~Child();  // kills and reaps a child still running
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;

@@ -3,6 +3,9 @@
 // "ended N" to standard output, N being the "Counter" setting that frame committed. The line is
 // one write(2), so once the test has read it, that frame's commit had returned before the kill.
 // Before the scenario runs it also prints what the store held when it opened ("store KEY VALUE").
+// Its disk can fail on request: SB_TEST_DISK=full|read-only makes the save's disk full or
+// read-only from the start, and the setting "CrashDisk" ("full", "read-only", "fine") changes it
+// after the commit of the frame that wrote it.
 
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "crash_protocol.h"
+#include "faulty_disk.h"
 #include "game.h"
 #include "platform/app/app.h"
 #include "platform/core/module.h"
@@ -23,9 +27,16 @@ void say(const std::string& line) {
   (void)!::write(STDOUT_FILENO, text.data(), text.size());
 }
 
+void applyDiskState(const std::string& state) {
+  if (state == "full") sb::test::setDiskState(sb::test::DiskState::Full);
+  if (state == "read-only") sb::test::setDiskState(sb::test::DiskState::ReadOnly);
+  if (state == "fine") sb::test::setDiskState(sb::test::DiskState::Fine);
+}
+
 class FrameWitness final : public sb::Module {
  public:
   void present(sb::World& world, float) override {
+    applyDiskState(world.store().getString(sb::crash::kDiskKey));
     const int32_t counter = world.store().getInt(sb::crash::kCounterKey);
     if (counter == last_) return;
     last_ = counter;
@@ -56,17 +67,17 @@ int main(int argc, char** argv) {
     std::cerr << "sb_crash_game: " << error << "\n";
     return 2;
   }
-  sb::GameHooks hooks;
-  hooks.registerTypes = [](sb::Registry& registry) {
-    game::registerStateTypes(registry);
-    game::registerGameplayTypes(registry);
-    game::registerMenuTypes(registry);
-    game::registerAdsTypes(registry);
-  };
-  hooks.registerScenario = [](sb::ScenarioRunner& runner, sb::App& app) {
-    game::addGameplayWords(runner, app);
-    game::addMenuWords(runner, app);
-    game::addAdsWords(runner, app);
+  sb::test::DiskState disk;
+  if (!sb::test::diskStateFromEnvironment(disk)) {
+    std::cerr << "sb_crash_game: SB_TEST_DISK is full, read-only or fine\n";
+    return 2;
+  }
+  sb::test::setDiskState(disk);
+  // The game as it ships, plus the witnesses the crash tests read.
+  sb::GameHooks hooks = game::hooks();
+  hooks.registerScenario = [gameWords = hooks.registerScenario](sb::ScenarioRunner& runner,
+                                                                sb::App& app) {
+    gameWords(runner, app);
     reportStore(app.world().store());
     app.world().addModule(std::make_unique<FrameWitness>());
   };

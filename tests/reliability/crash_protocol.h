@@ -10,6 +10,9 @@ namespace sb::crash {
 inline constexpr const char* kCounterKey = "CrashCounter";
 inline constexpr const char* kTextKey = "CrashText";
 inline constexpr int kSlots = 16;
+// Written by a scenario: the game binary's disk turns "full", "read-only" or "fine" after the
+// commit of that frame.
+inline constexpr const char* kDiskKey = "CrashDisk";
 
 inline std::string slotKey(int slot) {
   return "CrashSlot" + std::to_string(slot);

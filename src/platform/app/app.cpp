@@ -65,25 +65,39 @@ std::string App::saveDirectory(std::string& error) {
   }
 }
 
+// The store keeps this sink for as long as it is open: it reports failed writes during play and
+// at exit, not only at open.
+void App::saveLine(const std::string& line) {
+  if (world_) {
+    world_->log().write(line);
+  } else if (storeOpened_) {
+    std::cerr << line << "\n";  // the world (and its log) is gone: the last commit at exit
+  } else {
+    earlySaveLines_.push_back(line);  // the log comes with the world, after the store
+  }
+}
+
 bool App::setUp(std::string& error) {
   const std::string dir = saveDirectory(error);
   if (dir.empty()) return false;
-  std::vector<std::string> early;  // store lines come before the world (and its log) exists
   try {
     store_ = app_platform::lasting(
-        openSaveStore(dir, [&early](const std::string& line) { early.push_back(line); }));
+        openSaveStore(dir, [this](const std::string& line) { saveLine(line); }));
   } catch (const StoreError& e) {
     error = std::string("switchback: ") + e.what();
     return false;
   }
+  storeOpened_ = true;
   world_ = std::make_unique<World>(*store_);
   Log& log = world_->log();
   if (!options_.logFile.empty() && !log.openFile(options_.logFile)) {
     error = "switchback: cannot write the log file " + options_.logFile;
     return false;
   }
-  for (const auto& line : early) log.write(line);
+  for (const auto& line : earlySaveLines_) log.write(line);
+  earlySaveLines_.clear();
   world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
+  world_->setBuildList(hooks_.buildList);
   app_platform::openLinksWith(*world_);
   EngineBackends::registerTypes(world_->registry());
   if (hooks_.registerTypes) hooks_.registerTypes(world_->registry());
@@ -98,7 +112,11 @@ bool App::setUp(std::string& error) {
 
 bool App::launch(std::string& error) {
   std::string faults;
-  if (world_->loadSceneNow(kBuildList[0], &faults)) return true;
+  if (world_->buildList().empty()) {
+    error = "the game names no scene to start in (its build list is empty)";
+    return false;
+  }
+  if (world_->loadSceneNow(world_->buildList().front(), &faults)) return true;
   error = faults;
   while (!error.empty() && error.back() == '\n') error.pop_back();
   return false;

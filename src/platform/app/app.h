@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/command_line.h"
 #include "platform/app/game_hooks.h"
@@ -30,7 +31,7 @@ class App : public ScenarioHost {
 
   World& world() override { return *world_; }
   const Options& options() const { return options_; }
-  // Loads build index 0 ("MainMenu"); false with the faults in `error`.
+  // Loads build index 0 of the game's build list; false with the faults in `error`.
   bool launch(std::string& error) override;
   // One headless frame of exactly 1/60 s.
   void step() override;
@@ -47,11 +48,14 @@ class App : public ScenarioHost {
   // Ends the run in order: world, store (last commit), a scenario's temporary save.
   void shutDown();
   std::string saveDirectory(std::string& error);
+  void saveLine(const std::string& line);
 
   Options options_;
   GameHooks hooks_;
   std::string tempSaveDir_;  // a scenario's fresh install, removed at the end
   std::unique_ptr<Store> store_;
+  std::vector<std::string> earlySaveLines_;  // the store's lines from before the log existed
+  bool storeOpened_ = false;
   std::unique_ptr<World> world_;
   std::unique_ptr<EngineBackends> backends_;
 };

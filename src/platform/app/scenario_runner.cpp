@@ -232,7 +232,7 @@ void ScenarioRunner::addEngineWords() {
   });
   addCommand("load", [this](const ScenarioArgs& a) {
     a.expectCount(1, "load SCENE");
-    if (World::buildIndexOf(a.word(0)) < 0)
+    if (world().buildIndexOf(a.word(0)) < 0)
       throw ScenarioError("no scene \"" + a.word(0) + "\" in the build list");
     std::string errors;
     if (!world().loadSceneNow(a.word(0), &errors)) {

@@ -302,9 +302,9 @@ void World::finishDestroys() {
 
 // --- Scenes ------------------------------------------------------------------------------------
 
-int World::buildIndexOf(std::string_view scene) {
-  for (int i = 0; i < static_cast<int>(std::size(kBuildList)); ++i)
-    if (scene == kBuildList[i]) return i;
+int World::buildIndexOf(std::string_view scene) const {
+  for (size_t i = 0; i < buildList_.size(); ++i)
+    if (scene == buildList_[i]) return static_cast<int>(i);
   return -1;
 }
 
@@ -369,7 +369,11 @@ bool World::replaceScene(const std::string& name, const std::string* text, std::
   building_ = true;
   std::vector<Object*> roots = loader.instantiate(*desc);
   building_ = false;
-  for (Object* r : roots) r->refreshActivity(true);
+  // A root that an earlier root's wake-up moved under another object is no longer woken as a
+  // root: it took its activity from its new parent when it moved (or takes it when that parent
+  // wakes), so one moved under an inactive object stays asleep.
+  for (Object* r : roots)
+    if (!r->parent_) r->refreshActivity(true);
   for (auto& m : modules_) m.module->sceneLoaded(*this);
   return true;
 }

@@ -48,6 +48,7 @@ struct Host : ScenarioHost {
         << R"({"objects": [{"name": "Road", "components": [{"type": "Road"}]}]})";
     w.log().setEcho(false);
     w.setAssetsDir(assets.string());
+    w.setBuildList({"MainMenu", "Selection", "GamePlay"});
     w.registry().add<Label>();
     w.registry().add<Panel>();
   }

@@ -1,5 +1,7 @@
 // The lifecycle: waking, enabling, starting, per-frame calls and destroying, in the world's order.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "test_components.h"
@@ -156,12 +158,79 @@ TEST(Lookups, ByTypeInChildrenAndInTheScene) {
   EXPECT_EQ(t.world.findObjectOfType<Recorder>()->label, "off");
 }
 
-TEST(Lifecycle, AChildLeavingItsParentWhileWakingDoesNotSkipItsSiblings) {
+// Objects re-parented, or marked to survive scene loads, while their scene wakes (as the survivors
+// leave their holder): every object active in the hierarchy still wakes once and starts in the
+// first frame, and nothing moved under an inactive object wakes.
+struct MovedWhileWaking {
+  const char* name;
+  const char* leaver;  // the Leaver's fields
+  Lines woken;         // the components that wake, in any order
+};
+
+class WakeWhileMoving : public ::testing::TestWithParam<MovedWhileWaking> {};
+
+TEST_P(WakeWhileMoving, NoSiblingMissesItsWakeUp) {
+  const std::string rec = R"("components": [{"type": "Recorder", "quietUpdates": true}])";
+  TestWorld t;
+  t.load(R"({"objects": [
+    {"name": "Holder", "children": [
+      {"name": "First", "components": [{"type": "Leaver", )" +
+         std::string(GetParam().leaver) + R"(}]},
+      {"name": "Second", "id": "second", )" +
+         rec + R"(},
+      {"name": "Third", )" +
+         rec + R"(}]},
+    {"name": "Later", "id": "later", "children": [{"name": "Fourth", )" +
+         rec + R"(}]},
+    {"name": "Off", "id": "off", "active": false, "children": [{"name": "Fifth", )" +
+         rec + R"(}]}
+  ]})");
+  Lines expected;
+  for (const std::string& name : GetParam().woken) {
+    expected.push_back(name + ".awake");
+    expected.push_back(name + ".enable");
+  }
+  Lines got = journal();
+  std::sort(expected.begin(), expected.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, expected);
+  journal().clear();
+  t.frames(1);
+  got = journal();
+  std::sort(got.begin(), got.end());
+  expected.clear();
+  for (const std::string& name : GetParam().woken) expected.push_back(name + ".start");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, WakeWhileMoving,
+    ::testing::Values(
+        MovedWhileWaking{"LeavesForTheRoot", R"("survive": false)", {"Second", "Third", "Fourth"}},
+        MovedWhileWaking{"LeavesAndSurvives", R"("survive": true)", {"Second", "Third", "Fourth"}},
+        MovedWhileWaking{
+            "MovesUnderALaterRoot", R"("into": {"ref": "later"})", {"Second", "Third", "Fourth"}},
+        MovedWhileWaking{"MovesItsNextSiblingOut",
+                         R"("moves": {"ref": "second"}, "survive": true)",
+                         {"Second", "Third", "Fourth"}},
+        MovedWhileWaking{"MovesALaterRootUnderAnInactiveOne",
+                         R"("moves": {"ref": "later"}, "into": {"ref": "off"})",
+                         {"Second", "Third"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The survivor marked at wake-up outlives a scene left before its first frame; its holder does not.
+TEST(Lifecycle, MarkedToSurviveWhileWakingOutlivesASceneLeftAtOnce) {
   TestWorld t;
   t.load(R"({"objects": [{"name": "Holder", "children": [
-    {"name": "First", "components": [{"type": "Leaver"}]},
-    {"name": "Second", "components": [{"type": "Recorder", "quietUpdates": true}]},
-    {"name": "Third", "components": [{"type": "Recorder", "quietUpdates": true}]}]}]})");
-  EXPECT_EQ(journal(), (Lines{"Second.awake", "Second.enable", "Third.awake", "Third.enable"}));
-  EXPECT_EQ(t.world.findObject("First")->parent(), nullptr);
+    {"name": "First", "components": [{"type": "Leaver", "survive": true},
+                                     {"type": "Recorder", "quietUpdates": true}]},
+    {"name": "Second", "components": [{"type": "Recorder", "quietUpdates": true}]}]}]})");
+  t.load(R"({"objects": [{"name": "Next"}]})", "Next.json");
+  EXPECT_NE(t.world.findObject("First"), nullptr);
+  EXPECT_EQ(t.world.findObject("Holder"), nullptr);
+  EXPECT_EQ(t.world.findObject("Second"), nullptr);
+  journal().clear();
+  t.frames(1);
+  EXPECT_EQ(journal(), (Lines{"First.start"}));
 }

@@ -54,6 +54,16 @@ void Singleton::describe(sb::TypeBuilder<Singleton>& t) {
   t.field("loads", &Singleton::loads);
 }
 
+void Leaver::awake() {
+  sb::Object& moved = moves ? *moves : object();
+  moved.setParent(into.get());
+  if (survive) world().dontDestroyOnLoad(moved);
+}
+
+void Leaver::describe(sb::TypeBuilder<Leaver>& t) {
+  t.field("moves", &Leaver::moves).field("into", &Leaver::into).field("survive", &Leaver::survive);
+}
+
 TestWorld::TestWorld() {
   journal().clear();
   world.log().setEcho(false);

@@ -53,12 +53,18 @@ class Recorder : public sb::Component {
   void note(const std::string& what);
 };
 
-// Moves its object out to the root while waking, as a survivor leaving its holder does.
+// Re-parents an object while waking, as a survivor leaving its holder does: `moves` (its own
+// object when unset) goes under `into` (the root when unset), then is marked to survive scene
+// loads when `survive` is set.
 class Leaver : public sb::Component {
  public:
   static constexpr const char* kTypeName = "Leaver";
-  static void describe(sb::TypeBuilder<Leaver>&) {}
-  void awake() override { object().setParent(nullptr); }
+  static void describe(sb::TypeBuilder<Leaver>& t);
+  void awake() override;
+
+  sb::Ref<sb::Object> moves;
+  sb::Ref<sb::Object> into;
+  bool survive = false;
 };
 
 // A survive-scene-loads singleton, as the game's music player and ad manager are.

@@ -1,0 +1,58 @@
+// The driving frame's game logic timed without Google Benchmark, so that the same program builds
+// natively and for WebAssembly (run under node): the browser figure "driving frame in wasm vs
+// native" compares the two builds of this file. The levels and frame counts are
+// bench_gameplay's BM_GamePlayFrame ones.
+//
+// Prints one line a level, "city 5 train 0: 8.21 us", the median of its measured frames.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "driving_game.h"
+
+namespace {
+
+struct Level {
+  bool city;
+  int level;
+  int train;
+};
+
+constexpr Level kLevels[] = {{true, 5, 0}, {false, 5, 2}, {true, 10, 3}};
+
+// The median time of one frame on `level`, in microseconds, or a negative value on a fault.
+double medianFrameMicros(const Level& level) {
+  sbbench::DrivingGame g;
+  if (!g.ok || !g.drive(level.city, level.level, level.train, sbbench::kWarmUpFrames)) {
+    std::fprintf(stderr, "driving_frame: %s\n", g.error.c_str());
+    return -1.0;
+  }
+  std::vector<double> micros;
+  micros.reserve(sbbench::kMeasuredFrames);
+  for (int i = 0; i < sbbench::kMeasuredFrames; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    g.world->frame(1.0f / 60);
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    micros.push_back(took.count());
+  }
+  if (!g.stillDriving()) {
+    std::fprintf(stderr, "driving_frame: %s\n", g.error.c_str());
+    return -1.0;
+  }
+  std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
+  return micros[micros.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  for (const Level& level : kLevels) {
+    const double us = medianFrameMicros(level);
+    if (us < 0) return 1;
+    std::printf("%s %d train %d: %.3f us\n", level.city ? "city" : "forest", level.level,
+                level.train, us);
+  }
+  return 0;
+}

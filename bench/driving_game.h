@@ -1,0 +1,103 @@
+#pragma once
+// The game as the driving-frame figures measure it: the whole headless game with a fresh save,
+// put on a level with the throttle open. Shared by bench_gameplay (Google Benchmark, native)
+// and driving_frame (plain timing, built natively and for WebAssembly, for the side-by-side).
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game.h"
+#include "gameplay/game_manager.h"
+#include "platform/app/engine_backends.h"
+#include "platform/core/world.h"
+#include "platform/path/path_follower.h"
+#include "platform/store/save_store.h"
+#include "platform/ui/slider.h"
+#include "state/build_list.h"
+#include "state/stored_keys.h"
+
+namespace sbbench {
+
+constexpr int kWarmUpFrames = 120;    // 2 s: every sound started, every lookup cached
+constexpr int kMeasuredFrames = 600;  // 10 s of driving, well short of any level's end
+
+inline std::string assetsDir() {
+  const char* assets = std::getenv("SB_ASSETS");
+  return assets && *assets ? assets : SB_SOURCE_DIR "/assets";
+}
+
+// The game as `switchback --headless` builds it, with a fresh save of its own.
+struct DrivingGame {
+  DrivingGame() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sb_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data())) saveDir = pattern;
+    store = sb::openSaveStore(saveDir, [](const std::string&) {});
+    world = std::make_unique<sb::World>(*store);
+    world->log().setEcho(false);
+    world->setAssetsDir(assetsDir());
+    world->setBuildList(game::buildList());
+    sb::EngineBackends::registerTypes(world->registry());
+    game::registerStateTypes(world->registry());
+    game::registerGameplayTypes(world->registry());
+    game::registerMenuTypes(world->registry());
+    game::registerAdsTypes(world->registry());
+    backends = std::make_unique<sb::EngineBackends>(*world);
+    sb::EngineBackends::Settings settings;
+    settings.windowed = false;
+    settings.saveDir = saveDir;
+    ok = backends->install(settings, error);
+  }
+  ~DrivingGame() {
+    backends.reset();
+    world.reset();
+    store.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(saveDir, ec);
+  }
+
+  // The menus' choice of level and train, then the scene, then the throttle open: the train
+  // accelerates for `warmUp` frames before anything is measured.
+  bool drive(bool city, int level, int train, int warmUp) {
+    store->setInt(game::stored::kCityMode, city ? 1 : 0);
+    store->setInt(game::stored::kForestMode, city ? 0 : 1);
+    store->setInt(city ? game::stored::kCityLevel : game::stored::kForestLevel, level);
+    store->setInt(game::stored::kTrain, train);
+    if (!world->loadSceneNow("GamePlay", &error)) return false;
+    world->frame(1.0f / 60);  // set-up runs
+    manager = world->findObjectOfType<game::GameManager>();
+    if (!manager || !manager->trainSlider) {
+      error = "GamePlay has no GameManager with a speed slider";
+      return false;
+    }
+    sb::Slider* slider = manager->trainSlider.get();
+    slider->setValue(slider->maxValue() * 0.6f);
+    for (int i = 0; i < warmUp; ++i) world->frame(1.0f / 60);
+    return stillDriving();
+  }
+
+  bool stillDriving() {
+    if (world->activeSceneName() != "GamePlay") {
+      error = "the level ended during the measurement";
+      return false;
+    }
+    sb::PathFollower* follower = manager->engineFollower("bench");
+    if (!follower || follower->followSpeed() <= 0.0f) {
+      error = "the train is not moving";
+      return false;
+    }
+    return true;
+  }
+
+  std::string saveDir;
+  std::unique_ptr<sb::Store> store;
+  std::unique_ptr<sb::World> world;
+  std::unique_ptr<sb::EngineBackends> backends;
+  game::GameManager* manager = nullptr;
+  bool ok = false;
+  std::string error;
+};
+
+}  // namespace sbbench

@@ -1,0 +1,14 @@
+"""Switchback's content generators, shared by scripts/levelgen.py and scripts/menusgen.py.
+
+  scene      the scene-file writing helpers both generators use (objects, meshes, UI, output)
+  geometry   vectors and the Catmull-Rom track sampling the engine's Path uses
+  route      a level source's route words read into track segments and features
+  occupancy  keeps scenery off the track, roads and rivers
+  level      one level prefab: the builder the feature modules below add to
+  track      the line, the junctions and the track-side signs and speed zones
+  crossing   the level crossing with its barriers, lamps, signals and road traffic
+  station    the platform, its buildings and the stop point
+  scenery    ground, bridges, cuttings, city streets and forest woods
+  trains     the four trains, from assets/levels/src/trains.json
+  gameplay   the driving scene
+"""

@@ -1,0 +1,156 @@
+"""The level crossing: the road, barriers, road lamps, train signals, the stop line and its
+volumes, the road traffic and the accident camera."""
+
+from scenegen.geometry import add, look_rotation, mul, right_of, yaw_of
+from scenegen.palette import CAR_COLOURS, POST, RED, WHITE
+from scenegen.route import RAIL_Y
+from scenegen.scene import mesh, obj, part, r3, ref, trigger
+
+CROSSING_WAIT = 12.0  # seconds from the crossing start until the barriers are down
+
+
+def lamp(name, oid, pos, color, active):
+    o = obj(name, oid=oid, pos=pos, active=active, comps=[
+        mesh("sphere", color, static=False, emissive=True, shadow=False, segments=10)],
+        scale=0.55)
+    return o
+
+
+def crossing(level, ft):
+    s = ft["at"]
+    p, f = level.at(s)
+    r = right_of(f)
+    yaw = yaw_of(f)
+    if level.route.curvature_near(s, 40.0):
+        level.warnings.append("crossing at %.0f is near a curve" % s)
+    # the road across the track
+    road_pts = []
+    for x in range(-160, 161, 20):
+        q = add(p, mul(r, float(x)))
+        road_pts.append((q[0], 0.04, q[2]))
+    rid = level.uid("crossRoad")
+    level.static.append(obj("CrossingRoad", oid=rid, comps=[
+        {"type": "Path", "points": [r3(x) for x in road_pts], "mode": "catmullRom"},
+        mesh("road", (1, 1, 1), path=rid)]))
+    level.occ.mark_line(road_pts, 7.0)
+    # crossing deck between the rails
+    level.static.append(part("CrossingDeck", "box", (0.25, 0.25, 0.27),
+                            (p[0], 0.22, p[2]), (5.0, 0.44, 6.4), rot=(0, yaw, 0)))
+
+    def local(x, z, y=0.0):
+        q = add(add(p, mul(r, x)), mul(f, z))
+        return (q[0], y, q[2])
+
+    # barriers: side 1 (left of the track) and side 2 (right)
+    for i, (x, z, flip) in enumerate([(-6.0, -4.2, 0.0), (6.0, 4.2, 180.0)], start=1):
+        bid = "cross%d" % i
+        arm = obj("ArmPivot", oid=bid + "Arm", pos=(0, 1.1, 0), rot=(-80, 0, 0), children=[
+            part("Arm", "box", WHITE, (0, 0, 3.6), (0.18, 0.18, 7.0), static=False,
+                 shadow=False),
+            part("ArmStripe", "box", RED, (0, 0, 1.8), (0.2, 0.2, 1.2), static=False,
+                 shadow=False),
+            part("ArmStripe", "box", RED, (0, 0, 4.4), (0.2, 0.2, 1.2), static=False,
+                 shadow=False)])
+        barrier = obj("Barrier%d" % i, oid=bid, pos=local(x, z), rot=(0, yaw + flip, 0),
+                      comps=[{"type": "Animator", "enabled": False, "parameters": ["IsDown"],
+                              "parameter": "IsDown", "target": ref(bid + "Arm"),
+                              "offPosition": [0, 1.1, 0], "offRotation": [-80, 0, 0],
+                              "onPosition": [0, 1.1, 0], "onRotation": [0, 0, 0],
+                              "duration": 1.5}],
+                      children=[part("Post", "box", (0.9, 0.9, 0.9), (0, 0.6, 0),
+                                     (0.4, 1.2, 0.4), static=False, shadow=False), arm])
+        level.dynamic.append(barrier)
+        level.lines["cross%d" % i] = ref(bid)
+        # road lamps beside the barrier, facing the road traffic
+        lx = x - 1.2 if i == 1 else x + 1.2
+        lz = z - 1.0 if i == 1 else z + 1.0
+        base = local(lx, lz)
+        level.static.append(part("RoadLampPost", "cylinder", POST, (base[0], 1.5, base[2]),
+                                (0.14, 3.0, 0.14), segments=6))
+        level.static.append(part("RoadLampBack", "box", (0.1, 0.1, 0.1),
+                                (base[0], 2.6, base[2]), (0.6, 1.5, 0.6),
+                                rot=(0, yaw, 0)))
+        red_id, green_id = "cross%dRed" % i, "cross%dGreen" % i
+        level.dynamic.append(lamp("RoadRed%d" % i, red_id, (base[0], 3.05, base[2]),
+                                      (1.0, 0.1, 0.05), True))
+        level.dynamic.append(lamp("RoadGreen%d" % i, green_id,
+                                      (base[0], 2.2, base[2]), (0.1, 1.0, 0.2), False))
+        level.lines["cross%dRedLight" % i] = ref(red_id)
+        level.lines["cross%dGreenLight" % i] = ref(green_id)
+    # train signals: one at the stop line, one at the start of the approach
+    approach = ft["approach"]
+    for i, ds in enumerate([-16.0, -approach + 6.0], start=1):
+        q, qf = level.frame(s + ds, 3.4)
+        level.static.append(obj("TrainSignal%d" % i, pos=q, rot=(0, yaw_of(qf), 0),
+                               children=[
+                                   part("Mast", "cylinder", POST, (0, 2.5, 0),
+                                        (0.2, 5.0, 0.2), segments=6),
+                                   part("Head", "box", (0.08, 0.08, 0.08), (0, 5.0, -0.1),
+                                        (0.7, 1.7, 0.4))]))
+        back = mul(qf, -0.35)
+        rq = add(q, (back[0], 5.45, back[2]))
+        gq = add(q, (back[0], 4.6, back[2]))
+        red_id, green_id = "train%dRed" % i, "train%dGreen" % i
+        level.dynamic.append(lamp("SignalRed%d" % i, red_id, rq, (1.0, 0.1, 0.05), True))
+        level.dynamic.append(lamp("SignalGreen%d" % i, green_id, gq,
+                                      (0.1, 1.0, 0.2), False))
+        level.lines["train%dRedLight" % i] = ref(red_id)
+        level.lines["train%dGreenLight" % i] = ref(green_id)
+    # cross-buck warning sign at the approach
+    level.sign_post(s - approach + 14.0, 3.9, [
+        part("BuckA", "box", WHITE, (0, 3.5, 0), (2.2, 0.3, 0.06), rot=(0, 0, 35)),
+        part("BuckB", "box", RED, (0, 3.5, 0.05), (2.2, 0.3, 0.06), rot=(0, 0, -35))],
+        "CrossingSign")
+    # stop line across the track where the train waits
+    sp, sf = level.frame(s - 14.0)
+    level.static.append(part("StopLine", "box", WHITE, (sp[0], RAIL_Y + 0.02, sp[2]),
+                            (3.0, 0.04, 0.5), rot=(0, yaw_of(sf), 0)))
+    # the two volumes
+    level.volume("CrossingStart", s - approach, (7, 5, 2), tag="CrossingStart")
+    level.volume("CrossingStopPoint", s - 14.0, (7, 5, 2), tag="CrossingStopPoint")
+    # road traffic: crosses the track and vanishes well before the barriers come down
+    cars = []
+    plans = [(-1, 36.0, 0.5), (1, 30.0, 1.5), (-1, 52.0, 2.5), (1, 46.0, 3.5)]
+    for k in range(ft["cars"]):
+        side, dist, move = plans[k % len(plans)]
+        speed = 11.0 + (k % 3)
+        off = (dist + 24.0) / speed
+        if move + off > CROSSING_WAIT - 1.0:
+            level.warnings.append("car %d still on the road at %.1f s" % (k, move + off))
+        # side -1: starts on the left, drives to the right (lane nearer the approach)
+        x0 = side * dist
+        lane = -1.6 if side < 0 else 1.6
+        pos = local(x0, lane)
+        heading = yaw + (90.0 if side < 0 else -90.0)
+        cid = level.uid("car")
+        col = CAR_COLOURS[(k + level.number) % len(CAR_COLOURS)]
+        cars.append(ref(cid))
+        level.dynamic.append(car(cid, pos, heading, col, speed, move, off))
+    level.lines["trafficCars"] = cars
+    cam = local(26.0, -18.0, 9.0)
+    level.dynamic.append(obj("CrossAccidentCamera", oid="crossCam", pos=cam,
+                            rot=look_rotation(cam, local(0, -4.0, 1.5))))
+    level.lines["crossAccidentCameraPoint"] = ref("crossCam")
+
+
+def car(cid, pos, heading, col, speed, move, off, static_parked=False):
+    st = static_parked
+    kids = [part("Body", "box", col, (0, 0.75, 0), (1.8, 0.8, 4.2), static=st,
+                 shadow=not st),
+            part("Cabin", "box", (0.2, 0.25, 0.3), (0, 1.45, -0.2), (1.6, 0.65, 2.2),
+                 static=st, shadow=False)]
+    if not st:
+        kids.append(part("Lights", "box", (1.0, 0.95, 0.7), (0, 0.8, 2.11),
+                         (1.5, 0.18, 0.04), static=False, emissive=True, shadow=False))
+    for wx in (() if st else (-0.85, 0.85)):
+        for wz in (-1.3, 1.3):
+            kids.append(part("Wheel", "cylinder", (0.08, 0.08, 0.08), (wx, 0.35, wz),
+                             (0.7, 0.25, 0.7), rot=(0, 0, 90), static=st, shadow=False,
+                             segments=10))
+    if st:
+        return obj("ParkedCar", pos=pos, rot=(0, heading, 0), children=kids)
+    return obj("TrafficCar", oid=cid, tag="TrafficCar", pos=pos, rot=(0, heading, 0),
+               comps=[trigger((2.0, 1.8, 4.4), (0, 1.0, 0)),
+                      {"type": "TrafficCar", "enabled": False, "speed": speed,
+                       "moveTime": move, "offTime": round(off, 2)}],
+               children=kids)

@@ -1,0 +1,144 @@
+"""The driving scene: the trains and levels as prefab instances, the GameManager with its sounds,
+the camera and sun, the driving controls, the pause panel and the loading cover."""
+
+from scenegen.scene import HUD_BUTTON, button, call, obj, ref, text, ui_rect
+
+SLIDER_MAX = 30.0  # the speed slider's top, in metres per second (108 km/h)
+
+
+def gm_call(op):
+    return call("gm", "GameManager", op)
+
+
+def build_gameplay(levels, trains):
+    objs = []
+    # trains (prefab instances)
+    train_ids = []
+    wagon_lists = []
+    for i, (t, n) in enumerate(trains):
+        tid = "train%d" % i
+        train_ids.append(tid)
+        objs.append({"prefab": "prefabs/%s.json" % t["file"], "id": tid, "name": t["title"],
+                     "active": False})
+        wagon_lists.append([ref("%s.wagon%d" % (tid, k + 1)) for k in range(n)])
+    # levels (prefab instances, inactive until set-up picks one)
+    city = [ref(l) for l in levels if l.startswith("city")]
+    forest = [ref(l) for l in levels if l.startswith("forest")]
+    for l in levels:
+        objs.append({"prefab": "levels/%s.json" % l, "id": l, "active": False})
+    gm = obj("GameManager", oid="gm", comps=[{
+        "type": "GameManager",
+        "trainSlider": ref("speedSlider", "Slider"),
+        "mainCamera": ref("mainCamera"),
+        "trainsEngine": [ref("%s.engine" % t) for t in train_ids],
+        "train1Dabba": wagon_lists[0], "train2Dabba": wagon_lists[1],
+        "train3Dabba": wagon_lists[2], "train4Dabba": wagon_lists[3],
+        "cityLevels": city, "forestLevels": forest,
+        "smoothSpeed": 0.04,
+        "canvas": ref("drivingCanvas"),
+        "pausePanel": ref("pausePanel"),
+        "loading": ref("loading"),
+        "hornSound": ref("horn", "AudioSource"),
+        "trainRunningSound": ref("running", "AudioSource"),
+        "trainBrakeSound": ref("brake", "AudioSource"),
+    }], children=[
+        obj("Horn", oid="horn", comps=[{"type": "AudioSource", "clip": "horn", "loop": False, "playOnAwake": False,
+                                        "volume": 0.9}]),
+        obj("Running", oid="running", comps=[{"type": "AudioSource", "clip": "running",
+                                              "loop": True, "playOnAwake": False, "volume": 0.55}]),
+        obj("Brake", oid="brake", comps=[{"type": "AudioSource", "clip": "brake", "loop": True, "playOnAwake": False,
+                                          "volume": 0.7}]),
+    ])
+    objs.insert(0, gm)
+    objs.insert(1, obj("Main Camera", oid="mainCamera", pos=(0, 8, -25), rot=(12, 0, 0), comps=[
+        {"type": "Camera", "fieldOfView": 58, "near": 0.3, "far": 2600, "useSky": True,
+         "skyTop": [0.26, 0.48, 0.84], "skyHorizon": [0.8, 0.87, 0.93],
+         "fogStart": 300, "fogEnd": 1900}]))
+    objs.insert(2, obj("Sun", pos=(0, 100, 0), rot=(48, -35, 0), comps=[
+        {"type": "Light", "color": [1.0, 0.95, 0.85], "intensity": 1.05,
+         "ambient": [0.42, 0.46, 0.55]}]))
+
+    objs.append(driving_canvas())
+    objs.append(pause_panel())
+    objs.append(loading_cover())
+    return {"objects": objs}
+
+
+def hud_button(name, label, rect, color, press, release=None, key=None, font=30):
+    return button(name, label, rect, color, press, release, key=key, font=font, look=HUD_BUTTON)
+
+
+def speed_slider():
+    return obj("SpeedSlider", oid="speedSlider", comps=[
+        ui_rect((0, 0.5), (95, -10), (80, 430)),
+        {"type": "Image", "color": [0.12, 0.13, 0.16], "alpha": 0.75, "cornerRadius": 16},
+        {"type": "Slider", "minValue": 0, "maxValue": SLIDER_MAX, "value": 0, "vertical": True,
+         "trackColor": [0.2, 0.2, 0.24], "fillColor": [0.2, 0.75, 0.35],
+         "handleColor": [0.95, 0.95, 0.95], "handleSize": 46}])
+
+
+def speed_panel():
+    return obj("SpeedPanel", comps=[
+        ui_rect((0.5, 1), (0, -48), (240, 70)),
+        {"type": "Image", "color": [0.08, 0.09, 0.12], "alpha": 0.7, "cornerRadius": 14}],
+        children=[obj("SpeedReadout", oid="speedText", comps=[
+            ui_rect((0.5, 0.5), (0, 0), (240, 70)),
+            {"type": "Text", "text": "0 km/h", "fontSize": 40, "bold": True},
+            {"type": "SpeedReadout", "gameManager": ref("gm", "GameManager"),
+             "label": ref("speedText", "Text")}])])
+
+
+def driving_canvas():
+    """The driving controls: hidden (with everything on it) while a level's outcome is shown."""
+    return obj("DrivingCanvas", oid="drivingCanvas", comps=[{"type": "Canvas", "sortOrder": 0}],
+               children=[
+        text("SpeedCaption", "SPEED", 22, ui_rect((0, 0.5), (95, 232), (160, 36)), bold=True),
+        speed_slider(),
+        obj("SpeedUp", comps=[{"type": "KeyBinding", "key": "Up", "target": ref("speedSlider"),
+                               "sliderStep": 15.0}]),
+        obj("SpeedDown", comps=[{"type": "KeyBinding", "key": "Down",
+                                 "target": ref("speedSlider"), "sliderStep": -15.0}]),
+        speed_panel(),
+        text("ReduceSpeedText", "REDUCE SPEED!  LIMIT 36 km/h", 38,
+             ui_rect((0.5, 1), (0, -120), (700, 50)), color=(1.0, 0.25, 0.2), bold=True,
+             oid="reduceSpeedText", active=False),
+        hud_button("BrakeButton", "BRAKE", ui_rect((1, 0), (-120, 105), (190, 120)),
+                   (0.75, 0.12, 0.1), gm_call("BrakeButtonDown"), gm_call("BrakeButtonUp"),
+                   key="Space"),
+        hud_button("HornButton", "HORN", ui_rect((1, 0), (-120, 245), (150, 80)),
+                   (0.85, 0.6, 0.1), gm_call("HornSoundButton"), key="H", font=26),
+        hud_button("LeftButton", "\u25c0 LEFT", ui_rect((0.5, 0), (-120, 80), (200, 100)),
+                   (0.15, 0.3, 0.65), gm_call("LeftButtonDown"), gm_call("LeftButtonUp"),
+                   key="Left"),
+        hud_button("RightButton", "RIGHT \u25b6", ui_rect((0.5, 0), (120, 80), (200, 100)),
+                   (0.15, 0.3, 0.65), gm_call("RightButtonDown"), gm_call("RightButtonUp"),
+                   key="Right"),
+        hud_button("PauseButton", "II", ui_rect((1, 1), (-60, -60), (84, 84)), (0.2, 0.22, 0.26),
+                   gm_call("PauseButton"), key="Escape", font=34),
+    ])
+
+
+def pause_panel():
+    return obj("PausePanel", oid="pausePanel", active=False, comps=[
+        {"type": "Canvas", "sortOrder": 10},
+        ui_rect((0.5, 0.5), (0, 0), (0, 0), stretch=True),
+        {"type": "Image", "color": [0.02, 0.03, 0.05], "alpha": 0.72, "raycastTarget": True}],
+        children=[
+            text("PausedTitle", "PAUSED", 64, ui_rect((0.5, 0.5), (0, 190), (500, 80)),
+                 bold=True),
+            hud_button("ResumeButton", "RESUME", ui_rect((0.5, 0.5), (0, 70), (360, 90)),
+                       (0.15, 0.55, 0.25), gm_call("ResumeButton")),
+            hud_button("RestartButton", "RESTART", ui_rect((0.5, 0.5), (0, -40), (360, 90)),
+                       (0.75, 0.5, 0.1), gm_call("RestartButton")),
+            hud_button("HomeButton", "HOME", ui_rect((0.5, 0.5), (0, -150), (360, 90)),
+                       (0.2, 0.3, 0.6), gm_call("HomeButton")),
+        ])
+
+
+def loading_cover():
+    return obj("Loading", oid="loading", active=False, comps=[
+        {"type": "Canvas", "sortOrder": 20},
+        ui_rect((0.5, 0.5), (0, 0), (0, 0), stretch=True),
+        {"type": "Image", "color": [0.05, 0.07, 0.1], "alpha": 1.0, "raycastTarget": True}],
+        children=[text("LoadingText", "Loading...", 56, ui_rect((0.5, 0.5), (0, 0), (600, 90)),
+                       bold=True)])

@@ -1,0 +1,48 @@
+#pragma once
+// The stored keys: every key the game keeps in the store, named once. A misspelt bare string would
+// silently read 0 or ""; a misspelt constant does not compile. Keys are case-sensitive, and each
+// holds one type only (GameOver a string, every other key an integer).
+
+#include <cstdint>
+#include <string>
+
+namespace game::stored {
+
+// Audio switches: 1 = off, 2 = on, 0 (never set) = leave every source as its scene built it.
+inline constexpr const char* kSound = "Sound";
+inline constexpr const char* kMusic = "Music";
+
+// The current mode, 0 or 1 each (both 0 on the mode selection).
+inline constexpr const char* kCityMode = "CityMode";
+inline constexpr const char* kForestMode = "ForestMode";
+
+// The level chosen last in each mode, 1 to 10; never reset, also while the other mode is played.
+inline constexpr const char* kCityLevel = "CityLevel";
+inline constexpr const char* kForestLevel = "ForestLevel";
+
+// How many levels of each mode are open, 1 to 11 (11 after level 10 is completed).
+inline constexpr const char* kUnlockedCityLevel = "UnlockedCityLevel";
+inline constexpr const char* kUnlockedForestLevel = "UnlockedForestLevel";
+
+// The player's money.
+inline constexpr const char* kTotalEarning = "TotalEarning";
+
+// The index of the train the player drives, 0 to 3.
+inline constexpr const char* kTrain = "Train";
+
+// The ownership key of train index `index`, 1 when owned. These number the trains from 1:
+// "Train1" for index 0 up to "Train4" for index 3.
+inline std::string trainOwnedKey(int32_t index) {
+  return kTrain + std::to_string(index + 1);
+}
+
+// 1 once the cut-scene has been watched to its end.
+inline constexpr const char* kSkip = "Skip";
+
+// The outcome of the level played last, "LevelComplete" or "LevelFailed" (a string).
+inline constexpr const char* kGameOver = "GameOver";
+
+// The analytics component's own level counter.
+inline constexpr const char* kAnalyticsLevel = "level";
+
+}  // namespace game::stored
