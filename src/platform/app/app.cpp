@@ -98,13 +98,14 @@ bool App::setUp(std::string& error) {
   earlySaveLines_.clear();
   world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
   world_->setBuildList(hooks_.buildList);
-  app_platform::openLinksWith(*world_);
   EngineBackends::registerTypes(world_->registry());
   if (hooks_.registerTypes) hooks_.registerTypes(world_->registry());
   backends_ = std::make_unique<EngineBackends>(*world_);
   EngineBackends::Settings settings;
   settings.windowed =
       !options_.headless && options_.scenario.empty() && !options_.autoplay && !options_.describe;
+  // Only a game being played sends links out; scenarios and the autopilot just record them.
+  if (settings.windowed) app_platform::openLinksWith(*world_);
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
   return backends_->install(settings, error);

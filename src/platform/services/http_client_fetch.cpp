@@ -10,9 +10,28 @@
 
 #include "platform/services/http_client.h"
 
+// Stops the request behind a fetch for good: its handlers go first, so nothing of it touches the
+// fetch again (emscripten_fetch_close alone frees the fetch but lets the request run on and
+// report into the freed memory). The handlers would have released the runtime's hold for the
+// request (which keeps the program from ending); that is done here instead.
+EM_JS(void, sb_abort_fetch_request, (unsigned id), {
+  var request = Fetch.xhrs[id - 1];
+  if (!request) return;
+  request.onload = request.onerror = request.ontimeout = null;
+  request.onprogress = request.onreadystatechange = null;
+  request.abort();
+  runtimeKeepalivePop();
+});
+
 namespace sb {
 
 namespace {
+
+// Ends a fetch whatever its state: an unfinished request is stopped first.
+void closeFetch(emscripten_fetch_t* fetch) {
+  if (fetch->readyState != 4) sb_abort_fetch_request(fetch->id);
+  emscripten_fetch_close(fetch);
+}
 
 bool isWebAddress(const std::string& url) {
   auto startsWith = [&url](const char* prefix) {
@@ -42,7 +61,7 @@ struct HttpExchange::State {
     if (fetch) {
       emscripten_fetch_t* f = fetch;
       fetch = nullptr;
-      emscripten_fetch_close(f);
+      closeFetch(f);
     }
     finished = true;
     Done call = std::move(done);
@@ -139,7 +158,7 @@ HttpExchange::~HttpExchange() {
   if (state_->fetch) {
     emscripten_fetch_t* f = state_->fetch;
     state_->fetch = nullptr;
-    emscripten_fetch_close(f);
+    closeFetch(f);
   }
 }
 
