@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <thread>
 
 #include "platform/core/scene_loader.h"
+#include "platform/core/worker_threads.h"
 
 namespace sb {
 
@@ -19,7 +21,10 @@ constexpr int kMaxFixedSteps = 8;
 
 }  // namespace
 
-World::World(Store& store) : store_(&store) {}
+World::World(Store& store)
+    : store_(&store),
+      prefabReadAheadWorkers_(kWorkerThreads ? std::max(1u, std::thread::hardware_concurrency())
+                                             : 0) {}
 
 World::~World() {
   // Tear down in scene order so destroy notifications see a consistent world.

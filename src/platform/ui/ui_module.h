@@ -132,8 +132,9 @@ class UIModule : public Module {
   bool holdElement(const HoldButton& button);
   // Lifts the pointer holdElement put down; false when there was none.
   bool releaseElement(const HoldButton& button);
-  // Drags the slider to `value`: down at the place on its track for that value (the value is
-  // taken exactly when the slider receives it), then up. False when it is not under a canvas.
+  // Drags the slider to `value` as a finger would: down on its handle, along to the handle's
+  // place for that value (the value is taken exactly when the slider receives it), then up.
+  // False when it is not under a canvas.
   bool dragSlider(const Slider& slider, float value, int32_t pointer = 0);
 
  private:
@@ -144,6 +145,7 @@ class UIModule : public Module {
     int overlay = -1;
     Ref<Component> control;
     glm::vec2 last{0.0f};
+    float grabOffset = 0.0f;  // a slider: where on its handle it was grabbed, from its centre
   };
   struct HeldKey {
     std::string key;
@@ -175,7 +177,8 @@ class UIModule : public Module {
   void endCapture(Capture& c);
   void keyEvent(const KeyEvent& e);
   void stepHeldKeys(float realDt);
-  void dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point);
+  void dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point,
+              float grabOffset);
   int topOverlayAt(glm::vec2 point) const;
   bool keysBlocked() const;
   Capture* captureOf(int32_t pointer);
