@@ -37,7 +37,7 @@ float drivenSpeed(sb::World& world) {
 void addGameplayWords(sb::ScenarioRunner& runner, sb::App& app) {
   runner.addCommand("autopilot", [&app](const sb::ScenarioArgs& a) {
     a.expectCount(0, "autopilot");
-    Autopilot pilot(app.world());
+    Autopilot pilot(app);
     std::string why;
     if (!pilot.begin(why)) throw sb::ScenarioError("autopilot: " + why);
     // A level that never ends (a train stopped at a wrong junction) gives up after ten minutes.

@@ -8,9 +8,11 @@
 
 #include "platform/app/engine_backends.h"
 #include "platform/app/engine_words.h"
+#include "platform/app/scripted_driver.h"
 #include "platform/store/save_directory.h"
 #include "platform/store/save_store.h"
 #include "platform/store/store_error.h"
+#include "platform/ui/ui_module.h"
 
 namespace sb {
 
@@ -38,6 +40,7 @@ App::App(Options options, GameHooks hooks)
 App::~App() {
   // The world goes first (its components may write the store), then the store commits and
   // closes, then a scenario's temporary save goes.
+  driver_.reset();
   backends_.reset();
   world_.reset();
   if (store_) store_->commit();
@@ -113,7 +116,10 @@ bool App::setUp(std::string& error) {
       !options_.headless && options_.scenario.empty() && !options_.autoplay && !options_.describe;
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
-  return backends_->install(settings, error);
+  if (!backends_->install(settings, error)) return false;
+  if (UIModule* ui = world_->module<UIModule>())
+    driver_ = std::make_unique<ScriptedDriver>(*world_, *ui);
+  return true;
 }
 
 bool App::launch(std::string& error) {

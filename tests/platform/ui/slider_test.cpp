@@ -105,22 +105,22 @@ TEST(Slider, DraggingAVerticalSliderMapsBottomToMinAndTopToMax) {
   // 1280×720 at scale 1: the slider spans y 160..560 in window pixels, x 40..120.
   sb::Slider& s = t.slider(canvas, "S", {0, 0.5f, 80, 0, 80, 400}, 0, 20);
   s.vertical = true;
-  t.ui->pointerDown(0, {80, 460});  // a quarter up
+  t.driver->pointerDown(0, {80, 460});  // a quarter up
   t.frame();
   EXPECT_FLOAT_EQ(s.value(), 5);
-  t.ui->pointerMove(0, {80, 260});  // three quarters up
+  t.driver->pointerMove(0, {80, 260});  // three quarters up
   t.frame();
   EXPECT_FLOAT_EQ(s.value(), 15);
-  t.ui->pointerMove(0, {80, 0});  // dragged past the top: clamped
+  t.driver->pointerMove(0, {80, 0});  // dragged past the top: clamped
   t.frame();
   EXPECT_EQ(s.value(), 20);
-  t.ui->pointerMove(0, {300, 700});  // off the track sideways and below: still dragging
+  t.driver->pointerMove(0, {300, 700});  // off the track sideways and below: still dragging
   t.frame();
   EXPECT_EQ(s.value(), 0);
-  t.ui->pointerMove(0, {80, 0});
+  t.driver->pointerMove(0, {80, 0});
   t.frame();
-  t.ui->pointerUp(0, {80, 0});
-  t.ui->pointerMove(0, {80, 560});  // the finger is up: moves no longer drag
+  t.driver->pointerUp(0, {80, 0});
+  t.driver->pointerMove(0, {80, 560});  // the finger is up: moves no longer drag
   t.frame();
   EXPECT_EQ(s.value(), 20);
 }
