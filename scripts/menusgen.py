@@ -9,6 +9,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, ui_rect)
+from scenegen.trains import ENGINE_LEN, GAP, TRAINS, display_model  # noqa: E402
 
 # Menu models are placed as they are, unbatched, unless a call says static=True.
 model_part = partial(part, static=False)
@@ -71,79 +72,10 @@ def settings_panel():
         ]),
     ], oid="panel", active=False)
 
-TRAINS = [
-    # name, body, accent, roof, style
-    ("Heritage Steam", [0.1, 0.1, 0.12], [0.75, 0.12, 0.1], [0.2, 0.2, 0.22], "steam"),
-    ("City Diesel", [0.95, 0.75, 0.1], [0.1, 0.3, 0.7], [0.3, 0.32, 0.36], "diesel"),
-    ("Forest Express", [0.12, 0.45, 0.22], [0.93, 0.88, 0.7], [0.2, 0.28, 0.2], "diesel"),
-    ("Silver Bullet", [0.92, 0.93, 0.95], [0.8, 0.1, 0.15], [0.6, 0.62, 0.66], "bullet"),
-]
-
-def wheels():
-    out = []
-    for i, z in enumerate([-2.6, -1.2, 1.2, 2.6]):
-        for side, x in (("L", -1.05), ("R", 1.05)):
-            out.append(model_part("Wheel%s%d" % (side, i), "cylinder", [0.15, 0.15, 0.16], [x, 0.55, z],
-                            [1.0, 0.22, 1.0], rot=[0, 0, 90]))
-    return out
-
-def train_model(idx):
-    name, body, accent, roof, style = TRAINS[idx]
-    parts = [model_part("Chassis", "box", [0.18, 0.18, 0.2], [0, 0.9, 0], [2.3, 0.35, 7.6])]
-    parts += wheels()
-    glass = [0.12, 0.2, 0.32]
-    if style == "steam":
-        parts += [
-            model_part("Boiler", "cylinder", body, [0, 2.0, 1.0], [1.9, 4.6, 1.9], rot=[90, 0, 0]),
-            model_part("BoilerBand", "cylinder", accent, [0, 2.0, 0.2], [1.95, 0.25, 1.95], rot=[90, 0, 0]),
-            model_part("SmokeBox", "cylinder", [0.05, 0.05, 0.06], [0, 2.0, 3.35], [1.7, 0.3, 1.7],
-                 rot=[90, 0, 0]),
-            model_part("Chimney", "cylinder", [0.06, 0.06, 0.07], [0, 3.3, 2.6], [0.5, 1.0, 0.5]),
-            model_part("Dome", "sphere", accent, [0, 3.0, 0.6], [0.8, 0.7, 0.8]),
-            model_part("Cab", "box", body, [0, 2.4, -2.6], [2.5, 2.6, 2.2]),
-            model_part("CabRoof", "box", accent, [0, 3.8, -2.6], [2.8, 0.2, 2.5]),
-            model_part("CabWindowL", "box", glass, [-1.26, 2.9, -2.6], [0.05, 0.8, 1.2]),
-            model_part("CabWindowR", "box", glass, [1.26, 2.9, -2.6], [0.05, 0.8, 1.2]),
-            model_part("Buffer", "box", accent, [0, 1.1, 3.9], [2.4, 0.35, 0.2]),
-            model_part("Headlamp", "sphere", [1.0, 0.95, 0.7], [0, 2.9, 3.55], [0.35, 0.35, 0.2],
-                 emissive=True),
-        ]
-    elif style == "diesel":
-        parts += [
-            model_part("Body", "box", body, [0, 2.2, -0.3], [2.5, 2.3, 6.4]),
-            model_part("Stripe", "box", accent, [0, 1.7, -0.3], [2.55, 0.35, 6.45]),
-            model_part("Roof", "box", roof, [0, 3.45, -0.3], [2.3, 0.2, 6.2]),
-            model_part("Nose", "box", body, [0, 1.9, 3.3], [2.4, 1.7, 1.0]),
-            model_part("NoseStripe", "box", accent, [0, 1.7, 3.31], [2.45, 0.35, 1.0]),
-            model_part("Windscreen", "box", glass, [0, 2.85, 2.86], [2.2, 0.7, 0.05]),
-            model_part("SideWindowL", "box", glass, [-1.26, 2.75, 2.0], [0.05, 0.6, 1.2]),
-            model_part("SideWindowR", "box", glass, [1.26, 2.75, 2.0], [0.05, 0.6, 1.2]),
-            model_part("Exhaust", "cylinder", [0.1, 0.1, 0.1], [0, 3.7, -1.5], [0.4, 0.4, 0.4]),
-            model_part("HeadlampL", "sphere", [1.0, 0.96, 0.75], [-0.8, 1.4, 3.82], [0.3, 0.3, 0.15],
-                 emissive=True),
-            model_part("HeadlampR", "sphere", [1.0, 0.96, 0.75], [0.8, 1.4, 3.82], [0.3, 0.3, 0.15],
-                 emissive=True),
-        ]
-    else:
-        parts += [
-            model_part("Body", "box", body, [0, 2.1, -0.8], [2.5, 2.2, 5.6]),
-            model_part("Stripe", "box", accent, [0, 1.6, -0.3], [2.55, 0.3, 6.6]),
-            model_part("Roof", "cylinder", body, [0, 3.2, -0.8], [2.5, 5.6, 0.6], rot=[90, 0, 0]),
-            model_part("Nose", "cone", body, [0, 1.9, 3.4], [2.4, 3.0, 2.0], rot=[90, 0, 0]),
-            model_part("NoseTip", "sphere", accent, [0, 1.8, 4.8], [0.6, 0.5, 0.5]),
-            model_part("Windscreen", "box", glass, [0, 2.65, 2.2], [2.0, 0.55, 1.0], rot=[-25, 0, 0]),
-            model_part("WindowBand", "box", glass, [0, 2.5, -1.0], [2.56, 0.5, 4.6]),
-            model_part("Pantograph", "box", [0.3, 0.3, 0.32], [0, 3.7, -2.0], [0.1, 0.6, 1.4],
-                 rot=[30, 0, 0]),
-            model_part("Headlamp", "sphere", [1.0, 0.96, 0.8], [0, 1.3, 4.5], [0.5, 0.2, 0.2],
-                 emissive=True),
-        ]
-    return obj("TrainModel" + str(idx), None, parts, oid="model")
-
 save("prefabs/loading_overlay.json", loading_overlay())
 save("prefabs/settings_panel.json", settings_panel())
-for i in range(4):
-    save("prefabs/train_model_%d.json" % i, train_model(i))
+for i, t in enumerate(TRAINS):
+    save("prefabs/train_model_%d.json" % i, display_model(i, t))
 
 # ---------------------------------------------------------------- shared scenery
 def scenery(static=True, trees=True, forest=False):
@@ -250,7 +182,7 @@ def main_menu():
         {"type": "AudioSource", "clip": "MainMenuBG", "loop": True, "volume": 0.7},
         {"type": "BGSound", "GamePlayBG": "GamePlayBG", "MainMenuBG": "MainMenuBG"}], oid="bgMusic")
     world3d = obj("Backdrop", None, scenery() + [
-        prefab("prefabs/train_model_1.json", oid="showTrain", pos=[0, 0, 14], rot=[0, -20, 0])])
+        prefab("prefabs/train_model_1.json", oid="showTrain", pos=[0, 0, 34], rot=[0, 180, 0])])
     objs = [music, click_source(), cam("MenuCamera", [7, 5, -4], [12, -25, 0]), sun(), world3d,
             menu, prefab("prefabs/settings_panel.json", oid="settingsPanel"), exit_prompt,
             prefab("prefabs/loading_overlay.json", oid="loading"), controller]
@@ -348,23 +280,31 @@ def selection():
     ui = canvas("SelectionCanvas", 0, [mode_panel, city, forest])
     objs = [click_source(), cam("SelectionCamera", [-6, 4, -6], [10, 30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
-                prefab("prefabs/train_model_2.json", oid="showTrain", pos=[0, 0, 8])]),
+                prefab("prefabs/train_model_2.json", oid="showTrain", pos=[0, 0, 30], rot=[0, 180, 0])]),
             ui, prefab("prefabs/settings_panel.json", oid="settingsPanel"),
             prefab("prefabs/loading_overlay.json", oid="loading")]
     save("scenes/Selection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- TrainSelection
+def shop_offset(t):
+    """Where the shop puts a train's engine so that engine and coach sit centred on the
+    turntable."""
+    length = ENGINE_LEN + GAP + t["coaches"]["length"]
+    return round(length / 2 - ENGINE_LEN / 2, 3)
+
+
 def train_selection():
     ts = lambda op: call("controller", "TrainSelection", op)
     trains = []
-    for i, (name, *_rest) in enumerate(TRAINS):
+    for i, t in enumerate(TRAINS):
         trains.append(obj("Train%d" % i, None, [
-            prefab("prefabs/train_model_%d.json" % i, oid="model%d" % i),
-            canvas("NameTag", 1, [text("Name", name.upper(), 40,
+            prefab("prefabs/train_model_%d.json" % i, oid="model%d" % i,
+                   pos=[0, 0, -shop_offset(t)], rot=[0, 180, 0]),
+            canvas("NameTag", 1, [text("Name", t["name"].upper(), 40,
                                        ui_rect((0.5, 1), (0, -150), (700, 60)), bold=True)])],
             oid="train%d" % i, active=(i == 0)))
-    turntable = [model_part("Turntable", "cylinder", [0.35, 0.36, 0.4], [0, 0.15, 0], [14, 0.3, 14]),
-                 model_part("TurntableRim", "cylinder", GOLD, [0, 0.1, 0], [14.6, 0.2, 14.6])]
+    turntable = [model_part("Turntable", "cylinder", [0.35, 0.36, 0.4], [0, 0.15, 0], [31, 0.3, 31]),
+                 model_part("TurntableRim", "cylinder", GOLD, [0, 0.1, 0], [31.8, 0.2, 31.8])]
     all_trains = obj("AllTrains", None, turntable + trains, oid="allTrains",
                      pos=[0, 0, 0], rot=[0, 35, 0])
     dialog = lambda name, oid, head, body, buttons: obj(name, [{"type": "Canvas", "sortOrder": 25}], [
@@ -408,7 +348,7 @@ def train_selection():
     ])
     controller = obj("TrainSelectionController", [{
         "type": "TrainSelection", "trains": [{"ref": "train%d" % i} for i in range(4)],
-        "trainsPrice": [0, 300, 600, 1000],
+        "trainsPrice": [t["price"] for t in TRAINS],
         "totalEarning": {"ref": "moneyLabel", "component": "Text"},
         "Price": {"ref": "priceLabel", "component": "Text"},
         "buyDialog": {"ref": "buyDialog"}, "insufficientCashDialog": {"ref": "cashDialog"},
@@ -420,7 +360,7 @@ def train_selection():
                  shadow=False),
             model_part("BackWall", "box", [0.3, 0.34, 0.42], [0, 10, 30], [120, 20, 1], static=True),
             model_part("Beam", "box", [0.5, 0.3, 0.2], [0, 18, 20], [120, 1, 1.5], static=True)]
-    objs = [click_source(), cam("ShopCamera", [0, 6.5, -15], [15, 0, 0], fov=50), sun(),
+    objs = [click_source(), cam("ShopCamera", [0, 12, -31], [17, 0, 0], fov=50), sun(),
             obj("Shed", None, shed), all_trains, ui, buy, cash,
             prefab("prefabs/settings_panel.json", oid="settingsPanel"),
             prefab("prefabs/loading_overlay.json", oid="loading"), controller]
@@ -517,7 +457,7 @@ def game_over():
         "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
-                prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 6])]),
+                prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 26], rot=[0, 180, 0])]),
             ui, prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/GameOver.json", {"objects": objs})
 

@@ -18,7 +18,7 @@ def build_gameplay(levels, trains):
     for i, (t, n) in enumerate(trains):
         tid = "train%d" % i
         train_ids.append(tid)
-        objs.append({"prefab": "prefabs/%s.json" % t["file"], "id": tid, "name": t["title"],
+        objs.append({"prefab": "prefabs/%s.json" % t["prefab"], "id": tid, "name": t["name"],
                      "active": False})
         wagon_lists.append([ref("%s.wagon%d" % (tid, k + 1)) for k in range(n)])
     # levels (prefab instances, inactive until set-up picks one)

@@ -7,17 +7,19 @@ from scenegen.geometry import Track, add, heading_vec, look_rotation, mul, right
 from scenegen.palette import RED, WHITE
 from scenegen.route import RAIL_Y, VISIBLE_RUNOUT
 from scenegen.scene import call, mesh, obj, part, r3, ref, trigger
-from scenegen.trains import CITY_START, FOREST_START, MIN_LEAD
+from scenegen.trains import FOREST_START, MIN_LEAD, TRAINS, city_start
 
 
 def lay_line(level):
     r = level.route
     driven = r.end + VISIBLE_RUNOUT
+    # Train 0's start lands on route distance 0; every train's start must lie on the opening
+    # straight (checked by the level).
     if level.theme == "city":
-        f01, f23 = CITY_START[level.number]
+        starts = [city_start(level.number, i) for i in range(len(TRAINS))]
     else:
-        f01 = f23 = FOREST_START
-    f = f01
+        starts = [FOREST_START] * len(TRAINS)
+    f = starts[0]
     lead = f * driven / (1.0 - f)
     extra = 0.0
     if lead < MIN_LEAD:
@@ -36,8 +38,7 @@ def lay_line(level):
         else:
             lead += err / (1.0 - f)
     level.lead, level.extra, level.track = lead, extra, tr
-    level.f01, level.f23 = f01, f23
-    level.start23 = f23 * tr.length - lead
+    level.latest_start = max(x * tr.length - lead for x in starts)
     vis_pts = list(pts)
     if extra > 0:
         # the drawn track stops at the visible run-out
