@@ -309,9 +309,9 @@ def train_selection():
                      pos=[0, 0, 0], rot=[0, 35, 0])
     dialog = lambda name, oid, head, body, buttons: obj(name, [{"type": "Canvas", "sortOrder": 25}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(640, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
-              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (580, 60)), GOLD, True),
-                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (600, 40)))] + buttons)],
+        panel("Window", ui_rect(size=(760, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (720, 60)), GOLD, True),
+                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (720, 40)))] + buttons)],
         oid=oid, active=False)
     buy = dialog("BuyDialog", "buyDialog", "Buy this train?",
                  "The price is taken from your money.", [
@@ -420,34 +420,36 @@ def cut_scene():
 # ---------------------------------------------------------------- GameOver
 def game_over():
     go = lambda op: call("controller", "GameOver", op)
-    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 60), (700, 360)),
+    # Both outcomes share the earning panel and the two buttons along the bottom; next level sits
+    # on its own above them, so the bottom row stays centred whether or not it shows.
+    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 120), (760, 260)),
                      [0.1, 0.2, 0.14], 0.95, radius=30, outline=(GOLD, 5), children=[
-        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -70), (660, 80)), GOLD, True),
-        text("Sub", "A gentle stop. Well driven!", 30, ui_rect((0.5, 0.6), size=(640, 44))),
-        panel("Reward", ui_rect((0.5, 0), (0, 50), (360, 90), pivot=(0.5, 0)), [0.08, 0.1, 0.14],
-              radius=24, outline=(GOLD, 3), children=[
-            text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
-                 (0.85, 0.9, 1), align="left"),
-            text("Earning", "$ 0", 48, ui_rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
-                 True, align="right", oid="earningText")])],
+        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), GOLD, True),
+        text("Sub", "A gentle stop. Well driven!", 30, ui_rect((0.5, 0.35), size=(720, 44)))],
         oid="completeDialog", active=False)
-    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 60), (700, 360)), [0.28, 0.08, 0.08],
+    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (760, 260)), [0.28, 0.08, 0.08],
                    0.95, radius=30, outline=(RED, 5), children=[
-        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -70), (660, 80)), [1, 0.5, 0.45], True),
+        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), [1, 0.5, 0.45], True),
         text("Sub", "Watch your speed, the turns and the crossings.", 28,
-             ui_rect((0.5, 0.5), size=(660, 44))),
-        text("Hint", "Try again!", 36, ui_rect((0.5, 0.25), size=(660, 50)), bold=True)],
+             ui_rect((0.5, 0.45), size=(720, 44))),
+        text("Hint", "Try again!", 36, ui_rect((0.5, 0.18), size=(720, 50)), bold=True)],
         oid="failedPanel", active=False)
+    reward = panel("Reward", ui_rect((0.5, 0.5), (0, -55), (360, 70)), [0.08, 0.1, 0.14],
+                   radius=24, outline=(GOLD, 3), children=[
+        text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
+             (0.85, 0.9, 1), align="left"),
+        text("Earning", "$ 0", 48, ui_rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
+             True, align="right", oid="earningText")])
     ui = canvas("ResultCanvas", 0, [
         panel("Shade", full(), [0.04, 0.06, 0.1], 0.55),
         text("Title", "RESULT", 44, ui_rect((0.5, 1), (0, -50), (600, 60)), (0.85, 0.9, 1), True),
-        complete, failed,
-        button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-330, 60), (280, 90), pivot=(0.5, 0)),
+        complete, failed, reward,
+        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0.5), (0, -150), (300, 80)), GREEN,
+               go("NextLevelbtn"), oid="nextBtn", font=32),
+        button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-165, 60), (280, 90), pivot=(0.5, 0)),
                GREY, go("GotoMainMenubtn"), font=32),
-        button("Restart", "RESTART", ui_rect((0.5, 0), (0, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
+        button("Restart", "RESTART", ui_rect((0.5, 0), (165, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
                go("RestartLevelbtn"), font=32),
-        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0), (330, 60), (280, 90), pivot=(0.5, 0)),
-               GREEN, go("NextLevelbtn"), oid="nextBtn", font=32),
     ])
     controller = obj("GameOverController", [{
         "type": "GameOver", "Loading": {"ref": "loading"},

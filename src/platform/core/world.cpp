@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <thread>
 
 #include "platform/core/scene_loader.h"
 
@@ -19,7 +20,8 @@ constexpr int kMaxFixedSteps = 8;
 
 }  // namespace
 
-World::World(Store& store) : store_(&store) {}
+World::World(Store& store)
+    : store_(&store), prefabReadAheadWorkers_(std::max(1u, std::thread::hardware_concurrency())) {}
 
 World::~World() {
   // Tear down in scene order so destroy notifications see a consistent world.

@@ -65,6 +65,10 @@ class World {
   const AudioClip* findClip(std::string_view name) const {
     return clipResolver_ ? clipResolver_(name) : nullptr;
   }
+  // Threads that parse a scene's prefab files ahead while it loads (default: one per core).
+  // 0 parses every prefab on the loading thread: the browser build has no threads.
+  void setPrefabReadAheadWorkers(unsigned n) { prefabReadAheadWorkers_ = n; }
+  unsigned prefabReadAheadWorkers() const { return prefabReadAheadWorkers_; }
 
   // --- Time --------------------------------------------------------------------------------
   static constexpr float kFixedStep = 0.02f;
@@ -214,6 +218,7 @@ class World {
   Store* store_;
   std::string assetsDir_;
   std::function<const AudioClip*(std::string_view)> clipResolver_;
+  unsigned prefabReadAheadWorkers_;  // one per core unless set
 
   float timeScale_ = 1.0f;
   float deltaTime_ = 0.0f;

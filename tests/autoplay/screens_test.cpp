@@ -1,0 +1,118 @@
+// The menu screens as a player sees them, laid out at 1280x720: every label fits the box it is
+// drawn in, and the result screen shows its earning and centres its buttons on both outcomes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "menus/game_over.h"
+#include "platform/app/app.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+
+namespace game {
+namespace {
+
+class Game {
+ public:
+  Game() {
+    save_ = std::filesystem::temp_directory_path() / ("sb-screens-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(save_);
+    sb::Options options;
+    options.headless = true;
+    options.saveDir = save_.string();
+    app_ = std::make_unique<sb::App>(options, hooks());
+    std::string error;
+    EXPECT_TRUE(app_->start(error)) << error;
+    app_->world().log().setEcho(false);
+  }
+  ~Game() {
+    app_.reset();
+    std::filesystem::remove_all(save_);
+  }
+  sb::World& world() { return app_->world(); }
+  void load(const std::string& scene) {
+    std::string error;
+    EXPECT_TRUE(world().loadSceneNow(scene, &error)) << error;
+    app_->step();
+  }
+
+ private:
+  std::filesystem::path save_;
+  std::unique_ptr<sb::App> app_;
+};
+
+// The object's rectangle in reference pixels of a 1280x720 screen.
+sb::UIBox boxOf(sb::Object& o) {
+  const sb::UIBox screen{0.0f, 0.0f, 1280.0f, 720.0f};
+  if (o.getComponent<sb::Canvas>()) return screen;
+  const sb::UIBox parent = o.parent() ? boxOf(*o.parent()) : screen;
+  auto* rect = o.getComponent<sb::UIRect>();
+  return rect ? rect->place(parent) : parent;
+}
+
+// Every component of type T on an active object of the loaded scenes.
+template <class T>
+std::vector<T*> visible(sb::World& w) {
+  std::vector<T*> out;
+  for (const auto& o : w.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    for (const auto& c : o->components())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+TEST(Screens, EveryLabelFitsItsBox) {
+  Game game;
+  for (const std::string scene : {"MainMenu", "Selection", "TrainSelection", "GameOver"}) {
+    game.load(scene);
+    // Open every dialog and panel of the screen: their labels must fit too.
+    for (const auto& o : game.world().objects()) o->setActive(true);
+    for (sb::Text* t : visible<sb::Text>(game.world())) {
+      const sb::UIBox box = boxOf(t->object());
+      const glm::vec2 size = t->measuredSize();
+      EXPECT_LE(size.x, box.w + 1.0f) << scene << ": \"" << t->text << "\" (" << t->object().name()
+                                      << ") is " << size.x << " px wide in a box of " << box.w;
+    }
+  }
+}
+
+TEST(Screens, ResultShowsTheEarningAndCentresItsButtonsOnBothOutcomes) {
+  for (const char* outcome : {"LevelFailed", "LevelComplete"}) {
+    SCOPED_TRACE(outcome);
+    Game game;
+    sb::Store& store = game.world().store();
+    store.setInt("CityMode", 1);
+    store.setInt("CityLevel", 2);
+    store.setInt("UnlockedCityLevel", 2);
+    store.setString("GameOver", outcome);
+    game.load("GameOver");
+    auto* result = game.world().findObjectOfType<GameOver>();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(result->earningText);
+    EXPECT_TRUE(result->earningText->object().activeInHierarchy());
+    EXPECT_EQ(result->earningText->text, std::string(outcome) == "LevelFailed" ? "$ 0" : "$ 100");
+    // The buttons along the bottom, as a row, are centred on the screen.
+    float left = 1e9f, right = -1e9f;
+    int bottomRow = 0;
+    for (sb::Button* b : visible<sb::Button>(game.world())) {
+      const sb::UIBox box = boxOf(b->object());
+      if (box.y > 100.0f) continue;  // not on the bottom row
+      left = std::min(left, box.x);
+      right = std::max(right, box.x + box.w);
+      ++bottomRow;
+    }
+    EXPECT_GE(bottomRow, 2);
+    EXPECT_NEAR((left + right) / 2, 640.0f, 2.0f);
+  }
+}
+
+}  // namespace
+}  // namespace game
