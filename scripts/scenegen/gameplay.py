@@ -1,7 +1,7 @@
 """The driving scene: the trains and levels as prefab instances, the GameManager with its sounds,
 the camera and sun, the driving controls, the pause panel and the loading cover."""
 
-from scenegen.scene import HUD_BUTTON, button, call, obj, ref, text, ui_rect
+from scenegen.scene import HUD_BUTTON, button, call, canvas, full, obj, panel, ref, text, ui_rect
 
 SLIDER_MAX = 30.0  # the speed slider's top, in metres per second (108 km/h)
 
@@ -59,6 +59,8 @@ def build_gameplay(levels, trains):
          "ambient": [0.42, 0.46, 0.55]}]))
 
     objs.append(driving_canvas())
+    objs.append(notice_canvas())
+    objs.append(pause_canvas())
     objs.append(pause_panel())
     objs.append(loading_cover())
     return {"objects": objs}
@@ -113,9 +115,27 @@ def driving_canvas():
         hud_button("RightButton", "RIGHT \u25b6", ui_rect((0.5, 0), (120, 80), (200, 100)),
                    (0.15, 0.3, 0.65), gm_call("RightButtonDown"), gm_call("RightButtonUp"),
                    key="Right"),
-        hud_button("PauseButton", "II", ui_rect((1, 1), (-60, -60), (84, 84)), (0.2, 0.22, 0.26),
-                   gm_call("PauseButton"), key="Escape", font=34),
     ])
+
+
+def pause_canvas():
+    """The pause button, on a canvas of its own: it stays when the driving controls go."""
+    return canvas("PauseCanvas", 5, [
+        hud_button("PauseButton", "II", ui_rect((1, 1), (-60, -60), (84, 84)), (0.2, 0.22, 0.26),
+                   gm_call("PauseButton"), key="Escape", font=34)])
+
+
+def notice_canvas():
+    """What happened, told at once when a mishap ends the drive ("Wrong turn"); the LevelWatch
+    on it also ends a level that cannot end by itself."""
+    notice = panel("Notice", ui_rect((0.5, 1), (0, -200), (760, 96)), (0.06, 0.06, 0.08),
+                   alpha=0.82, radius=16, outline=((1.0, 0.3, 0.25), 4), raycast=False,
+                   oid="notice", active=False, children=[
+                       text("NoticeText", "", 46, full(), color=(1.0, 0.9, 0.3), bold=True,
+                            oid="noticeText")])
+    return canvas("NoticeCanvas", 4, [notice], extra=[{
+        "type": "LevelWatch", "gameManager": ref("gm", "GameManager"), "notice": ref("notice"),
+        "noticeText": ref("noticeText", "Text")}])
 
 
 def pause_panel():

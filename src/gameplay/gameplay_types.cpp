@@ -6,6 +6,7 @@
 #include "gameplay/game_manager.h"
 #include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
+#include "gameplay/level_watch.h"
 #include "gameplay/off.h"
 #include "gameplay/reduce_speed_indicator.h"
 #include "gameplay/smooth_follow.h"
@@ -32,6 +33,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<SmoothFollow>();
   registry.add<TrainCamera>();
   registry.add<SpeedReadout>();
+  registry.add<LevelWatch>();
 }
 
 }  // namespace game

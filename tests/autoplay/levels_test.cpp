@@ -140,23 +140,25 @@ TEST_P(Mistakes, AFastArrivalFails) {
   EXPECT_EQ(d.outcome(), "LevelFailed");
 }
 
-TEST_P(Mistakes, AMissedJunctionStopsOrWrecksTheTrain) {
+// A wrong turn never leaves the level standing: it carries the train to a wreck, or stops it at
+// the switch and fails the level a few seconds later; either way the cause is a wrong turn.
+TEST_P(Mistakes, AMissedJunctionFailsTheLevelAsAWrongTurn) {
   Drive d(GetParam());
   ASSERT_TRUE(d.ok());
+  sb::Object* engine = d.manager().engine("test");
+  ASSERT_NE(engine, nullptr);
+  auto* controller = engine->getComponent<TrainController>();
   sb::PathFollower* follower = d.manager().engineFollower("test");
   ASSERT_NE(follower, nullptr);
-  // A wrong turn either carries the train to a wreck (the level fails) or stops it at the switch
-  // for good (the follower is switched off and nothing ends the level).
   d.stopWhen([&] { return !follower->enabled(); });
-  const bool ended = d.run(Autopilot::Mistake::MissJunctions);
-  if (ended) {
-    EXPECT_EQ(d.outcome(), "LevelFailed");
-  } else {
-    EXPECT_FALSE(follower->enabled()) << "the train neither stopped nor failed";
-    const double at = follower->distance();
-    for (int i = 0; i < 240; ++i) d.world().frame(1.0f / 60.0f);
-    EXPECT_EQ(follower->distance(), at) << "a train stopped at a wrong turn must stand still";
-  }
+  ASSERT_FALSE(d.run(Autopilot::Mistake::MissJunctions)) << "the level ended before a junction";
+  const bool walk = controller->moving();
+  const int seconds = walk ? 60 : 4;  // a walk crawls down the branch, a stop stands
+  for (int i = 0; i < 60 * seconds && !controller->levelEnded(); ++i) d.world().frame(1.0f / 60.0f);
+  ASSERT_TRUE(controller->levelEnded())
+      << (walk ? "the walk never reached its wreck" : "the stopped train was left standing");
+  EXPECT_EQ(d.outcome(), "LevelFailed");
+  EXPECT_EQ(d.world().store().getString("FailCause"), "WrongTurn");
 }
 
 // On a wrong-turn walk the wagons go where the engine goes: each keeps its distance from the

@@ -188,16 +188,17 @@ bool ScriptedDriver::releaseElement(const HoldButton& button) {
 // --- Exact drags -----------------------------------------------------------------------------
 
 bool ScriptedDriver::dragSlider(const Slider& slider, float value, int32_t pointer) {
-  const UINode* n = nodeOf(slider);
-  if (!n) return false;
+  // A finger's drag: down on the handle where it is, along to the handle's place for `value`
+  // (taken exactly when the slider receives it), up there.
   const float range = slider.maxValue() - slider.minValue();
   const float t = range > 0.0f ? std::clamp((value - slider.minValue()) / range, 0.0f, 1.0f) : 0.0f;
-  const WindowRect& r = n->window;
-  const glm::vec2 p = slider.vertical ? glm::vec2(r.x + r.w * 0.5f, r.y + r.h * (1.0f - t))
-                                      : glm::vec2(r.x + r.w * t, r.y + r.h * 0.5f);
-  exactDrags_.push_back({pointer, p, value});
-  pointerDown(pointer, p);
-  pointerUp(pointer, p);
+  const std::optional<glm::vec2> from = ui_.handleCentre(slider, slider.normalized());
+  const std::optional<glm::vec2> to = ui_.handleCentre(slider, t);
+  if (!from || !to) return false;
+  exactDrags_.push_back({pointer, *to, value});
+  pointerDown(pointer, *from);
+  pointerMove(pointer, *to);
+  pointerUp(pointer, *to);
   return true;
 }
 

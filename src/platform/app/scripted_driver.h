@@ -87,8 +87,9 @@ class ScriptedDriver {
   bool releaseElement(const HoldButton& button);
 
   // --- Exact drags ---------------------------------------------------------------------------
-  // Drags the slider to `value`: down at the place on its track for that value (the value is
-  // taken exactly when the slider receives it), then up. False when it is not under a canvas.
+  // Drags the slider to `value` as a finger would: down on its handle, along to the handle's
+  // place for that value (the value is taken exactly when the slider receives it), then up.
+  // False when it is not under a canvas.
   bool dragSlider(const Slider& slider, float value, int32_t pointer = 0);
 
  private:

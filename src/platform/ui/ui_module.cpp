@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -19,6 +20,33 @@
 namespace sb {
 
 namespace {
+
+// Where a slider's handle runs, along the slider's axis in window px: the handle stays wholly
+// inside the slider's rectangle (its hit area), its centre at `lo` for the minimum and at `hi`
+// for the maximum (bottom to top for a vertical slider, left to right otherwise).
+struct HandleTravel {
+  float size;    // the handle's length along the axis
+  float lo, hi;  // the handle's centre at the minimum and at the maximum
+  bool vertical;
+
+  HandleTravel(const Slider& s, const WindowRect& r, float scale) : vertical(s.vertical) {
+    const float length = std::max(vertical ? r.h : r.w, 0.0f);
+    size = std::clamp(s.handleSize * scale, 0.0f, length);
+    // Half a pixel in at least, so that even a handle of no size sits on a pixel of the slider.
+    const float half = std::min(std::max(size * 0.5f, 0.5f), length * 0.5f);
+    const float start = vertical ? r.y + r.h - half : r.x + half;
+    const float end = vertical ? r.y + half : r.x + r.w - half;
+    lo = start;
+    hi = end;
+  }
+  float along(glm::vec2 p) const { return vertical ? p.y : p.x; }
+  float centreAt(float t) const { return lo + (hi - lo) * t; }
+  // The value's place 0..1 whose handle centre is at `a` along the axis.
+  float fractionAt(float a) const {
+    return hi != lo ? std::clamp((a - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
+  }
+  bool onHandle(float a, float t) const { return std::fabs(a - centreAt(t)) <= size * 0.5f; }
+};
 
 bool sameKey(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -154,8 +182,14 @@ void UIModule::pointerPressed(const PointerEvent& e) {
     n->hold->addHolder();
   } else {
     c.kind = CaptureKind::Slider;
+    // A press on the handle grabs it where it is pressed (no jump); a press elsewhere on the
+    // track brings the handle's centre there, and the drag goes on from that place.
+    const HandleTravel travel(*n->slider, n->window, tree_.canvases()[n->canvas].scale);
+    const float a = travel.along(p);
+    if (travel.onHandle(a, n->slider->normalized()))
+      c.grabOffset = a - travel.centreAt(n->slider->normalized());
     captures_.push_back(c);
-    dragTo(*n->slider, *n, e.pointer, p);
+    dragTo(*n->slider, *n, e.pointer, p, c.grabOffset);
   }
 }
 
@@ -178,7 +212,7 @@ void UIModule::pointerMoved(Capture& c, const PointerEvent& e) {
     }
     case CaptureKind::Slider:
       if (auto* s = dynamic_cast<Slider*>(c.control.get()))
-        if (const UINode* n = nodeOfComponent(*s)) dragTo(*s, *n, e.pointer, p);
+        if (const UINode* n = nodeOfComponent(*s)) dragTo(*s, *n, e.pointer, p, c.grabOffset);
       break;
     case CaptureKind::Button:
     case CaptureKind::Swallowed:
@@ -230,16 +264,15 @@ void UIModule::cancelAllPointers() {
   while (!captures_.empty()) cancelPointer(captures_.back().pointer);
 }
 
-void UIModule::dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point) {
+void UIModule::dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point,
+                      float grabOffset) {
   float before = slider.value();
   if (std::optional<float> exact =
           exactDragValue_ ? exactDragValue_(pointer, point) : std::nullopt) {
     slider.setValue(*exact);
   } else {
-    const WindowRect& r = node.window;
-    float t = slider.vertical ? (r.h > 0.0f ? (r.y + r.h - point.y) / r.h : 0.0f)
-                              : (r.w > 0.0f ? (point.x - r.x) / r.w : 0.0f);
-    t = std::clamp(t, 0.0f, 1.0f);
+    const HandleTravel travel(slider, node.window, tree_.canvases()[node.canvas].scale);
+    const float t = travel.fractionAt(travel.along(point) - grabOffset);
     slider.setValue(slider.minValue() + t * (slider.maxValue() - slider.minValue()));
   }
   if (slider.value() != before) slider.onValueChanged.invoke();
@@ -390,19 +423,21 @@ void UIModule::drawCanvasNode(const UINode& n, float scale) {
   }
   if (n.slider && n.slider->enabled()) {
     const Slider& s = *n.slider;
-    float t = s.normalized();
     if (!n.image) drawList_.addRect(r.x, r.y, r.w, r.h, glm::vec4(s.trackColor, 1.0f));
-    float handle = s.handleSize * scale;
+    // The fill runs from the minimum end to the handle's centre; the handle stays inside the
+    // slider's rectangle, where a press reaches it.
+    const HandleTravel travel(s, r, scale);
+    const float centre = travel.centreAt(s.normalized());
+    const float handle = travel.size;
     if (s.vertical) {
-      float fill = r.h * t;
-      drawList_.addRect(r.x, r.y + r.h - fill, r.w, fill, glm::vec4(s.fillColor, 1.0f));
-      drawList_.addRect(r.x, r.y + r.h - fill - handle * 0.5f, r.w, handle,
-                        glm::vec4(s.handleColor, 1.0f), handle * 0.2f);
+      const float bottom = r.y + r.h;
+      drawList_.addRect(r.x, centre, r.w, bottom - centre, glm::vec4(s.fillColor, 1.0f));
+      drawList_.addRect(r.x, centre - handle * 0.5f, r.w, handle, glm::vec4(s.handleColor, 1.0f),
+                        handle * 0.2f);
     } else {
-      float fill = r.w * t;
-      drawList_.addRect(r.x, r.y, fill, r.h, glm::vec4(s.fillColor, 1.0f));
-      drawList_.addRect(r.x + fill - handle * 0.5f, r.y, handle, r.h,
-                        glm::vec4(s.handleColor, 1.0f), handle * 0.2f);
+      drawList_.addRect(r.x, r.y, centre - r.x, r.h, glm::vec4(s.fillColor, 1.0f));
+      drawList_.addRect(centre - handle * 0.5f, r.y, handle, r.h, glm::vec4(s.handleColor, 1.0f),
+                        handle * 0.2f);
     }
   }
   if (n.text && n.text->enabled() && !n.text->text.empty()) {
@@ -417,6 +452,16 @@ void UIModule::drawCanvasNode(const UINode& n, float scale) {
 const UITree& UIModule::laidOut() {
   prepare();
   return tree_;
+}
+
+std::optional<glm::vec2> UIModule::handleCentre(const Slider& slider, float fraction) {
+  prepare();
+  const UINode* n = nodeOfComponent(slider);
+  if (!n) return std::nullopt;
+  const WindowRect& r = n->window;
+  const HandleTravel travel(slider, r, tree_.canvases()[n->canvas].scale);
+  const float a = travel.centreAt(fraction);
+  return slider.vertical ? glm::vec2(r.x + r.w * 0.5f, a) : glm::vec2(a, r.y + r.h * 0.5f);
 }
 
 // --- Registration ----------------------------------------------------------------------------

@@ -98,6 +98,9 @@ class UIModule : public Module {
   const UITree& laidOut();
   // Whether an overlay takes pointers at this window point (nothing beneath it would get them).
   bool overlayCovers(glm::vec2 point) const { return topOverlayAt(point) >= 0; }
+  // Where the slider's handle centre sits, in window px, when the slider shows `fraction` of its
+  // range (0 at its minimum, 1 at its maximum); nullopt when the slider is not under a canvas.
+  std::optional<glm::vec2> handleCentre(const Slider& slider, float fraction);
   // A slider dragged by `pointer` to `point` takes the value this returns, when it returns one,
   // instead of the value the position gives. The scripted driver hooks in here so that a drag it
   // scripted lands on its value exactly; empty (the default), every drag follows the position.
@@ -112,6 +115,7 @@ class UIModule : public Module {
     int overlay = -1;
     Ref<Component> control;
     glm::vec2 last{0.0f};
+    float grabOffset = 0.0f;  // a slider: where on its handle it was grabbed, from its centre
   };
   struct HeldKey {
     std::string key;
@@ -123,6 +127,7 @@ class UIModule : public Module {
     int id;
     UIOverlay overlay;
   };
+
   void prepare();
   void dropStaleCaptures();
   void pointerEvent(const PointerEvent& e);
@@ -132,7 +137,8 @@ class UIModule : public Module {
   void endCapture(Capture& c);
   void keyEvent(const KeyEvent& e);
   void stepHeldKeys(float realDt);
-  void dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point);
+  void dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point,
+              float grabOffset);
   int topOverlayAt(glm::vec2 point) const;
   bool keysBlocked() const;
   Capture* captureOf(int32_t pointer);
