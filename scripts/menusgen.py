@@ -130,6 +130,12 @@ def title(s, y=-70, size=64, sub=None):
     return out
 
 # ---------------------------------------------------------------- MainMenu
+def video_offer(*button_ids):
+    """Shows the screen's watch-video buttons only while a rewarded video can be shown."""
+    return obj("VideoOffer", [{"type": "VideoOffer",
+                               "buttons": [{"ref": b} for b in button_ids]}])
+
+
 def main_menu():
     mm = lambda op: call("controller", "MainMenu", op)
     menu = canvas("MenuCanvas", 0, title("SWITCHBACK", -80, 84, "Drive the line. Take the turns. Stop on the mark.") + [
@@ -137,7 +143,7 @@ def main_menu():
         button("Play", "PLAY", ui_rect((0.5, 0.5), (0, 10), (380, 120)), GREEN, mm("PlayButton"),
                font=56),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0.5), (0, -110), (380, 76)), PURPLE,
-               mm("WatchAdsButton"), font=28),
+               mm("WatchAdsButton"), font=28, oid="watchVideo"),
         button("Settings", "SETTINGS", ui_rect((0, 0), (30, 30), (230, 76), pivot=(0, 0)), BLUE,
                mm("SettingsButton"), font=28),
         button("RateUs", "RATE US", ui_rect((0.5, 0), (-250, 30), (220, 76), pivot=(0.5, 0)), ORANGE,
@@ -185,7 +191,8 @@ def main_menu():
         prefab("prefabs/train_model_1.json", oid="showTrain", pos=[0, 0, 34], rot=[0, 180, 0])])
     objs = [music, click_source(), cam("MenuCamera", [7, 5, -4], [12, -25, 0]), sun(), world3d,
             menu, prefab("prefabs/settings_panel.json", oid="settingsPanel"), exit_prompt,
-            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller,
+            video_offer("watchVideo")]
     # The ad manager, the analytics and the remote ad switch (their own prefab).
     objs.insert(1, prefab("prefabs/ad_services.json"))
     save("scenes/MainMenu.json", {"objects": objs})
@@ -249,7 +256,7 @@ def selection():
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                ms("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28, oid="modeWatchVideo"),
     ], oid="modePanel")
     city_levels = [level_button("CityLevelSelection", "cityGrid", k, 0) for k in range(1, 11)]
     city = obj("CityLevelGrid", [full(), image([0.1, 0.16, 0.3], 1.0),
@@ -266,7 +273,7 @@ def selection():
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                cg("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28, oid="cityWatchVideo"),
     ], oid="cityGrid", active=False)
     forest_levels = [level_button("ForestLevelSelection", "forestGrid", k, 1) for k in range(1, 11)]
     forest = obj("ForestLevelGrid", [full(), image([0.08, 0.24, 0.14], 1.0),
@@ -282,7 +289,8 @@ def selection():
             obj("Backdrop", None, scenery() + [
                 prefab("prefabs/train_model_2.json", oid="showTrain", pos=[0, 0, 30], rot=[0, 180, 0])]),
             ui, prefab("prefabs/settings_panel.json", oid="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", oid="loading")]
+            prefab("prefabs/loading_overlay.json", oid="loading"),
+            video_offer("modeWatchVideo", "cityWatchVideo")]
     save("scenes/Selection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- TrainSelection
@@ -344,7 +352,7 @@ def train_selection():
         button("Settings", "SETTINGS", ui_rect((0, 1), (30, -30), (230, 70), pivot=(0, 1)), BLUE,
                ts("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), font=28, oid="shopWatchVideo"),
     ])
     controller = obj("TrainSelectionController", [{
         "type": "TrainSelection", "trains": [{"ref": "train%d" % i} for i in range(4)],
@@ -363,7 +371,8 @@ def train_selection():
     objs = [click_source(), cam("ShopCamera", [0, 12, -31], [17, 0, 0], fov=50), sun(),
             obj("Shed", None, shed), all_trains, ui, buy, cash,
             prefab("prefabs/settings_panel.json", oid="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller,
+            video_offer("shopWatchVideo")]
     save("scenes/TrainSelection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- CutScene

@@ -281,6 +281,13 @@ void myAdManager::showRewardedVideo() {
     second->show(kRewardedPlacement, std::move(options));
 }
 
+bool myAdManager::canShowRewardedVideo() const {
+  if (!AdsOnOff::adsOnOffBool) return false;
+  if (rewardBasedVideo && rewardBasedVideo->isRewardedVideoLoaded() && !zetaRewardTest) return true;
+  const sb::VideoAdNetwork* second = secondNetwork();
+  return second && second->isReady(kRewardedPlacement);
+}
+
 // --- Network events --------------------------------------------------------------------------
 
 void myAdManager::onAdEvent(const sb::AdEvent& event) {

@@ -84,6 +84,9 @@ class myAdManager : public sb::Component {
   // Show the first network's rewarded video, else reload it and show the second network's
   // "rewardedVideo" placement when ready.
   void showRewardedVideo();
+  // Whether a rewarded video would play now: the remote switch is on and either network has
+  // one ready (the first network's unless its test flag is set, the second's placement).
+  bool canShowRewardedVideo() const;
   // Show / hide the 300×250 rectangle (same conditions as the banner).
   void showNativeBanner();
   void hideNativeBanner();

@@ -11,6 +11,7 @@
 #include "menus/settings.h"
 #include "menus/train_selection.h"
 #include "menus/url_button.h"
+#include "menus/video_offer.h"
 #include "platform/core/type_registry.h"
 
 namespace game {
@@ -26,6 +27,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<CutSceneManager>();
   registry.add<Settings>();
   registry.add<Exit>();
+  registry.add<VideoOffer>();
 }
 
 }  // namespace game
