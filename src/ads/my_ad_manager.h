@@ -129,16 +129,6 @@ class myAdManager : public sb::Component {
   void track(sb::Ref<sb::Component>& ref, const char* typeName);
   void refreshLabel(const sb::Ref<sb::Component>& controller, int32_t balance);
 
-  // Registry access to the controller references.
-  sb::Ref<sb::Component> getMainMenuScript() const;
-  void setMainMenuScript(sb::Ref<sb::Component> c);
-  sb::Ref<sb::Component> getModeSelectionScript() const;
-  void setModeSelectionScript(sb::Ref<sb::Component> c);
-  sb::Ref<sb::Component> getCityLevelSelectionScript() const;
-  void setCityLevelSelectionScript(sb::Ref<sb::Component> c);
-  sb::Ref<sb::Component> getTrainSelectionScript() const;
-  void setTrainSelectionScript(sb::Ref<sb::Component> c);
-
   bool initialized_ = false;
 };
 

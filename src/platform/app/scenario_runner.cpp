@@ -161,14 +161,14 @@ void ScenarioRunner::execute(const ScenarioLine& line) {
   const std::string& name = line.tokens[0].text;
   ScenarioArgs args(std::vector<ScenarioToken>(line.tokens.begin() + 1, line.tokens.end()));
   auto it = commands_.find(name);
-  if (it == commands_.end()) throw ScenarioError("not available yet: " + name);
+  if (it == commands_.end()) throw ScenarioError("unknown command \"" + name + "\"");
   it->second(args);
 }
 
 ScenarioRunner::Eval ScenarioRunner::evaluate(const std::vector<ScenarioToken>& condition) {
   const std::string& name = condition[0].text;
   auto it = conditions_.find(name);
-  if (it == conditions_.end()) throw ScenarioError("not available yet: " + name);
+  if (it == conditions_.end()) throw ScenarioError("unknown condition \"" + name + "\"");
   return it->second(
       ScenarioArgs(std::vector<ScenarioToken>(condition.begin() + 1, condition.end())));
 }

@@ -3,8 +3,8 @@
 //
 // The engine's own commands and conditions are built in (set, launch, load, wait, frames, mark,
 // until, expect; scene, int, string, text, active, field, timescale, log, url, quit). The UI, the
-// game and its services add the rest through addCommand and addCondition; a word of the language
-// that nothing has added yet fails with "FILE:LINE: not available yet: WORD".
+// game and its services add the rest through addCommand and addCondition; a word that nothing has
+// added fails with "FILE:LINE: unknown command \"WORD\"" (or condition), as a misspelt one does.
 //
 // A failed expectation prints "FILE:LINE: expected CONDITION, got VALUE" and the run exits 1.
 
