@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
+#include "headless_game.h"
 #include "menus/game_over.h"
-#include "platform/app/app.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -19,36 +18,6 @@
 
 namespace game {
 namespace {
-
-class Game {
- public:
-  Game() {
-    save_ = std::filesystem::temp_directory_path() / ("sb-screens-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(save_);
-    sb::Options options;
-    options.headless = true;
-    options.saveDir = save_.string();
-    app_ = std::make_unique<sb::App>(options, hooks());
-    std::string error;
-    EXPECT_TRUE(app_->start(error)) << error;
-    app_->world().log().setEcho(false);
-  }
-  ~Game() {
-    app_.reset();
-    std::filesystem::remove_all(save_);
-  }
-  sb::World& world() { return app_->world(); }
-  void step() { app_->step(); }
-  void load(const std::string& scene) {
-    std::string error;
-    EXPECT_TRUE(world().loadSceneNow(scene, &error)) << error;
-    app_->step();
-  }
-
- private:
-  std::filesystem::path save_;
-  std::unique_ptr<sb::App> app_;
-};
 
 // The object's rectangle in reference pixels, its canvas covering `screen` (1280x720 unless
 // given).
@@ -72,7 +41,7 @@ std::vector<T*> visible(sb::World& w) {
 }
 
 TEST(Screens, EveryLabelFitsItsBox) {
-  Game game;
+  HeadlessGame game("screens");
   for (const std::string scene : {"MainMenu", "Selection", "TrainSelection", "GameOver"}) {
     game.load(scene);
     // Open every dialog and panel of the screen: their labels must fit too.
@@ -91,7 +60,7 @@ TEST(Screens, EveryLabelFitsItsBox) {
 TEST(Screens, TheResultsOwnLinesFitTheirBoxes) {
   const char* causes[] = {"TooFast", "WrongTurn", "HitCar", "RanCrossing", "Stuck", ""};
   for (int k = 0; k < 7; ++k) {
-    Game game;
+    HeadlessGame game("screens");
     sb::Store& store = game.world().store();
     store.setInt("CityMode", 1);
     store.setInt("CityLevel", 10);
@@ -114,7 +83,7 @@ TEST(Screens, TheResultsOwnLinesFitTheirBoxes) {
 
 // The level grid shows each level's title, its best stars and a done mark on completed levels.
 TEST(Screens, TheLevelGridShowsTitlesStarsAndDoneMarks) {
-  Game game;
+  HeadlessGame game("screens");
   sb::Store& store = game.world().store();
   store.setInt("CityMode", 1);
   store.setInt("UnlockedCityLevel", 4);  // levels 1 to 3 done
@@ -148,7 +117,7 @@ TEST(Screens, TheLevelGridShowsTitlesStarsAndDoneMarks) {
 TEST(Screens, ResultShowsTheEarningAndCentresItsButtonsOnBothOutcomes) {
   for (const char* outcome : {"LevelFailed", "LevelComplete"}) {
     SCOPED_TRACE(outcome);
-    Game game;
+    HeadlessGame game("screens");
     sb::Store& store = game.world().store();
     store.setInt("CityMode", 1);
     store.setInt("CityLevel", 2);
@@ -187,7 +156,7 @@ float shotShowing(sb::World& w) {
 }
 
 TEST(Screens, CutSceneKeepsItsShotReadableUntilTheLoadingCover) {
-  Game game;
+  HeadlessGame game("screens");
   game.load("CutScene");
   // The loading overlay comes at 25 s; until then every moment shows at least half the shot.
   float darkest = 1.0f;
@@ -199,7 +168,7 @@ TEST(Screens, CutSceneKeepsItsShotReadableUntilTheLoadingCover) {
 }
 
 TEST(Screens, CutSceneBarsSpanTheScreenAtAnyAspect) {
-  Game game;
+  HeadlessGame game("screens");
   game.load("CutScene");
   sb::Object* letterbox = game.world().findObject("Letterbox");
   ASSERT_NE(letterbox, nullptr);
