@@ -67,6 +67,7 @@ class Drive {
 
   bool ok() const { return ok_; }
   sb::World& world() { return app_->world(); }
+  sb::App& app() { return *app_; }
   GameManager& manager() { return *world().findObjectOfType<GameManager>(); }
 
   // Drives until the level ends or `seconds` of game time pass; true when it ended.
@@ -296,7 +297,7 @@ TEST(DriverAidsOnCity1, TellWhatComesAndWhatToDo) {
   const glm::vec3 unlit = aids->rightButton->color;
   std::set<std::string> seen;
   bool litWhileHolding = true, hintShown = false;
-  Autopilot pilot(d.world());
+  Autopilot pilot(d.app());
   std::string why;
   ASSERT_TRUE(pilot.begin(why)) << why;
   for (int i = 0; i < 60 * 900 && !pilot.finished(); ++i) {
@@ -328,7 +329,7 @@ TEST(DriverAidsOnCity1, TellWhatComesAndWhatToDo) {
   ASSERT_TRUE(d.world().loadSceneNow("GamePlay", &error)) << error;
   d.world().frame(1.0f / 60.0f);
   aids = d.world().findObjectOfType<DriverAids>();
-  Autopilot again(d.world());
+  Autopilot again(d.app());
   ASSERT_TRUE(again.begin(why)) << why;
   for (int i = 0; i < 60 * 900 && !again.finished(); ++i) {
     again.control();
