@@ -434,14 +434,22 @@ def game_over():
     complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 120), (760, 260)),
                      [0.1, 0.2, 0.14], 0.95, radius=30, outline=(GOLD, 5), children=[
         text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), GOLD, True),
-        text("Sub", "A gentle stop. Well driven!", 30, ui_rect((0.5, 0.35), size=(720, 44)))],
+        # the run's stars, figures and the level's best (ResultDetails)
+        text("Stars", "Well driven!", 56, ui_rect((0.5, 0.45), size=(720, 64)), GOLD,
+             True, oid="runStars"),
+        text("Figures", "", 22, ui_rect((0.5, 0.22), size=(740, 32)), (0.9, 0.95, 1),
+             oid="runFigures"),
+        text("Best", "", 22, ui_rect((0.5, 0.08), size=(720, 30)), (0.85, 0.9, 1),
+             oid="runBest")],
         oid="completeDialog", active=False)
     failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (760, 260)), [0.28, 0.08, 0.08],
                    0.95, radius=30, outline=(RED, 5), children=[
         text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), [1, 0.5, 0.45], True),
-        text("Sub", "Watch your speed, the turns and the crossings.", 28,
-             ui_rect((0.5, 0.45), size=(720, 44))),
-        text("Hint", "Try again!", 36, ui_rect((0.5, 0.18), size=(720, 50)), bold=True)],
+        # why, and what to do about it (ResultDetails)
+        text("Cause", "Try again!", 40, ui_rect((0.5, 0.45), size=(720, 54)), bold=True,
+             oid="failCause"),
+        text("Hint", "Watch your speed, the turns and the crossings.", 24,
+             ui_rect((0.5, 0.18), size=(720, 40)), oid="failTip")],
         oid="failedPanel", active=False)
     reward = panel("Reward", ui_rect((0.5, 0.5), (0, -55), (360, 70)), [0.08, 0.1, 0.14],
                    radius=24, outline=(GOLD, 3), children=[
@@ -465,7 +473,12 @@ def game_over():
         "LevelCompleteDialog": {"ref": "completeDialog"}, "nextBtn": {"ref": "nextBtn"},
         "LevelFailed": {"ref": "failedPanel"},
         "earningText": {"ref": "earningText", "component": "Text"},
-        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}], oid="controller")
+        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}, {
+        "type": "ResultDetails", "causeText": {"ref": "failCause", "component": "Text"},
+        "tipText": {"ref": "failTip", "component": "Text"},
+        "starsText": {"ref": "runStars", "component": "Text"},
+        "figuresText": {"ref": "runFigures", "component": "Text"},
+        "bestText": {"ref": "runBest", "component": "Text"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
                 prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 26], rot=[0, 180, 0])]),

@@ -110,12 +110,18 @@ def speed_sign(level, s, end=False):
     level.sign_post(s, 3.9, parts, "SpeedEndSign" if end else "SpeedSign")
 
 
+# How far before a speed zone its sign and heads-up stand: braking from full speed (30 m/s) to
+# the limit (10 m/s) takes ~4.4 s and ~91 m with the brake held, plus ~1.5 s (45 m) for the driver
+# to react to the warning.
+SPEED_WARNING_AHEAD = 140.0
+
+
 def speed_zone(level, ft):
     a, l = ft["at"], ft["len"]
-    speed_sign(level, a - 70.0)
+    speed_sign(level, a - SPEED_WARNING_AHEAD)
     speed_sign(level, a + l + 5.0, end=True)
     # heads-up at the sign: the warning flashes for two seconds
-    level.volume("SpeedAhead", a - 70.0, (6, 5, 2), comps=[
+    level.volume("SpeedAhead", a - SPEED_WARNING_AHEAD, (6, 5, 2), comps=[
         {"type": "ReduceSpeedIndicator", "reduceSpeedText": ref("reduceSpeedText")}])
     n = max(1, int(math.ceil(l / 30.0)))
     for i in range(n):

@@ -170,7 +170,7 @@ void TrainController::crossingStopPoint(sb::Object& volume) {
   if (!gm) return;
   ++crossingsMet_;
   if (followSpeed() <= kCrossingLimit || gm->isCrossed) {
-    if (!gm->isCrossed) ++crossingsWaited_;
+    ++crossingsWaited_;  // slow enough, or the barriers were already down
     return;
   }
   setActive(gm->canvas, false);

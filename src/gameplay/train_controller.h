@@ -94,7 +94,7 @@ class TrainController : public sb::Component {
   double lastOverSpeed_ = -1e9;  // game time of the last step over the limit in a zone
   double overLimitSeconds_ = 0;  // physics time spent over the limit inside zones
   int32_t crossingsMet_ = 0;     // crossing stop points reached
-  int32_t crossingsWaited_ = 0;  // of those, reached slowly while still open to the road
+  int32_t crossingsWaited_ = 0;  // of those, not run while open to the road
 };
 
 }  // namespace game

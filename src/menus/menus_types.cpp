@@ -8,6 +8,7 @@
 #include "menus/game_over.h"
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
+#include "menus/result_details.h"
 #include "menus/settings.h"
 #include "menus/train_selection.h"
 #include "menus/url_button.h"
@@ -28,6 +29,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<Settings>();
   registry.add<Exit>();
   registry.add<VideoOffer>();
+  registry.add<ResultDetails>();
 }
 
 }  // namespace game

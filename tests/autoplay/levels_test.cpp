@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "autopilot.h"
 #include "game.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
+#include "gameplay/reduce_speed_indicator.h"
 #include "gameplay/train_controller.h"
 #include "platform/app/app.h"
+#include "platform/path/path.h"
 #include "platform/path/path_follower.h"
+#include "platform/physics/box_collider.h"
+#include "platform/ui/slider.h"
 
 namespace game {
 namespace {
@@ -208,6 +213,68 @@ TEST_P(Mistakes, RunningTheCrossingEarlyShowsTheCrossingAccident) {
   EXPECT_LT(glm::length(at - point), 0.01f);
   EXPECT_FALSE(d.manager().canvas->activeSelf()) << "the controls stay up after the accident";
 }
+
+// Along the track, where the speed warnings and zones of the loaded level lie (metres).
+struct Warnings {
+  std::vector<double> headsUps;    // ReduceSpeedIndicator volumes
+  std::vector<double> zoneStarts;  // the near edges of the "ReduceSpeed" volumes
+};
+
+Warnings placeWarnings(GameManager& gm, const sb::Path& path) {
+  Warnings w;
+  LevelLines* level = gm.currentLevel("test");
+  if (!level) return w;
+  std::vector<sb::Object*> stack{&level->object()};
+  while (!stack.empty()) {
+    sb::Object* o = stack.back();
+    stack.pop_back();
+    for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
+    auto* box = o->getComponent<sb::BoxCollider>();
+    if (!box || !o->activeInHierarchy()) continue;
+    const double at = path.distanceAt(path.nearestFraction(o->transform().position()));
+    if (o->getComponent<ReduceSpeedIndicator>()) w.headsUps.push_back(at);
+    if (o->compareTag("ReduceSpeed")) w.zoneStarts.push_back(at - 0.5 * box->size().z);
+  }
+  return w;
+}
+
+// How far the train runs while a driver at full speed reacts to the warning (1.5 s) and then
+// brakes to the limit, with the scene's own smoothing and brake (the slider falls 5 per second).
+double brakingRoom(const GameManager& gm, float fullSpeed, float limit) {
+  double room = 1.5 * fullSpeed;
+  float slider = fullSpeed, speed = fullSpeed;
+  for (int frame = 0; speed > limit && frame < 60 * 60; ++frame) {
+    slider = std::max(0.0f, slider - 5.0f / 60.0f);
+    speed += (slider - speed) * std::clamp(gm.smoothSpeed, 0.0f, 1.0f);
+    room += speed / 60.0;
+  }
+  return room;
+}
+
+class Signs : public ::testing::TestWithParam<Level> {};
+
+// Every speed warning comes early enough that a driver at full speed who brakes when it shows is
+// down to the limit when the zone begins.
+TEST_P(Signs, TheSpeedWarningLeavesRoomToBrakeFromFullSpeed) {
+  Drive d(GetParam());
+  ASSERT_TRUE(d.ok());
+  sb::PathFollower* follower = d.manager().engineFollower("test");
+  ASSERT_NE(follower, nullptr);
+  ASSERT_NE(follower->path(), nullptr);
+  const Warnings w = placeWarnings(d.manager(), *follower->path());
+  ASSERT_FALSE(w.headsUps.empty()) << "every level has a station, and a speed zone before it";
+  const double room = brakingRoom(d.manager(), d.manager().trainSlider->maxValue(), 10.0f);
+  for (double at : w.headsUps) {
+    double zone = 1e18;
+    for (double z : w.zoneStarts)
+      if (z > at) zone = std::min(zone, z);
+    ASSERT_LT(zone, 1e17) << "a warning at " << at << " m with no zone after it";
+    EXPECT_GE(zone - at, room) << "the warning at " << at << " m comes " << zone - at
+                               << " m before its zone; braking from full speed takes " << room;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Signs, ::testing::ValuesIn(everyLevel()), nameOf);
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Mistakes, ::testing::ValuesIn(everyLevel()), nameOf);
 

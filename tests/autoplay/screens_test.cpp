@@ -84,6 +84,32 @@ TEST(Screens, EveryLabelFitsItsBox) {
   }
 }
 
+// What the result screen writes for each way a level ends fits as well: every cause with its
+// tip, and a completed run with the widest figures.
+TEST(Screens, TheResultsOwnLinesFitTheirBoxes) {
+  const char* causes[] = {"TooFast", "WrongTurn", "HitCar", "RanCrossing", "Stuck", ""};
+  for (int k = 0; k < 7; ++k) {
+    Game game;
+    sb::Store& store = game.world().store();
+    store.setInt("CityMode", 1);
+    store.setInt("CityLevel", 10);
+    store.setString("GameOver", k < 6 ? "LevelFailed" : "LevelComplete");
+    store.setString("FailCause", k < 6 ? causes[k] : "");
+    store.setInt("LastStopKmh", 36);
+    store.setInt("LastOverLimitTenths", 999);
+    store.setInt("LastCrossings", 4);
+    store.setInt("LastCrossingsWaited", 4);
+    store.setInt("LastStars", 1);
+    game.load("GameOver");
+    for (sb::Text* t : visible<sb::Text>(game.world())) {
+      const sb::UIBox box = boxOf(t->object());
+      EXPECT_LE(t->measuredSize().x, box.w + 1.0f)
+          << "\"" << t->text << "\" (" << t->object().name() << ") is " << t->measuredSize().x
+          << " px wide in a box of " << box.w;
+    }
+  }
+}
+
 TEST(Screens, ResultShowsTheEarningAndCentresItsButtonsOnBothOutcomes) {
   for (const char* outcome : {"LevelFailed", "LevelComplete"}) {
     SCOPED_TRACE(outcome);

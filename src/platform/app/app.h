@@ -45,6 +45,8 @@ class App : public ScenarioHost {
   int runScenario();
   int runHeadless();
   int runWindowed();
+  // Ends the run in order: world, store (last commit), a scenario's temporary save.
+  void shutDown();
   std::string saveDirectory(std::string& error);
   void saveLine(const std::string& line);
 

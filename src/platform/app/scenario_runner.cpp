@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/core/number_text.h"
 #include "platform/core/scene_loader.h"
 
 namespace sb {
@@ -31,8 +32,7 @@ const std::string& ScenarioArgs::string(size_t i) const {
 double ScenarioArgs::number(size_t i) const {
   const std::string& w = word(i);
   double v = 0;
-  auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
+  if (!parseDouble(w, v) || !std::isfinite(v))
     throw ScenarioError("expected a number, got \"" + w + "\"");
   return v;
 }

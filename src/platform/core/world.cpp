@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/core/scene_loader.h"
+#include "platform/core/worker_threads.h"
 
 namespace sb {
 
@@ -21,7 +22,9 @@ constexpr int kMaxFixedSteps = 8;
 }  // namespace
 
 World::World(Store& store)
-    : store_(&store), prefabReadAheadWorkers_(std::max(1u, std::thread::hardware_concurrency())) {}
+    : store_(&store),
+      prefabReadAheadWorkers_(kWorkerThreads ? std::max(1u, std::thread::hardware_concurrency())
+                                             : 0) {}
 
 World::~World() {
   // Tear down in scene order so destroy notifications see a consistent world.

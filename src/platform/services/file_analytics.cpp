@@ -74,10 +74,10 @@ std::string_view progressionStatusName(ProgressionStatus status) {
 FileAnalytics::FileAnalytics(FileAnalyticsOptions options)
     : options_(std::move(options)), session_(randomSession()) {}
 
-// The uploader stops and joins first (member order); then the file closes.
+// The uploader stops first (a post in flight is abandoned); then the file closes.
 FileAnalytics::~FileAnalytics() {
   uploader_.reset();
-  pump();  // the worker's last lines, on this (the main) thread
+  pump();  // the uploader's last lines
 }
 
 std::string FileAnalytics::eventsPath() const {
@@ -145,6 +145,7 @@ bool FileAnalytics::addProgression(ProgressionStatus status,
 
 void FileAnalytics::pump() {
   if (!unwritten_.empty()) writePending();
+  if (uploader_) uploader_->pump();
   workerLogs_.drain(delivering_);
   for (const std::string& line : delivering_) log(line);
 }
