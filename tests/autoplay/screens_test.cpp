@@ -110,6 +110,39 @@ TEST(Screens, TheResultsOwnLinesFitTheirBoxes) {
   }
 }
 
+// The level grid shows each level's title, its best stars and a done mark on completed levels.
+TEST(Screens, TheLevelGridShowsTitlesStarsAndDoneMarks) {
+  Game game;
+  sb::Store& store = game.world().store();
+  store.setInt("CityMode", 1);
+  store.setInt("UnlockedCityLevel", 4);  // levels 1 to 3 done
+  store.setInt("BestStarsCity1", 3);
+  store.setInt("BestStarsCity2", 2);
+  game.load("Selection");
+  game.load("Selection");  // the grid opens at once in city mode
+  sb::Object* grid = game.world().findObject("CityLevelGrid");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->activeInHierarchy());
+  const char* stars[] = {"\u2605\u2605\u2605", "\u2605\u2605\u2606", "", ""};
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE("level " + std::to_string(k));
+    sb::Object* button = nullptr;
+    for (sb::Object* c : grid->children())
+      if (c->name() == "Level" + std::to_string(k)) button = c;
+    ASSERT_NE(button, nullptr);
+    std::string shownStars, caption;
+    bool done = false;
+    for (sb::Object* c : button->children()) {
+      if (c->name() == "Stars") shownStars = c->getComponent<sb::Text>()->text;
+      if (c->name() == "Caption") caption = c->getComponent<sb::Text>()->text;
+      if (c->name() == "Done") done = c->activeSelf();
+    }
+    EXPECT_EQ(shownStars, stars[k - 1]);
+    EXPECT_EQ(done, k <= 3);
+    EXPECT_NE(caption.rfind("Level", 0), 0u) << "the level's own title, not \"" << caption << "\"";
+  }
+}
+
 TEST(Screens, ResultShowsTheEarningAndCentresItsButtonsOnBothOutcomes) {
   for (const char* outcome : {"LevelFailed", "LevelComplete"}) {
     SCOPED_TRACE(outcome);

@@ -3,20 +3,20 @@
 #include <optional>
 
 #include "platform/app/scenario_runner.h"
+#include "platform/app/scripted_driver.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/button.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/ui_module.h"
 
 namespace sb {
 
 namespace {
 
-UIModule& ui(ScenarioRunner& r) {
-  UIModule* m = r.world().module<UIModule>();
-  if (!m) throw ScenarioError("this run has no UI");
-  return *m;
+ScriptedDriver& ui(ScenarioRunner& r) {
+  ScriptedDriver* d = r.host().driver();
+  if (!d) throw ScenarioError("this run has no UI");
+  return *d;
 }
 
 // "Type.Operation" split in two.
@@ -53,7 +53,7 @@ HoldButton& holdable(ScenarioRunner& r, const std::string& what) {
 }
 
 void deliver(ScenarioRunner& r) {
-  ui(r).input(r.world());
+  ui(r).deliverNow();
 }
 
 }  // namespace

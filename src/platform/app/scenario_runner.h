@@ -20,6 +20,8 @@
 
 namespace sb {
 
+class ScriptedDriver;
+
 // Raised by commands and conditions for a mistake in the script or a failed step; the runner adds
 // FILE:LINE.
 class ScenarioError : public std::runtime_error {
@@ -55,6 +57,8 @@ class ScenarioHost {
   virtual bool launch(std::string& error) = 0;
   // Runs one headless frame of 1/60 s.
   virtual void step() = 0;
+  // The hands that work the UI as a player would; null when the run has no UI.
+  virtual ScriptedDriver* driver() { return nullptr; }
 };
 
 class ScenarioRunner {
