@@ -403,13 +403,16 @@ def train_selection():
 def cut_scene():
     trains = [prefab("prefabs/train_model_%d.json" % i, oid="cutTrain%d" % i, active=False,
                      pos=[0, 0, 6]) for i in range(4)]
-    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)] + [
-        model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 30]),
-        model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 24]),
-        model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -2], [0.4, 5, 0.4]),
-        model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 14], [0.4, 5, 0.4])],
-        oid="firstShot")
-    second = obj("SecondShot", None, [cam("TrainCamera", [-8, 3, 18], [8, 150, 0], fov=45)],
+    # The station stays through every shot: the chosen train stands at its platform.
+    station = obj("Station", None, [
+        model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 40]),
+        model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 30]),
+        model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -4], [0.4, 5, 0.4]),
+        model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 16], [0.4, 5, 0.4])])
+    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)],
+                oid="firstShot")
+    # Ahead of the engine on the far side from the platform, looking back along the train.
+    second = obj("SecondShot", None, [cam("TrainCamera", [-10, 4, 27], [5, 157, 0], fov=45)],
                  oid="secondShot", active=False)
     interior = obj("InteriorShot", None, [
         cam("CabCamera", [0, 2.9, 1.6], [6, 0, 0], fov=70),
@@ -423,15 +426,19 @@ def cut_scene():
         model_part("PostR", "box", [0.15, 0.15, 0.18], [1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
         model_part("RoofEdge", "box", [0.15, 0.15, 0.18], [0, 3.95, 2.9], [2.6, 0.2, 0.2])],
         oid="interiorScene", active=False)
+    # The bars reach far past any window's sides: the canvas is as wide as the window's aspect
+    # makes it (1600 reference px at 20:9), so a fixed width leaves gaps on wide screens.
     bars = canvas("Letterbox", 10, [
-        panel("Top", ui_rect((0.5, 1), (0, 0), (1400, 70), pivot=(0.5, 1)), [0, 0, 0], raycast=False),
-        panel("Bottom", ui_rect((0.5, 0), (0, 0), (1400, 70), pivot=(0.5, 0)), [0, 0, 0],
+        panel("Top", ui_rect((0.5, 1), (0, 0), (20000, 70), pivot=(0.5, 1)), [0, 0, 0],
+              raycast=False),
+        panel("Bottom", ui_rect((0.5, 0), (0, 0), (20000, 70), pivot=(0.5, 0)), [0, 0, 0],
               raycast=False),
         text("Caption", "Your train is ready for departure", 28,
              ui_rect((0.5, 0), (0, 20), (900, 40)), (0.9, 0.9, 0.9))])
-    fade_in = canvas("FadeIn", 40, [panel("Shade", full(), [0, 0, 0], 0.8, raycast=False)],
+    # The fades dim the shot, never black it out: each stays up for seconds (9-16 s, 18-25 s).
+    fade_in = canvas("FadeIn", 40, [panel("Shade", full(), [0, 0, 0], 0.3, raycast=False)],
                      oid="fadeIn", active=False)
-    fade_out = canvas("FadeOut", 39, [panel("Shade", full(), [0.02, 0.02, 0.05], 0.35,
+    fade_out = canvas("FadeOut", 39, [panel("Shade", full(), [0.02, 0.02, 0.05], 0.15,
                                             raycast=False)], oid="fadeOut", active=False)
     skip = canvas("SkipCanvas", 60, [
         button("Skip", "SKIP  >>", ui_rect((1, 0), (-30, 90), (220, 70), pivot=(1, 0)), GREY,
@@ -445,7 +452,7 @@ def cut_scene():
         "hornSound": {"ref": "horn", "component": "AudioSource"},
         "skipButton": {"ref": "skipButton"}}], oid="controller")
     objs = [obj("Horn", [{"type": "AudioSource", "clip": "horn"}], oid="horn"), sun(),
-            obj("Line", None, scenery(static=True)), first, second, interior,
+            obj("Line", None, scenery(static=True)), station, first, second, interior,
             obj("Trains", None, trains), bars, fade_out, fade_in, skip,
             prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/CutScene.json", {"objects": objs})

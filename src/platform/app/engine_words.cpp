@@ -86,7 +86,7 @@ void addEngineWords(ScenarioRunner& runner) {
     Slider* s = ui(*r).findSlider(type, field);
     if (!s) throw ScenarioError(a.word(0) + " holds no slider");
     if (!ui(*r).isPressable(*s)) throw ScenarioError("the slider in " + a.word(0) + " is covered");
-    ui(*r).dragSlider(*s, static_cast<float>(a.number(1)));
+    ui(*r).dragSlider(*s, a.floatNumber(1));
     deliver(*r);
   });
   runner.addCommand("key", [r](const ScenarioArgs& a) {
