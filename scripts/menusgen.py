@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 # Writes the menu scenes (MainMenu, Selection, TrainSelection, CutScene, GameOver) and their
 # prefabs into assets/. The generated JSON is committed; run this after changing a menu layout.
+import json
 import os
 import sys
 from functools import partial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, ui_rect)
@@ -198,6 +200,19 @@ def main_menu():
     save("scenes/MainMenu.json", {"objects": objs})
 
 # ---------------------------------------------------------------- Selection
+def level_title(ref, k):
+    """The title a level's source gives it ("Canal Crossing")."""
+    name = "%s%02d" % ("city" if ref.startswith("city") else "forest", k)
+    with open(os.path.join(ROOT, "assets", "levels", "src", name + ".json")) as f:
+        return json.load(f)["title"]
+
+
+def grid_marks(ref, city):
+    return {"type": "LevelGridMarks", "city": city,
+            "stars": [{"ref": "%s%dStars" % (ref, k), "component": "Text"} for k in range(1, 11)],
+            "doneMarks": [{"ref": "%s%dDone" % (ref, k)} for k in range(1, 11)]}
+
+
 def level_button(mode_comp, ref, k, lock_child):
     num = text("Number", str(k), 48, ui_rect((0.5, 0.55), size=(120, 70)), bold=True)
     # A dimmed face with a padlock in its corner; the number and caption stay readable above it.
@@ -205,8 +220,15 @@ def level_button(mode_comp, ref, k, lock_child):
         panel("Shackle", ui_rect((0.82, 0.86), size=(22, 20)), [0.8, 0.8, 0.85], radius=8),
         panel("Body", ui_rect((0.82, 0.76), size=(32, 24)), GOLD, radius=5)],
         raycast=False)
-    stars = text("Caption", "Level %d" % k, 20, ui_rect((0.5, 0.18), size=(140, 26)), (0.9, 0.95, 1))
-    kids = [lock, num, stars] if lock_child == 0 else [num, lock, stars]
+    caption = text("Caption", level_title(ref, k), 16, ui_rect((0.5, 0.18), size=(140, 24)),
+                   (0.9, 0.95, 1))
+    kids = [lock, num, caption] if lock_child == 0 else [num, lock, caption]
+    # the best stars and a done mark (LevelGridMarks fills them in)
+    kids += [text("Stars", "", 22, ui_rect((0.5, 0.86), size=(100, 28)), GOLD, True,
+                  oid="%s%dStars" % (ref, k)),
+             panel("Done", ui_rect((0.14, 0.86), size=(30, 30)), [0.2, 0.7, 0.3], radius=15,
+                   raycast=False, oid="%s%dDone" % (ref, k), active=False, children=[
+                 text("Tick", "\u2713", 22, full(), bold=True)])]
     col, row = (k - 1) % 5, (k - 1) // 5
     r = ui_rect((0.5, 0.5), (-340 + col * 170, 70 - row * 180), (150, 150))
     color = BLUE if mode_comp == "CityLevelSelection" else GREEN
@@ -265,7 +287,8 @@ def selection():
          "levels": [{"ref": "cityGrid%d" % k} for k in range(1, 11)],
          "totalEarning": {"ref": "cityMoney", "component": "Text"},
          "settingsPanel": {"ref": "settingsPanel"},
-         "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}],
+         "buttonSound": {"ref": "clickSound", "component": "AudioSource"}},
+        grid_marks("cityGrid", True)],
         title("CITY LEVELS", sub="Complete a level to open the next one") + [
         money("cityMoney", "  $0")] + city_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
@@ -279,7 +302,8 @@ def selection():
     forest = obj("ForestLevelGrid", [full(), image([0.08, 0.24, 0.14], 1.0),
         {"type": "ForestLevelSelection", "modeSelectionPanel": {"ref": "modePanel"},
          "loading": {"ref": "loading"},
-         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]}],
+         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]},
+        grid_marks("forestGrid", False)],
         title("FOREST LEVELS", sub="Complete a level to open the next one") + forest_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
                fg("BackButton"), font=30),
@@ -379,13 +403,16 @@ def train_selection():
 def cut_scene():
     trains = [prefab("prefabs/train_model_%d.json" % i, oid="cutTrain%d" % i, active=False,
                      pos=[0, 0, 6]) for i in range(4)]
-    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)] + [
-        model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 30]),
-        model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 24]),
-        model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -2], [0.4, 5, 0.4]),
-        model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 14], [0.4, 5, 0.4])],
-        oid="firstShot")
-    second = obj("SecondShot", None, [cam("TrainCamera", [-8, 3, 18], [8, 150, 0], fov=45)],
+    # The station stays through every shot: the chosen train stands at its platform.
+    station = obj("Station", None, [
+        model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 40]),
+        model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 30]),
+        model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -4], [0.4, 5, 0.4]),
+        model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 16], [0.4, 5, 0.4])])
+    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)],
+                oid="firstShot")
+    # Ahead of the engine on the far side from the platform, looking back along the train.
+    second = obj("SecondShot", None, [cam("TrainCamera", [-10, 4, 27], [5, 157, 0], fov=45)],
                  oid="secondShot", active=False)
     interior = obj("InteriorShot", None, [
         cam("CabCamera", [0, 2.9, 1.6], [6, 0, 0], fov=70),
@@ -399,15 +426,19 @@ def cut_scene():
         model_part("PostR", "box", [0.15, 0.15, 0.18], [1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
         model_part("RoofEdge", "box", [0.15, 0.15, 0.18], [0, 3.95, 2.9], [2.6, 0.2, 0.2])],
         oid="interiorScene", active=False)
+    # The bars reach far past any window's sides: the canvas is as wide as the window's aspect
+    # makes it (1600 reference px at 20:9), so a fixed width leaves gaps on wide screens.
     bars = canvas("Letterbox", 10, [
-        panel("Top", ui_rect((0.5, 1), (0, 0), (1400, 70), pivot=(0.5, 1)), [0, 0, 0], raycast=False),
-        panel("Bottom", ui_rect((0.5, 0), (0, 0), (1400, 70), pivot=(0.5, 0)), [0, 0, 0],
+        panel("Top", ui_rect((0.5, 1), (0, 0), (20000, 70), pivot=(0.5, 1)), [0, 0, 0],
+              raycast=False),
+        panel("Bottom", ui_rect((0.5, 0), (0, 0), (20000, 70), pivot=(0.5, 0)), [0, 0, 0],
               raycast=False),
         text("Caption", "Your train is ready for departure", 28,
              ui_rect((0.5, 0), (0, 20), (900, 40)), (0.9, 0.9, 0.9))])
-    fade_in = canvas("FadeIn", 40, [panel("Shade", full(), [0, 0, 0], 0.8, raycast=False)],
+    # The fades dim the shot, never black it out: each stays up for seconds (9-16 s, 18-25 s).
+    fade_in = canvas("FadeIn", 40, [panel("Shade", full(), [0, 0, 0], 0.3, raycast=False)],
                      oid="fadeIn", active=False)
-    fade_out = canvas("FadeOut", 39, [panel("Shade", full(), [0.02, 0.02, 0.05], 0.35,
+    fade_out = canvas("FadeOut", 39, [panel("Shade", full(), [0.02, 0.02, 0.05], 0.15,
                                             raycast=False)], oid="fadeOut", active=False)
     skip = canvas("SkipCanvas", 60, [
         button("Skip", "SKIP  >>", ui_rect((1, 0), (-30, 90), (220, 70), pivot=(1, 0)), GREY,
@@ -421,7 +452,7 @@ def cut_scene():
         "hornSound": {"ref": "horn", "component": "AudioSource"},
         "skipButton": {"ref": "skipButton"}}], oid="controller")
     objs = [obj("Horn", [{"type": "AudioSource", "clip": "horn"}], oid="horn"), sun(),
-            obj("Line", None, scenery(static=True)), first, second, interior,
+            obj("Line", None, scenery(static=True)), station, first, second, interior,
             obj("Trains", None, trains), bars, fade_out, fade_in, skip,
             prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/CutScene.json", {"objects": objs})

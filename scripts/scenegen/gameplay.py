@@ -2,6 +2,7 @@
 the camera and sun, the driving controls, the pause panel and the loading cover."""
 
 from scenegen.scene import HUD_BUTTON, button, call, canvas, full, obj, panel, ref, text, ui_rect
+from scenegen.track import SPEED_LIMIT_KMH
 
 SLIDER_MAX = 30.0  # the speed slider's top, in metres per second (108 km/h)
 
@@ -101,7 +102,7 @@ def driving_canvas():
         obj("SpeedDown", comps=[{"type": "KeyBinding", "key": "Down",
                                  "target": ref("speedSlider"), "sliderStep": -15.0}]),
         speed_panel(),
-        text("ReduceSpeedText", "REDUCE SPEED!  LIMIT 36 km/h", 38,
+        text("ReduceSpeedText", "REDUCE SPEED!  LIMIT %d km/h" % SPEED_LIMIT_KMH, 38,
              ui_rect((0.5, 1), (0, -120), (700, 50)), color=(1.0, 0.25, 0.2), bold=True,
              oid="reduceSpeedText", active=False),
         hud_button("BrakeButton", "BRAKE", ui_rect((1, 0), (-120, 105), (190, 120)),

@@ -8,13 +8,14 @@
 #include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
+#include "platform/app/app.h"
+#include "platform/app/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
 #include "platform/physics/box_collider.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/ui_module.h"
 
 namespace game {
 
@@ -42,12 +43,13 @@ bool isRightJunction(const std::string& op) {
 
 }  // namespace
 
-Autopilot::Autopilot(sb::World& world, Mistake mistake) : world_(world), mistake_(mistake) {}
+Autopilot::Autopilot(sb::App& app, Mistake mistake)
+    : world_(app.world()), app_(app), mistake_(mistake) {}
 
 Autopilot::~Autopilot() = default;
 
 bool Autopilot::begin(std::string& why) {
-  ui_ = world_.module<sb::UIModule>();
+  ui_ = app_.driver();
   manager_ = world_.findObjectOfType<GameManager>();
   if (!ui_ || !manager_) {
     why = "no level is being driven (no GameManager in the loaded scenes)";

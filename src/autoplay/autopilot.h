@@ -21,12 +21,13 @@
 #include "platform/core/object_ref.h"
 
 namespace sb {
+class App;
 class HoldButton;
 class Object;
 class Path;
 class PathFollower;
 class Slider;
-class UIModule;
+class ScriptedDriver;
 class World;
 }  // namespace sb
 
@@ -45,7 +46,8 @@ class Autopilot {
     RunTheCrossing,  // does not wait for the barriers
   };
 
-  explicit Autopilot(sb::World& world, Mistake mistake = Mistake::None);
+  // Drives the world of `app` through its scripted driver.
+  explicit Autopilot(sb::App& app, Mistake mistake = Mistake::None);
   ~Autopilot();
 
   // Looks at the level that is loaded; false with the reason when there is nothing to drive.
@@ -73,7 +75,8 @@ class Autopilot {
   void placeFeatures(sb::Object& level);
 
   sb::World& world_;
-  sb::UIModule* ui_ = nullptr;
+  sb::App& app_;
+  sb::ScriptedDriver* ui_ = nullptr;
   sb::Ref<GameManager> manager_;
   sb::Ref<sb::PathFollower> follower_;
   sb::Ref<TrainController> controller_;

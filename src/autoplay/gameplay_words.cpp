@@ -49,8 +49,7 @@ Autopilot::Mistake mistakeNamed(const std::string& word) {
 void addGameplayWords(sb::ScenarioRunner& runner, sb::App& app) {
   runner.addCommand("autopilot", [&app](const sb::ScenarioArgs& a) {
     if (a.size() > 1) throw sb::ScenarioError("autopilot takes at most one word: " + kMistakes);
-    Autopilot pilot(app.world(),
-                    a.size() == 1 ? mistakeNamed(a.word(0)) : Autopilot::Mistake::None);
+    Autopilot pilot(app, a.size() == 1 ? mistakeNamed(a.word(0)) : Autopilot::Mistake::None);
     std::string why;
     if (!pilot.begin(why)) throw sb::ScenarioError("autopilot: " + why);
     // A level that never ends (a train stopped at a wrong junction) gives up after ten minutes.

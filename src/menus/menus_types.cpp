@@ -6,6 +6,7 @@
 #include "menus/exit.h"
 #include "menus/forest_level_selection.h"
 #include "menus/game_over.h"
+#include "menus/level_grid_marks.h"
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
 #include "menus/result_details.h"
@@ -30,6 +31,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<Exit>();
   registry.add<VideoOffer>();
   registry.add<ResultDetails>();
+  registry.add<LevelGridMarks>();
 }
 
 }  // namespace game

@@ -67,7 +67,7 @@ class Drive {
 
   // Drives until the level ends or `seconds` of game time pass; true when it ended.
   bool run(Autopilot::Mistake mistake, double seconds = 900.0) {
-    Autopilot pilot(world(), mistake);
+    Autopilot pilot(*app_, mistake);
     std::string why;
     if (!pilot.begin(why)) {
       ADD_FAILURE() << why;

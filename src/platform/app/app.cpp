@@ -9,9 +9,11 @@
 #include "platform/app/app_platform.h"
 #include "platform/app/engine_backends.h"
 #include "platform/app/engine_words.h"
+#include "platform/app/scripted_driver.h"
 #include "platform/store/save_directory.h"
 #include "platform/store/save_store.h"
 #include "platform/store/store_error.h"
+#include "platform/ui/ui_module.h"
 
 namespace sb {
 
@@ -108,7 +110,10 @@ bool App::setUp(std::string& error) {
   if (settings.windowed) app_platform::openLinksWith(*world_);
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
-  return backends_->install(settings, error);
+  if (!backends_->install(settings, error)) return false;
+  if (UIModule* ui = world_->module<UIModule>())
+    driver_ = std::make_unique<ScriptedDriver>(*world_, *ui);
+  return true;
 }
 
 bool App::launch(std::string& error) {
@@ -218,7 +223,8 @@ int App::runWindowed() {
 
 void App::shutDown() {
   // The world goes first (its components may write the store), then the store commits and
-  // closes, then a scenario's temporary save goes.
+  // closes, then a scenario's temporary save goes. The driver works the world's UI: it goes first.
+  driver_.reset();
   backends_.reset();
   world_.reset();
   if (store_) store_->commit();

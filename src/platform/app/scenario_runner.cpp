@@ -3,12 +3,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "platform/core/number_text.h"
-#include "platform/core/scene_loader.h"
+#include "platform/core/regular_file.h"
 
 namespace sb {
+
+namespace {
+
+// Far above any script (the crash test's 4,000 frames of writes are 1 MB).
+constexpr size_t kMaxScenarioBytes = size_t{64} << 20;
+
+}  // namespace
 
 // --- Arguments -----------------------------------------------------------------------------------
 
@@ -34,6 +42,21 @@ double ScenarioArgs::number(size_t i) const {
   double v = 0;
   if (!parseDouble(w, v) || !std::isfinite(v))
     throw ScenarioError("expected a number, got \"" + w + "\"");
+  return v;
+}
+
+float ScenarioArgs::floatNumber(size_t i) const {
+  const double v = number(i);
+  if (std::fabs(v) > std::numeric_limits<float>::max())
+    throw ScenarioError("expected a number a float can hold, got \"" + word(i) + "\"");
+  return static_cast<float>(v);
+}
+
+double ScenarioArgs::seconds(size_t i) const {
+  const double v = number(i);
+  if (v < 0 || v > kMaxSeconds)
+    throw ScenarioError("expected a time of 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) +
+                        " seconds, got \"" + word(i) + "\"");
   return v;
 }
 
@@ -130,9 +153,9 @@ void ScenarioRunner::addCondition(const std::string& name, Condition condition) 
 }
 
 int ScenarioRunner::runFile(const std::string& path, std::ostream& err) {
-  std::string text;
-  if (!readTextFile(path, text)) {
-    err << path << ": cannot read the scenario\n";
+  std::string text, why;
+  if (!readRegularFile(path, kMaxScenarioBytes, text, why)) {
+    err << path << ": cannot read the scenario: " << why << "\n";
     return 1;
   }
   std::string error;
@@ -242,8 +265,7 @@ void ScenarioRunner::addEngineWords() {
   });
   addCommand("wait", [this](const ScenarioArgs& a) {
     a.expectCount(1, "wait SECONDS");
-    const double s = a.number(0);
-    if (s < 0) throw ScenarioError("wait needs a time of 0 or more");
+    const double s = a.seconds(0);
     const long frames = std::lround(s * 60.0);
     for (long i = 0; i < frames && !world().quitRequested(); ++i) host_.step();
   });
@@ -262,7 +284,7 @@ void ScenarioRunner::addEngineWords() {
     for (size_t i = 0; i < a.size(); ++i) c.push_back(a.at(i));
     if (within && c.size() >= 3 && !c[c.size() - 2].quoted && c[c.size() - 2].text == "within") {
       ScenarioArgs tail({c.back()});
-      *within = tail.number(0);
+      *within = tail.seconds(0);
       c.resize(c.size() - 2);
     }
     return c;

@@ -94,11 +94,11 @@ bool FileAnalytics::initialize() {
   UploaderSettings settings;
   const std::string error = readConfig(options_.configPath, &settings);
   if (!error.empty()) {
-    log("analytics: " + error + "; events are kept in " + eventsPath() + " only");
+    log("analytics: " + error + "; " + whereEventsAreKept() + ", not sent");
     return false;
   }
   if (settings.endpoint.empty()) {
-    log("analytics: no endpoint; events are kept in " + eventsPath());
+    log("analytics: no endpoint; " + whereEventsAreKept());
     return true;
   }
   settings.retryMin = options_.retryMin;
@@ -189,6 +189,16 @@ bool FileAnalytics::writePending() {
   unwritten_.erase(unwritten_.begin(), unwritten_.begin() + static_cast<std::ptrdiff_t>(written));
   if (written > 0 && uploader_) uploader_->wake();
   return unwritten_.empty();
+}
+
+std::string FileAnalytics::whereEventsAreKept() const {
+  std::error_code made, ec;
+  std::filesystem::create_directories(options_.saveDir, made);
+  if (!std::filesystem::is_directory(options_.saveDir, ec)) {
+    return "events cannot be kept on disk (" + options_.saveDir + " is not a folder" +
+           (made ? ": " + made.message() : "") + ")";
+  }
+  return "events are kept in " + eventsPath();
 }
 
 void FileAnalytics::log(const std::string& line) const {

@@ -65,6 +65,8 @@ class FileAnalytics final : public Analytics {
   bool openEventsFile();
   bool writePending();
   void log(const std::string& line) const;
+  // "events are kept in FILE", or why they cannot be kept on disk (the save folder is a file).
+  std::string whereEventsAreKept() const;
 
   FileAnalyticsOptions options_;
   bool initialized_ = false;

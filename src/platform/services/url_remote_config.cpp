@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/regular_file.h"
 #include "platform/services/http_client.h"
 
 namespace sb {
@@ -83,20 +81,11 @@ std::string withQuery(const std::string& address, const std::string& query) {
 // ---------------------------------------------------------------------------------------------
 // Reading the answer
 
-// Reads a regular file of at most maxBytes into `body`; on failure, returns why.
+// Reads a regular file of at most maxBytes into `body`; on failure, returns why, naming the path.
 std::string readFile(const std::string& path, size_t maxBytes, std::string* body) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return "no such file: " + path;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return "cannot read " + path + ": " + ec.message();
-  if (size > maxBytes) return "file larger than " + std::to_string(maxBytes) + " bytes: " + path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot open " + path;
-  std::ostringstream text;
-  text << in.rdbuf();
-  *body = text.str();
-  if (body->size() > maxBytes) return "file larger than " + std::to_string(maxBytes) + " bytes";
-  return {};
+  std::string why;
+  if (readRegularFile(path, maxBytes, *body, why)) return {};
+  return "cannot read " + path + ": " + why;
 }
 
 }  // namespace

@@ -120,6 +120,36 @@ std::unique_ptr<Store> playWithoutSaving(const fs::path& file, const std::string
   }
 }
 
+// " of <date>" for the time the file was last written, or "" when that is unknown.
+std::string whenWritten(const fs::path& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return "";
+  std::tm tm{};
+  gmtime_r(&info.st_mtime, &tm);
+  char buf[40];
+  std::strftime(buf, sizeof buf, " of %Y-%m-%d %H:%M UTC", &tm);
+  return buf;
+}
+
+// A save of a newer version is left as it is (this version cannot know what it holds); the game
+// plays from the last good copy when this version can read it (a bit flipped in the version
+// looks just like a newer save), else from a fresh start, without saving either way.
+std::unique_ptr<Store> playANewerSave(const fs::path& file, const std::string& why,
+                                      const SqliteStore::WarningSink& warn, const StoreLog& log) {
+  try {
+    auto copy = SqliteStore::readWithoutSaving(lastGoodCopy(file), warn);
+    if (!copy->empty()) {
+      log("save: " + why + "; playing from the last good copy " +
+          lastGoodCopy(file).filename().string() + whenWritten(lastGoodCopy(file)) +
+          ", without saving");
+      return copy;
+    }
+  } catch (const StoreError&) {
+  }
+  log("save: " + why + "; playing without saving");
+  return std::make_unique<MemoryStore>();
+}
+
 // Puts the last good copy in the damaged save's place and opens it; null when there is no copy
 // or it fails the checks too (then it is taken out again, the copy itself left as it is).
 std::unique_ptr<SqliteStore> restoreLastGood(const fs::path& file,
@@ -136,17 +166,6 @@ std::unique_ptr<SqliteStore> restoreLastGood(const fs::path& file,
   }
   fs::remove(file, ec);
   return nullptr;
-}
-
-// " of <date>" for the time the file was last written, or "" when that is unknown.
-std::string whenWritten(const fs::path& file) {
-  struct stat info {};
-  if (stat(file.c_str(), &info) != 0) return "";
-  std::tm tm{};
-  gmtime_r(&info.st_mtime, &tm);
-  char buf[40];
-  std::strftime(buf, sizeof buf, " of %Y-%m-%d %H:%M UTC", &tm);
-  return buf;
 }
 
 // A damaged save is kept aside, never written over; the game goes on from the last good copy
@@ -218,8 +237,7 @@ std::unique_ptr<Store> openSaveStore(const fs::path& dir, const StoreLog& log) {
       case StoreError::Kind::InUse:
         throw;
       case StoreError::Kind::Newer:
-        log(std::string("save: ") + e.what() + "; playing without saving");
-        return std::make_unique<MemoryStore>();
+        return playANewerSave(file, e.what(), warn, log);
       case StoreError::Kind::Unwritable:
         return playWithoutSaving(file, e.what(), warn, log);
       case StoreError::Kind::Damaged:

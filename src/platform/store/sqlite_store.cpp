@@ -258,6 +258,12 @@ void SqliteStore::openConnection() {
   if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec)) {
     fail(StoreError::Kind::Damaged, "is not a regular file");
   }
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (vfs && file_.string().size() >= static_cast<size_t>(vfs->mxPathname)) {
+    fail("cannot be opened: its path is " + std::to_string(file_.string().size()) +
+         " bytes long, and SQLite opens paths of up to " + std::to_string(vfs->mxPathname - 1) +
+         " (choose a save folder with a shorter path)");
+  }
   // No SQLITE_OPEN_URI: the path is a plain file name whatever characters it holds.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
   if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

@@ -176,6 +176,29 @@ TEST(SaveStore, ADamagedSaveStartsFromTheLastGoodCopy) {
   EXPECT_EQ(readFile(dir / "save.db.last-good"), badCopy);
 }
 
+// A save of a newer version (or one whose version a flipped bit raised) is left alone; the game
+// plays from the last good copy, without saving.
+TEST(SaveStore, ANewerSaveIsLeftAloneAndTheLastGoodCopyPlayedWithoutSaving) {
+  TempDir dir;
+  const auto file = dir / "save.db";
+  { open(dir.path()).store->setInt("TotalEarning", 300); }
+  { open(dir.path()); }  // the last good copy holds 300
+  ASSERT_EQ(runSql(file, "PRAGMA user_version = 34"), "");
+  const std::string newer = readFile(file);
+  {
+    Opened o = open(dir.path());
+    ASSERT_EQ(o.lines.size(), 1u);
+    EXPECT_NE(o.lines[0].find("newer version of the game (format 34"), std::string::npos);
+    EXPECT_NE(o.lines[0].find("playing from the last good copy save.db.last-good"),
+              std::string::npos)
+        << o.lines[0];
+    EXPECT_EQ(o.store->getInt("TotalEarning"), 300);
+    o.store->setInt("TotalEarning", 900);
+  }
+  EXPECT_EQ(readFile(file), newer);
+  EXPECT_EQ(SqliteStore(dir / "save.db.last-good").getInt("TotalEarning"), 300);
+}
+
 // Settings the game cannot have written, in a save that passes every check, are skipped and
 // never written over: the file as found is kept aside, then they are taken out of the save.
 TEST(SaveStore, UnusableSettingsAreKeptAsideAndTakenOut) {

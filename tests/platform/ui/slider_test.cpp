@@ -106,22 +106,22 @@ TEST(Slider, DraggingAVerticalSliderMapsBottomToMinAndTopToMax) {
   // handle keeps inside, so the handle's centre runs from y 540 (min) to 180 (max).
   sb::Slider& s = t.slider(canvas, "S", {0, 0.5f, 80, 0, 80, 400}, 0, 20);
   s.vertical = true;
-  t.ui->pointerDown(0, {80, 450});  // a quarter up, off the handle: the handle comes there
+  t.driver->pointerDown(0, {80, 450});  // a quarter up, off the handle: the handle comes there
   t.frame();
   EXPECT_FLOAT_EQ(s.value(), 5);
-  t.ui->pointerMove(0, {80, 270});  // three quarters up
+  t.driver->pointerMove(0, {80, 270});  // three quarters up
   t.frame();
   EXPECT_FLOAT_EQ(s.value(), 15);
-  t.ui->pointerMove(0, {80, 0});  // dragged past the top: clamped
+  t.driver->pointerMove(0, {80, 0});  // dragged past the top: clamped
   t.frame();
   EXPECT_EQ(s.value(), 20);
-  t.ui->pointerMove(0, {300, 700});  // off the track sideways and below: still dragging
+  t.driver->pointerMove(0, {300, 700});  // off the track sideways and below: still dragging
   t.frame();
   EXPECT_EQ(s.value(), 0);
-  t.ui->pointerMove(0, {80, 0});
+  t.driver->pointerMove(0, {80, 0});
   t.frame();
-  t.ui->pointerUp(0, {80, 0});
-  t.ui->pointerMove(0, {80, 560});  // the finger is up: moves no longer drag
+  t.driver->pointerUp(0, {80, 0});
+  t.driver->pointerMove(0, {80, 560});  // the finger is up: moves no longer drag
   t.frame();
   EXPECT_EQ(s.value(), 20);
 }
@@ -149,14 +149,14 @@ TEST(Slider, PressingTheHandleGrabsItWithoutAJump) {
     sb::Slider& s = t.slider(canvas, "S", {0, 0.5f, 80, 0, 80, 400}, 0, 20);
     s.vertical = true;
     s.setValue(c.value);
-    t.ui->pointerDown(0, {80, c.pressAt});
+    t.driver->pointerDown(0, {80, c.pressAt});
     t.frame();
     EXPECT_FLOAT_EQ(s.value(), c.value) << c.name << ": the press moved the handle";
     const float up = c.value < 20 ? -72.0f : 72.0f;  // 72 px is 4 units (360 px for 20)
-    t.ui->pointerMove(0, {80, c.pressAt + up});
+    t.driver->pointerMove(0, {80, c.pressAt + up});
     t.frame();
     EXPECT_NEAR(s.value(), c.value + (c.value < 20 ? 4.0f : -4.0f), 1e-4f) << c.name;
-    t.ui->pointerUp(0, {80, c.pressAt + up});
+    t.driver->pointerUp(0, {80, c.pressAt + up});
     t.frame();
   }
 }
@@ -184,7 +184,7 @@ TEST(Slider, ScriptedDragsReachBothEnds) {
   s.vertical = true;
   s.setValue(12.0f);
   for (float target : {0.0f, 30.0f, 0.0f, 17.5f, 30.0f}) {
-    ASSERT_TRUE(t.ui->dragSlider(s, target));
+    ASSERT_TRUE(t.driver->dragSlider(s, target));
     t.frame();
     EXPECT_EQ(s.value(), target);
   }
