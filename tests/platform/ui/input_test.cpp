@@ -306,7 +306,7 @@ TEST(Input, AFingerPressesASmallControlJustOutsideItsEdges) {
     t.button(canvas, "A", kA, "Pick", 1);
     t.button(canvas, "B", kB, "Pick", 2);
     if (c.panel == Layer::Above) t.panel(canvas, "Cover");
-    t.ui->tap(c.at, c.pointer);
+    t.driver->tap(c.at, c.pointer);
     t.frame();
     EXPECT_EQ(t.recorder->calls, c.expected);
   }
