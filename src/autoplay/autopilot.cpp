@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/change_path.h"
 #include "gameplay/game_manager.h"
-#include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
 #include "platform/app/app.h"
@@ -13,7 +11,6 @@
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
-#include "platform/physics/box_collider.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/slider.h"
 
@@ -25,21 +22,25 @@ constexpr float kCruise = 28.0f;        // units per second on open track
 constexpr float kZoneSpeed = 8.0f;      // inside a speed zone (the warning starts above 10)
 constexpr float kStopSpeed = 4.0f;      // entering the stop point (a gentle stop is 10 or less)
 constexpr double kDeceleration = 2.5;   // units per second², gentle enough for the slider's lag
-constexpr double kFeatureRange = 25.0;  // volumes further from the track are scenery
 constexpr double kJunctionLead = 45.0;  // hold the junction button this far ahead
 constexpr double kCrossingGap = 3.0;    // stop this far before a closed crossing's volume
+constexpr double kJunctionTrail = 8.0;  // and keep holding it this far past the junction's volume
+constexpr double kEngineReach = 6.0;    // the engine's volume reaches this far ahead of its centre
+// The speed closes on the slider a share of the gap per frame, at the 60 frames a second the
+// headless game runs.
+constexpr double kFramesPerSecond = 60.0;
+constexpr double kBrakeMargin = 3.0;  // brake only when this much faster than wanted
+constexpr double kBrakeFloor = 1.0;   // and never below this speed: the slider alone stops it
+constexpr float kSliderSlack = 0.4f;  // leave the slider while it is this close to the wanted speed
+// The finger that drags the slider: clear of the mouse (0) and of the driver's holding fingers.
+constexpr int32_t kSliderFinger = 9;
 
 // The speed from which the train can still slow to `end` within `room`.
 double reachable(double room, double end) {
   return std::sqrt(end * end + 2.0 * kDeceleration * std::max(0.0, room));
 }
 
-bool isLeftJunction(const std::string& op) {
-  return op == "StartMovTrainLeft" || op == "LeftStops";
-}
-bool isRightJunction(const std::string& op) {
-  return op == "StartMovTrainRight" || op == "RightStops" || op == "RightStopsAgain";
-}
+using Op = GameManager::Op;
 
 }  // namespace
 
@@ -65,9 +66,9 @@ bool Autopilot::begin(std::string& why) {
   controller_ = engine->getComponent<TrainController>();
   path_ = follower_->path();
   slider_ = manager_->trainSlider;
-  brake_ = ui_->findHoldButton("GameManager", "BrakeButtonDown");
-  left_ = ui_->findHoldButton("GameManager", "LeftButtonDown");
-  right_ = ui_->findHoldButton("GameManager", "RightButtonDown");
+  brake_ = ui_->findHoldButton(GameManager::kTypeName, Op::kBrakeButtonDown);
+  left_ = ui_->findHoldButton(GameManager::kTypeName, Op::kLeftButtonDown);
+  right_ = ui_->findHoldButton(GameManager::kTypeName, Op::kRightButtonDown);
   if (!slider_) {
     why = "the level has no speed slider";
     return false;
@@ -78,54 +79,14 @@ bool Autopilot::begin(std::string& why) {
 }
 
 void Autopilot::placeFeatures(sb::Object& level) {
-  features_.clear();
-  std::vector<sb::Object*> stack{&level};
-  while (!stack.empty()) {
-    sb::Object* o = stack.back();
-    stack.pop_back();
-    for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
-    if (!o->activeInHierarchy()) continue;
-    auto* box = o->getComponent<sb::BoxCollider>();
-    if (!box || !box->isTrigger()) continue;
-    Feature f{Feature::Kind::SpeedZone};
-    bool wanted = true;
-    if (o->compareTag("ReduceSpeed")) {
-      f.kind = Feature::Kind::SpeedZone;
-    } else if (o->compareTag("StopPoint")) {
-      f.kind = Feature::Kind::StopPoint;
-    } else if (o->compareTag("CrossingStopPoint")) {
-      f.kind = Feature::Kind::CrossingStop;
-    } else if (auto* event = o->getComponent<ItemEvent>(); event && o->getComponent<ChangePath>()) {
-      f.kind = Feature::Kind::Junction;
-      wanted = false;
-      for (const auto& b : event->InteractEvent.bindings()) {
-        if (!b.op) continue;
-        if (isLeftJunction(b.op->name)) f.left = wanted = true;
-        if (isRightJunction(b.op->name)) wanted = true;
-      }
-    } else {
-      wanted = false;
-    }
-    if (!wanted) continue;
-    const glm::vec3 centre = o->transform().position();
-    const double fraction = path_->nearestFraction(centre);
-    if (glm::length(path_->positionAt(fraction) - centre) > kFeatureRange) continue;
-    const glm::vec3 size = box->size() * o->transform().lossyScale();
-    const double half = 0.5 * std::max(size.x, size.z);
-    const double at = path_->distanceAt(fraction);
-    f.from = at - half;
-    f.to = at + half;
-    features_.push_back(f);
-  }
-  std::sort(features_.begin(), features_.end(),
-            [](const Feature& a, const Feature& b) { return a.from < b.from; });
+  features_ = placeTrackFeatures(*path_, level);
 }
 
 double Autopilot::wantedSpeed(double here, double speed) const {
   // The controls answer with a lag (the speed closes on the slider a share per frame), and the
   // engine's own volume reaches ahead of its centre: keep that much extra room.
   const float share = std::clamp(manager_->smoothSpeed, 0.01f, 1.0f);
-  const double lag = speed / (share * 60.0) + 6.0;
+  const double lag = speed / (share * kFramesPerSecond) + kEngineReach;
   double want = std::min<double>(kCruise, slider_->maxValue());
   for (const Feature& f : features_) {
     if (f.to < here) continue;
@@ -134,8 +95,8 @@ double Autopilot::wantedSpeed(double here, double speed) const {
       case Feature::Kind::SpeedZone:
         // A player in a hurry ignores the speed signs as well.
         if (mistake_ == Mistake::RushTheStop || mistake_ == Mistake::RunTheCrossing) break;
-        want =
-            std::min(want, f.from <= here + 6.0 ? double(kZoneSpeed) : reachable(room, kZoneSpeed));
+        want = std::min(
+            want, f.from <= here + kEngineReach ? double(kZoneSpeed) : reachable(room, kZoneSpeed));
         break;
       case Feature::Kind::StopPoint:
         if (mistake_ == Mistake::RushTheStop) break;
@@ -146,6 +107,7 @@ double Autopilot::wantedSpeed(double here, double speed) const {
         want = std::min(want, room - kCrossingGap <= 0 ? 0.0 : reachable(room - kCrossingGap, 0.0));
         break;
       case Feature::Kind::Junction:
+      case Feature::Kind::CrossingStart:
         break;
     }
   }
@@ -162,7 +124,7 @@ void Autopilot::holdJunctionButtons(double here) {
   for (const Feature& f : features_) {
     if (mistake_ == Mistake::MissJunctions) break;
     if (f.kind != Feature::Kind::Junction) continue;
-    if (here < f.from - kJunctionLead || here > f.to + 8.0) continue;
+    if (here < f.from - kJunctionLead || here > f.to + kJunctionTrail) continue;
     (f.left ? left : right) = true;
   }
   setHeld(left_.get(), holdingLeft_, left);
@@ -176,7 +138,7 @@ void Autopilot::control() {
   const double want = wantedSpeed(here, speed);
   holdJunctionButtons(here);
   // Well above the wanted speed the brake helps; otherwise the slider alone sets the pace.
-  const bool brake = speed > want + 3.0 && speed > 1.0;
+  const bool brake = speed > want + kBrakeMargin && speed > kBrakeFloor;
   setHeld(brake_.get(), braking_, brake);
   if (brake) {
     lastSlider_ = -1.0f;  // the brake moves the slider; set it afresh afterwards
@@ -184,9 +146,10 @@ void Autopilot::control() {
   }
   const float target = static_cast<float>(
       std::clamp(want, double(slider_->minValue()), double(slider_->maxValue())));
-  if (lastSlider_ < 0.0f || std::fabs(target - slider_->value()) > 0.4f ||
+  if (lastSlider_ < 0.0f || std::fabs(target - slider_->value()) > kSliderSlack ||
       (target == slider_->minValue() && slider_->value() != target)) {
-    if (ui_->isPressable(*slider_) && ui_->dragSlider(*slider_, target, 9)) lastSlider_ = target;
+    if (ui_->isPressable(*slider_) && ui_->dragSlider(*slider_, target, kSliderFinger))
+      lastSlider_ = target;
   }
 }
 

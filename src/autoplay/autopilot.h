@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/track_features.h"
 #include "platform/core/object_ref.h"
 
 namespace sb {
@@ -60,12 +61,7 @@ class Autopilot {
   void letGo();
 
   // A feature of the track, placed by distance along the level's path (metres).
-  struct Feature {
-    enum class Kind { SpeedZone, StopPoint, CrossingStop, Junction } kind;
-    double from = 0;    // where its volume begins along the track
-    double to = 0;      // where it ends
-    bool left = false;  // junction: the button its sign asks for
-  };
+  using Feature = TrackFeature;
   const std::vector<Feature>& features() const { return features_; }
 
  private:

@@ -3,6 +3,7 @@
 #include "game.h"
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
+#include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
@@ -34,6 +35,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<TrainCamera>();
   registry.add<SpeedReadout>();
   registry.add<LevelWatch>();
+  registry.add<DriverAids>();
 }
 
 }  // namespace game

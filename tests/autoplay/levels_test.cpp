@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "autopilot.h"
 #include "game.h"
+#include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/reduce_speed_indicator.h"
@@ -17,7 +19,9 @@
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
 #include "platform/physics/box_collider.h"
+#include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace game {
 namespace {
@@ -63,6 +67,7 @@ class Drive {
 
   bool ok() const { return ok_; }
   sb::World& world() { return app_->world(); }
+  sb::App& app() { return *app_; }
   GameManager& manager() { return *world().findObjectOfType<GameManager>(); }
 
   // Drives until the level ends or `seconds` of game time pass; true when it ended.
@@ -275,6 +280,63 @@ TEST_P(Signs, TheSpeedWarningLeavesRoomToBrakeFromFullSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Signs, ::testing::ValuesIn(everyLevel()), nameOf);
+
+// The driving screen's aids on city 1 (a right junction, a crossing, the station's speed zone),
+// driven by a careful player: the station's distance falls, the limit is told ahead and inside
+// the zone, the junction cue says which button and lights it while it must be held, the crossing
+// says WAIT and then CLEAR; and each hazard's hint comes once, never again on a second run.
+TEST(DriverAidsOnCity1, TellWhatComesAndWhatToDo) {
+  Drive d({true, 1, 0});
+  ASSERT_TRUE(d.ok());
+  auto* aids = d.world().findObjectOfType<DriverAids>();
+  ASSERT_NE(aids, nullptr);
+  d.world().frame(1.0f / 60.0f);
+  const auto text = [](const sb::Ref<sb::Text>& t) { return t ? t->text : std::string(); };
+  EXPECT_EQ(text(aids->stationText).rfind("\u25a0 STATION ", 0), 0u) << text(aids->stationText);
+  EXPECT_NE(text(aids->stationText).find("km"), std::string::npos) << text(aids->stationText);
+  const glm::vec3 unlit = aids->rightButton->color;
+  std::set<std::string> seen;
+  bool litWhileHolding = true, hintShown = false;
+  Autopilot pilot(d.app());
+  std::string why;
+  ASSERT_TRUE(pilot.begin(why)) << why;
+  for (int i = 0; i < 60 * 900 && !pilot.finished(); ++i) {
+    pilot.control();
+    d.world().frame(1.0f / 60.0f);
+    const std::string cue = aids->junctionPanel->activeSelf() ? text(aids->junctionCue) : "";
+    if (cue.rfind("HOLD RIGHT", 0) == 0) {
+      seen.insert("hold right");
+      litWhileHolding = litWhileHolding && aids->rightButton->color != unlit;
+    }
+    if (cue.rfind("JUNCTION RIGHT", 0) == 0) seen.insert("junction ahead");
+    const std::string limit = text(aids->limitText), crossing = text(aids->crossingText);
+    if (limit.find(" in ") != std::string::npos) seen.insert("limit ahead");
+    if (limit == "\u25ef LIMIT 36 km/h") seen.insert("limit here");
+    if (crossing.find("WAIT") != std::string::npos) seen.insert("crossing wait");
+    if (crossing.find("CLEAR") != std::string::npos) seen.insert("crossing clear");
+    hintShown = hintShown || aids->hintPanel->activeSelf();
+  }
+  EXPECT_EQ(d.outcome(), "LevelComplete");
+  for (const char* what : {"junction ahead", "hold right", "limit ahead", "limit here",
+                           "crossing wait", "crossing clear"})
+    EXPECT_TRUE(seen.count(what)) << "never told: " << what;
+  EXPECT_TRUE(litWhileHolding) << "the right button was not lit while it had to be held";
+  EXPECT_EQ(aids->rightButton->color, unlit) << "the button stays lit after the junction";
+  EXPECT_TRUE(hintShown);
+  EXPECT_EQ(d.world().store().getInt("HintsSeen"), 15) << "a hint for each of the four hazards";
+  // A second run of the same level: no hint again.
+  std::string error;
+  ASSERT_TRUE(d.world().loadSceneNow("GamePlay", &error)) << error;
+  d.world().frame(1.0f / 60.0f);
+  aids = d.world().findObjectOfType<DriverAids>();
+  Autopilot again(d.app());
+  ASSERT_TRUE(again.begin(why)) << why;
+  for (int i = 0; i < 60 * 900 && !again.finished(); ++i) {
+    again.control();
+    d.world().frame(1.0f / 60.0f);
+    ASSERT_FALSE(aids->hintPanel->activeSelf()) << "a hint came back";
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Mistakes, ::testing::ValuesIn(everyLevel()), nameOf);
 

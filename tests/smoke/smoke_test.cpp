@@ -9,11 +9,13 @@
 #include <map>
 
 #include "game.h"
+#include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/level_watch.h"
 #include "platform/app/app.h"
 #include "platform/core/world.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -35,6 +37,17 @@ struct Shot {
   // Played in the scene before the picture is taken (a drive up to a mishap); none: 2 s pass.
   std::function<void(sb::App&)> play = nullptr;
 };
+
+// Drives at 72 km/h until `shown` holds (at most two minutes), then 10 frames more.
+void driveUntil(sb::App& app, const std::function<bool(game::DriverAids&)>& shown) {
+  auto* gm = app.world().findObjectOfType<game::GameManager>();
+  auto* aids = app.world().findObjectOfType<game::DriverAids>();
+  ASSERT_TRUE(gm && aids);
+  gm->trainSlider->setValue(20.0f);
+  for (int i = 0; i < 60 * 120 && !shown(*aids); ++i) app.world().frame(1.0f / 60.0f);
+  ASSERT_TRUE(shown(*aids));
+  for (int i = 0; i < 10; ++i) app.world().frame(1.0f / 60.0f);
+}
 
 // Drives at 72 km/h, holding no junction button, until the driving screen tells of a mishap.
 void driveIntoTheFirstWrongTurn(sb::App& app) {
@@ -96,6 +109,21 @@ std::vector<Shot> shots() {
                  "",
                  {},
                  driveIntoTheFirstWrongTurn});
+  // The driver aids on the first level: the first hint, then the junction cue counting down.
+  out.push_back(
+      {"CityLevel1Hint", "GamePlay", {{"CityMode", 1}, {"CityLevel", 1}}, "", {}, [](sb::App& app) {
+         driveUntil(app, [](game::DriverAids& a) { return a.hintPanel->activeSelf(); });
+       }});
+  out.push_back({"CityLevel1HoldRight",
+                 "GamePlay",
+                 {{"CityMode", 1}, {"CityLevel", 1}},
+                 "",
+                 {},
+                 [](sb::App& app) {
+                   driveUntil(app, [](game::DriverAids& a) {
+                     return a.junctionCue->text.rfind("HOLD", 0) == 0;
+                   });
+                 }});
   // As a player gets there: from the main menu (its survivors come along) into a level.
   out.push_back(
       {"CityLevel2FromTheMenu", "GamePlay", {{"CityMode", 1}, {"CityLevel", 2}}, "MainMenu"});

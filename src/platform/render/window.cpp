@@ -94,8 +94,14 @@ void Window::swap() {
 }
 
 void Window::setFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-    fullscreen_ = on;
+  if (on == fullscreen_) return;
+  if (on) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  // Back from fullscreen, SDL can keep the desktop's size while the window manager (or its
+  // absence) gives the window its old size: the frame would be drawn at 1280x720 into a smaller
+  // window, cropped. Asking for the windowed size again makes both agree.
+  if (!on && windowed_.x > 0) SDL_SetWindowSize(window_, windowed_.x, windowed_.y);
 }
 
 // Pointer ids for fingers: the lowest free id from 1, held until the finger lifts.
@@ -115,8 +121,6 @@ int32_t Window::pointerForFinger(int64_t finger, bool down) {
 void Window::pumpEvents(World& world) {
   InputQueue& in = world.input();
   const glm::ivec2 sz = size();
-  in.width = sz.x;
-  in.height = sz.y;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -164,6 +168,10 @@ void Window::pumpEvents(World& world) {
         break;
     }
   }
+  // Read after the events: a fullscreen change (F11) or a resize in them counts this frame.
+  const glm::ivec2 now = size();
+  in.width = now.x;
+  in.height = now.y;
 }
 
 }  // namespace sb
