@@ -16,6 +16,11 @@ bool isPlainKind(FieldKind kind) {
          kind != FieldKind::Component && kind != FieldKind::Event;
 }
 
+// Whether a float can hold `d` (one too small to tell from 0 reads as 0).
+bool fitsFloat(double d) {
+  return std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 }  // namespace
 
 glm::quat eulerDegrees(const glm::vec3& degrees) {
@@ -27,19 +32,16 @@ glm::quat eulerDegrees(const glm::vec3& degrees) {
 bool ValueParser::readVec3(JsonValue j, const std::string& file, const Where& path,
                            glm::vec3& out) {
   if (j.isArray() && j.size() == 3) {
+    double xyz[3];
     int n = 0;
     for (JsonValue c : j) {
       if (!c.isNumber()) break;
-      ++n;
+      xyz[n++] = c.asDouble();
     }
     if (n == 3) {
-      float xyz[3];
-      size_t i = 0;
-      for (JsonValue c : j) {
-        if (!readFloat(c, file, path.element(i), xyz[i])) return false;
-        ++i;
-      }
-      out = {xyz[0], xyz[1], xyz[2]};
+      for (size_t i = 0; i < 3; ++i)
+        if (!fitsFloat(xyz[i])) return outOfFloatRange(file, path.element(i));
+      out = {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2])};
       return true;
     }
   }
@@ -50,12 +52,14 @@ bool ValueParser::readVec3(JsonValue j, const std::string& file, const Where& pa
 bool ValueParser::readFloat(JsonValue j, const std::string& file, const Where& path, float& out) {
   if (!j.isNumber()) return faults_.expected("float", j, file, path);
   const double d = j.asDouble();
-  if (std::fabs(d) > std::numeric_limits<float>::max()) {
-    faults_.add(file, path, "number out of the float range");
-    return false;
-  }
+  if (!fitsFloat(d)) return outOfFloatRange(file, path);
   out = static_cast<float>(d);
   return true;
+}
+
+bool ValueParser::outOfFloatRange(const std::string& file, const Where& path) {
+  faults_.add(file, path, "number out of the float range");
+  return false;
 }
 
 bool ValueParser::parseFieldValue(const FieldInfo& field, JsonValue j, const std::string& file,

@@ -54,6 +54,8 @@ class ValueParser {
   bool parseArg(JsonValue binding, const std::string& file, const Where& path, int scope,
                 BindingDesc& b);
 
+  bool outOfFloatRange(const std::string& file, const Where& path);
+
   const World& world_;
   SceneFaults& faults_;
 };

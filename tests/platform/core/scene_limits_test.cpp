@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -229,6 +230,19 @@ TEST(SceneLimits, BadJsonAfterALongStringGivesAShortLine) {
   EXPECT_LT(errors.size(), 600u);
   EXPECT_EQ(errors.find('\x01'), std::string::npos);
   EXPECT_EQ(errors.find('\n'), errors.size() - 1);
+}
+
+// A 200 MB scene file is refused by its size, before it is read.
+TEST(SceneLimits, SceneFileTooLargeIsNotRead) {
+  AssetDir assets;
+  std::filesystem::create_directories(assets.dir / "scenes");
+  assets.write("scenes/Huge.json", "{}");
+  std::filesystem::resize_file(assets.dir / "scenes/Huge.json", size_t(200) << 20);  // sparse
+  TestWorld t;
+  t.world.setAssetsDir(assets.dir.string());
+  std::string errors;
+  EXPECT_FALSE(t.world.loadSceneNow("Huge", &errors));
+  EXPECT_EQ(errors, "Huge.json: " + kTooLarge + " (209715200 bytes)\n");
 }
 
 // A double field holds 1e300; only float fields refuse it.
