@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 # Writes the menu scenes (MainMenu, Selection, TrainSelection, CutScene, GameOver) and their
 # prefabs into assets/. The generated JSON is committed; run this after changing a menu layout.
+import json
 import os
 import sys
 from functools import partial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, ui_rect)
@@ -130,6 +132,12 @@ def title(s, y=-70, size=64, sub=None):
     return out
 
 # ---------------------------------------------------------------- MainMenu
+def video_offer(*button_ids):
+    """Shows the screen's watch-video buttons only while a rewarded video can be shown."""
+    return obj("VideoOffer", [{"type": "VideoOffer",
+                               "buttons": [{"ref": b} for b in button_ids]}])
+
+
 def main_menu():
     mm = lambda op: call("controller", "MainMenu", op)
     menu = canvas("MenuCanvas", 0, title("SWITCHBACK", -80, 84, "Drive the line. Take the turns. Stop on the mark.") + [
@@ -137,7 +145,7 @@ def main_menu():
         button("Play", "PLAY", ui_rect((0.5, 0.5), (0, 10), (380, 120)), GREEN, mm("PlayButton"),
                font=56),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0.5), (0, -110), (380, 76)), PURPLE,
-               mm("WatchAdsButton"), font=28),
+               mm("WatchAdsButton"), font=28, oid="watchVideo"),
         button("Settings", "SETTINGS", ui_rect((0, 0), (30, 30), (230, 76), pivot=(0, 0)), BLUE,
                mm("SettingsButton"), font=28),
         button("RateUs", "RATE US", ui_rect((0.5, 0), (-250, 30), (220, 76), pivot=(0.5, 0)), ORANGE,
@@ -185,12 +193,26 @@ def main_menu():
         prefab("prefabs/train_model_1.json", oid="showTrain", pos=[0, 0, 34], rot=[0, 180, 0])])
     objs = [music, click_source(), cam("MenuCamera", [7, 5, -4], [12, -25, 0]), sun(), world3d,
             menu, prefab("prefabs/settings_panel.json", oid="settingsPanel"), exit_prompt,
-            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller,
+            video_offer("watchVideo")]
     # The ad manager, the analytics and the remote ad switch (their own prefab).
     objs.insert(1, prefab("prefabs/ad_services.json"))
     save("scenes/MainMenu.json", {"objects": objs})
 
 # ---------------------------------------------------------------- Selection
+def level_title(ref, k):
+    """The title a level's source gives it ("Canal Crossing")."""
+    name = "%s%02d" % ("city" if ref.startswith("city") else "forest", k)
+    with open(os.path.join(ROOT, "assets", "levels", "src", name + ".json")) as f:
+        return json.load(f)["title"]
+
+
+def grid_marks(ref, city):
+    return {"type": "LevelGridMarks", "city": city,
+            "stars": [{"ref": "%s%dStars" % (ref, k), "component": "Text"} for k in range(1, 11)],
+            "doneMarks": [{"ref": "%s%dDone" % (ref, k)} for k in range(1, 11)]}
+
+
 def level_button(mode_comp, ref, k, lock_child):
     num = text("Number", str(k), 48, ui_rect((0.5, 0.55), size=(120, 70)), bold=True)
     # A dimmed face with a padlock in its corner; the number and caption stay readable above it.
@@ -198,8 +220,15 @@ def level_button(mode_comp, ref, k, lock_child):
         panel("Shackle", ui_rect((0.82, 0.86), size=(22, 20)), [0.8, 0.8, 0.85], radius=8),
         panel("Body", ui_rect((0.82, 0.76), size=(32, 24)), GOLD, radius=5)],
         raycast=False)
-    stars = text("Caption", "Level %d" % k, 20, ui_rect((0.5, 0.18), size=(140, 26)), (0.9, 0.95, 1))
-    kids = [lock, num, stars] if lock_child == 0 else [num, lock, stars]
+    caption = text("Caption", level_title(ref, k), 16, ui_rect((0.5, 0.18), size=(140, 24)),
+                   (0.9, 0.95, 1))
+    kids = [lock, num, caption] if lock_child == 0 else [num, lock, caption]
+    # the best stars and a done mark (LevelGridMarks fills them in)
+    kids += [text("Stars", "", 22, ui_rect((0.5, 0.86), size=(100, 28)), GOLD, True,
+                  oid="%s%dStars" % (ref, k)),
+             panel("Done", ui_rect((0.14, 0.86), size=(30, 30)), [0.2, 0.7, 0.3], radius=15,
+                   raycast=False, oid="%s%dDone" % (ref, k), active=False, children=[
+                 text("Tick", "\u2713", 22, full(), bold=True)])]
     col, row = (k - 1) % 5, (k - 1) // 5
     r = ui_rect((0.5, 0.5), (-340 + col * 170, 70 - row * 180), (150, 150))
     color = BLUE if mode_comp == "CityLevelSelection" else GREEN
@@ -249,7 +278,7 @@ def selection():
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                ms("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28, oid="modeWatchVideo"),
     ], oid="modePanel")
     city_levels = [level_button("CityLevelSelection", "cityGrid", k, 0) for k in range(1, 11)]
     city = obj("CityLevelGrid", [full(), image([0.1, 0.16, 0.3], 1.0),
@@ -258,7 +287,8 @@ def selection():
          "levels": [{"ref": "cityGrid%d" % k} for k in range(1, 11)],
          "totalEarning": {"ref": "cityMoney", "component": "Text"},
          "settingsPanel": {"ref": "settingsPanel"},
-         "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}],
+         "buttonSound": {"ref": "clickSound", "component": "AudioSource"}},
+        grid_marks("cityGrid", True)],
         title("CITY LEVELS", sub="Complete a level to open the next one") + [
         money("cityMoney", "  $0")] + city_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
@@ -266,13 +296,14 @@ def selection():
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                cg("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28, oid="cityWatchVideo"),
     ], oid="cityGrid", active=False)
     forest_levels = [level_button("ForestLevelSelection", "forestGrid", k, 1) for k in range(1, 11)]
     forest = obj("ForestLevelGrid", [full(), image([0.08, 0.24, 0.14], 1.0),
         {"type": "ForestLevelSelection", "modeSelectionPanel": {"ref": "modePanel"},
          "loading": {"ref": "loading"},
-         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]}],
+         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]},
+        grid_marks("forestGrid", False)],
         title("FOREST LEVELS", sub="Complete a level to open the next one") + forest_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
                fg("BackButton"), font=30),
@@ -282,7 +313,8 @@ def selection():
             obj("Backdrop", None, scenery() + [
                 prefab("prefabs/train_model_2.json", oid="showTrain", pos=[0, 0, 30], rot=[0, 180, 0])]),
             ui, prefab("prefabs/settings_panel.json", oid="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", oid="loading")]
+            prefab("prefabs/loading_overlay.json", oid="loading"),
+            video_offer("modeWatchVideo", "cityWatchVideo")]
     save("scenes/Selection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- TrainSelection
@@ -344,7 +376,7 @@ def train_selection():
         button("Settings", "SETTINGS", ui_rect((0, 1), (30, -30), (230, 70), pivot=(0, 1)), BLUE,
                ts("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), font=28, oid="shopWatchVideo"),
     ])
     controller = obj("TrainSelectionController", [{
         "type": "TrainSelection", "trains": [{"ref": "train%d" % i} for i in range(4)],
@@ -363,20 +395,24 @@ def train_selection():
     objs = [click_source(), cam("ShopCamera", [0, 12, -31], [17, 0, 0], fov=50), sun(),
             obj("Shed", None, shed), all_trains, ui, buy, cash,
             prefab("prefabs/settings_panel.json", oid="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller,
+            video_offer("shopWatchVideo")]
     save("scenes/TrainSelection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- CutScene
 def cut_scene():
     trains = [prefab("prefabs/train_model_%d.json" % i, oid="cutTrain%d" % i, active=False,
                      pos=[0, 0, 6]) for i in range(4)]
-    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)] + [
-        model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 30]),
-        model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 24]),
-        model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -2], [0.4, 5, 0.4]),
-        model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 14], [0.4, 5, 0.4])],
-        oid="firstShot")
-    second = obj("SecondShot", None, [cam("TrainCamera", [-8, 3, 18], [8, 150, 0], fov=45)],
+    # The station stays through every shot: the chosen train stands at its platform.
+    station = obj("Station", None, [
+        model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 40]),
+        model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 30]),
+        model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -4], [0.4, 5, 0.4]),
+        model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 16], [0.4, 5, 0.4])])
+    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)],
+                oid="firstShot")
+    # Ahead of the engine on the far side from the platform, looking back along the train.
+    second = obj("SecondShot", None, [cam("TrainCamera", [-10, 4, 27], [5, 157, 0], fov=45)],
                  oid="secondShot", active=False)
     interior = obj("InteriorShot", None, [
         cam("CabCamera", [0, 2.9, 1.6], [6, 0, 0], fov=70),
@@ -390,15 +426,19 @@ def cut_scene():
         model_part("PostR", "box", [0.15, 0.15, 0.18], [1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
         model_part("RoofEdge", "box", [0.15, 0.15, 0.18], [0, 3.95, 2.9], [2.6, 0.2, 0.2])],
         oid="interiorScene", active=False)
+    # The bars reach far past any window's sides: the canvas is as wide as the window's aspect
+    # makes it (1600 reference px at 20:9), so a fixed width leaves gaps on wide screens.
     bars = canvas("Letterbox", 10, [
-        panel("Top", ui_rect((0.5, 1), (0, 0), (1400, 70), pivot=(0.5, 1)), [0, 0, 0], raycast=False),
-        panel("Bottom", ui_rect((0.5, 0), (0, 0), (1400, 70), pivot=(0.5, 0)), [0, 0, 0],
+        panel("Top", ui_rect((0.5, 1), (0, 0), (20000, 70), pivot=(0.5, 1)), [0, 0, 0],
+              raycast=False),
+        panel("Bottom", ui_rect((0.5, 0), (0, 0), (20000, 70), pivot=(0.5, 0)), [0, 0, 0],
               raycast=False),
         text("Caption", "Your train is ready for departure", 28,
              ui_rect((0.5, 0), (0, 20), (900, 40)), (0.9, 0.9, 0.9))])
-    fade_in = canvas("FadeIn", 40, [panel("Shade", full(), [0, 0, 0], 0.8, raycast=False)],
+    # The fades dim the shot, never black it out: each stays up for seconds (9-16 s, 18-25 s).
+    fade_in = canvas("FadeIn", 40, [panel("Shade", full(), [0, 0, 0], 0.3, raycast=False)],
                      oid="fadeIn", active=False)
-    fade_out = canvas("FadeOut", 39, [panel("Shade", full(), [0.02, 0.02, 0.05], 0.35,
+    fade_out = canvas("FadeOut", 39, [panel("Shade", full(), [0.02, 0.02, 0.05], 0.15,
                                             raycast=False)], oid="fadeOut", active=False)
     skip = canvas("SkipCanvas", 60, [
         button("Skip", "SKIP  >>", ui_rect((1, 0), (-30, 90), (220, 70), pivot=(1, 0)), GREY,
@@ -412,7 +452,7 @@ def cut_scene():
         "hornSound": {"ref": "horn", "component": "AudioSource"},
         "skipButton": {"ref": "skipButton"}}], oid="controller")
     objs = [obj("Horn", [{"type": "AudioSource", "clip": "horn"}], oid="horn"), sun(),
-            obj("Line", None, scenery(static=True)), first, second, interior,
+            obj("Line", None, scenery(static=True)), station, first, second, interior,
             obj("Trains", None, trains), bars, fade_out, fade_in, skip,
             prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/CutScene.json", {"objects": objs})
@@ -425,14 +465,22 @@ def game_over():
     complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 120), (760, 260)),
                      [0.1, 0.2, 0.14], 0.95, radius=30, outline=(GOLD, 5), children=[
         text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), GOLD, True),
-        text("Sub", "A gentle stop. Well driven!", 30, ui_rect((0.5, 0.35), size=(720, 44)))],
+        # the run's stars, figures and the level's best (ResultDetails)
+        text("Stars", "Well driven!", 56, ui_rect((0.5, 0.45), size=(720, 64)), GOLD,
+             True, oid="runStars"),
+        text("Figures", "", 22, ui_rect((0.5, 0.22), size=(740, 32)), (0.9, 0.95, 1),
+             oid="runFigures"),
+        text("Best", "", 22, ui_rect((0.5, 0.08), size=(720, 30)), (0.85, 0.9, 1),
+             oid="runBest")],
         oid="completeDialog", active=False)
     failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (760, 260)), [0.28, 0.08, 0.08],
                    0.95, radius=30, outline=(RED, 5), children=[
         text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), [1, 0.5, 0.45], True),
-        text("Sub", "Watch your speed, the turns and the crossings.", 28,
-             ui_rect((0.5, 0.45), size=(720, 44))),
-        text("Hint", "Try again!", 36, ui_rect((0.5, 0.18), size=(720, 50)), bold=True)],
+        # why, and what to do about it (ResultDetails)
+        text("Cause", "Try again!", 40, ui_rect((0.5, 0.45), size=(720, 54)), bold=True,
+             oid="failCause"),
+        text("Hint", "Watch your speed, the turns and the crossings.", 24,
+             ui_rect((0.5, 0.18), size=(720, 40)), oid="failTip")],
         oid="failedPanel", active=False)
     reward = panel("Reward", ui_rect((0.5, 0.5), (0, -55), (360, 70)), [0.08, 0.1, 0.14],
                    radius=24, outline=(GOLD, 3), children=[
@@ -456,7 +504,12 @@ def game_over():
         "LevelCompleteDialog": {"ref": "completeDialog"}, "nextBtn": {"ref": "nextBtn"},
         "LevelFailed": {"ref": "failedPanel"},
         "earningText": {"ref": "earningText", "component": "Text"},
-        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}], oid="controller")
+        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}, {
+        "type": "ResultDetails", "causeText": {"ref": "failCause", "component": "Text"},
+        "tipText": {"ref": "failTip", "component": "Text"},
+        "starsText": {"ref": "runStars", "component": "Text"},
+        "figuresText": {"ref": "runFigures", "component": "Text"},
+        "bestText": {"ref": "runBest", "component": "Text"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
                 prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 26], rot=[0, 180, 0])]),

@@ -162,7 +162,9 @@ def wagon_parts(t, L):
 def build_train(index, t):
     n, wl = t["coaches"]["count"], t["coaches"]["length"]
     c0, c1 = crash_objects(ENGINE_LEN)
-    mount = obj("CameraMount", pos=(0, 9.5, -12.0), rot=(17, 0, 0))
+    # The chase camera: high and far enough back that the engine sits low in the picture and the
+    # track ahead reads above it.
+    mount = obj("CameraMount", pos=(0, 11.0, -17.0), rot=(15, 0, 0))
     engine = obj("Engine", oid="engine", tag="Train", comps=[
         {"type": "PathFollower", "followSpeed": 0.0, "startPosition": FOREST_START},
         {"type": "Rigidbody", "mass": 50.0, "isKinematic": True, "useGravity": False},

@@ -28,6 +28,13 @@ constexpr int32_t kRewardAmount = 100;
 // The second network's placement for the rewarded video.
 constexpr const char* kRewardedPlacement = "rewardedVideo";
 
+// The menu controllers whose money labels a payout rewrites, by registered type name (they live
+// in the menus library, which is built on this one).
+constexpr const char* kMainMenuType = "MainMenu";
+constexpr const char* kModeSelectionType = "ModeSelection";
+constexpr const char* kCityLevelSelectionType = "CityLevelSelection";
+constexpr const char* kTrainSelectionType = "TrainSelection";
+
 constexpr std::array<std::pair<const char*, sb::AdAnchor>, 7> kAnchors = {{
     {"Top", sb::AdAnchor::Top},
     {"Bottom", sb::AdAnchor::Bottom},
@@ -116,12 +123,12 @@ void myAdManager::start() {
 void myAdManager::update() {
   if (instance != this) return;
   sceneIndex = world().activeSceneIndex();
-  if (sceneIndex == scene::kMainMenu) track(mainMenuScript, "MainMenu");
+  if (sceneIndex == scene::kMainMenu) track(mainMenuScript, kMainMenuType);
   if (sceneIndex == scene::kSelection) {
-    track(modeSelectionScript, "ModeSelection");
-    track(cityLevelSelectionScript, "CityLevelSelection");
+    track(modeSelectionScript, kModeSelectionType);
+    track(cityLevelSelectionScript, kCityLevelSelectionType);
   }
-  if (sceneIndex == scene::kTrainSelection) track(trainSelectionScript, "TrainSelection");
+  if (sceneIndex == scene::kTrainSelection) track(trainSelectionScript, kTrainSelectionType);
 }
 
 void myAdManager::onDestroy() {
@@ -281,6 +288,13 @@ void myAdManager::showRewardedVideo() {
     second->show(kRewardedPlacement, std::move(options));
 }
 
+bool myAdManager::canShowRewardedVideo() const {
+  if (!AdsOnOff::adsOnOffBool) return false;
+  if (rewardBasedVideo && rewardBasedVideo->isRewardedVideoLoaded() && !zetaRewardTest) return true;
+  const sb::VideoAdNetwork* second = secondNetwork();
+  return second && second->isReady(kRewardedPlacement);
+}
+
 // --- Network events --------------------------------------------------------------------------
 
 void myAdManager::onAdEvent(const sb::AdEvent& event) {
@@ -413,31 +427,6 @@ void myAdManager::track(sb::Ref<sb::Component>& ref, const char* typeName) {
   }
 }
 
-sb::Ref<sb::Component> myAdManager::getMainMenuScript() const {
-  return mainMenuScript;
-}
-void myAdManager::setMainMenuScript(sb::Ref<sb::Component> c) {
-  mainMenuScript = c;
-}
-sb::Ref<sb::Component> myAdManager::getModeSelectionScript() const {
-  return modeSelectionScript;
-}
-void myAdManager::setModeSelectionScript(sb::Ref<sb::Component> c) {
-  modeSelectionScript = c;
-}
-sb::Ref<sb::Component> myAdManager::getCityLevelSelectionScript() const {
-  return cityLevelSelectionScript;
-}
-void myAdManager::setCityLevelSelectionScript(sb::Ref<sb::Component> c) {
-  cityLevelSelectionScript = c;
-}
-sb::Ref<sb::Component> myAdManager::getTrainSelectionScript() const {
-  return trainSelectionScript;
-}
-void myAdManager::setTrainSelectionScript(sb::Ref<sb::Component> c) {
-  trainSelectionScript = c;
-}
-
 void myAdManager::describe(sb::TypeBuilder<myAdManager>& t) {
   t.field("testID", &myAdManager::testID);
   t.field("kappaTestBool", &myAdManager::kappaTestBool);
@@ -456,13 +445,11 @@ void myAdManager::describe(sb::TypeBuilder<myAdManager>& t) {
   t.field("zetaRewardTest", &myAdManager::zetaRewardTest);
   t.field("zetaAppID", &myAdManager::zetaAppID);
   t.field("sceneIndex", &myAdManager::sceneIndex);
-  t.property("mainMenuScript", &myAdManager::getMainMenuScript, &myAdManager::setMainMenuScript);
-  t.property("modeSelectionScript", &myAdManager::getModeSelectionScript,
-             &myAdManager::setModeSelectionScript);
-  t.property("cityLevelSelectionScript", &myAdManager::getCityLevelSelectionScript,
-             &myAdManager::setCityLevelSelectionScript);
-  t.property("trainSelectionScript", &myAdManager::getTrainSelectionScript,
-             &myAdManager::setTrainSelectionScript);
+  t.field("mainMenuScript", &myAdManager::mainMenuScript, kMainMenuType);
+  t.field("modeSelectionScript", &myAdManager::modeSelectionScript, kModeSelectionType);
+  t.field("cityLevelSelectionScript", &myAdManager::cityLevelSelectionScript,
+          kCityLevelSelectionType);
+  t.field("trainSelectionScript", &myAdManager::trainSelectionScript, kTrainSelectionType);
   t.op("showBanner", &myAdManager::showBanner);
   t.op("hideBanner", &myAdManager::hideBanner);
   t.op("showInterstitial", &myAdManager::showInterstitial);

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "gameplay/ad_requests.h"
+#include "ads/ad_requests.h"
 #include "gameplay/city_start_positions.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
@@ -85,7 +85,7 @@ LevelLines* GameManager::currentLevel(std::string_view step) {
 // --- Set-up ----------------------------------------------------------------------------------
 
 void GameManager::start() {
-  ad_requests::hideBanner();
+  ads::hideBanner();
   applySoundSetting();
   applyMusicSetting();
   sb::Object* e = engine("set-up");
@@ -243,7 +243,7 @@ void GameManager::HornSoundButton() {
 
 void GameManager::PauseButton() {
   if (sb::Object* panel = pausePanel.get()) panel->setActive(true);
-  ad_requests::showInterstitial();
+  ads::showInterstitial();
   world().setTimeScale(0.0f);
 }
 
@@ -256,7 +256,7 @@ void GameManager::RestartButton() {
   // Timed calls count game time: back to 1 first, or a paused game would never reload.
   world().setTimeScale(1.0f);
   if (sb::Object* overlay = loading.get()) overlay->setActive(true);
-  ad_requests::showBanner();
+  ads::showBanner();
   invoke("Restart", 3.0f);
 }
 
@@ -267,7 +267,7 @@ void GameManager::Restart() {
 void GameManager::HomeButton() {
   world().setTimeScale(1.0f);
   if (sb::Object* overlay = loading.get()) overlay->setActive(true);
-  ad_requests::showBanner();
+  ads::showBanner();
   invoke("Home", 3.0f);
 }
 

@@ -113,6 +113,11 @@ class GameManager : public sb::Component {
   // frame (a wrong-turn walk, a derailment, 0 for a train held at a junction). The speed readout
   // and the running sound follow it; the track's rules compare the follow speed.
   float trainSpeed() const { return trainSpeed_; }
+  // A mishap that has left the player nothing to do (a wrong turn, a crossing run), noted by the
+  // handler that staged it, by its stored cause name (state/level_outcome.h); "" while none.
+  // LevelWatch tells the player at once and ends the level if it cannot end by itself.
+  void noteMishap(std::string_view cause) { mishap_ = cause; }
+  std::string_view mishap() const { return mishap_; }
   // The LevelLines of the level object that set-up activated: by the mode flags, entry
   // "CityLevel" - 1 of cityLevels or "ForestLevel" - 1 of forestLevels. Null (logged) when the
   // stored level names no level object with a LevelLines.
@@ -141,6 +146,7 @@ class GameManager : public sb::Component {
 
   bool warnedDriving_ = false;  // the per-frame update logs a missing engine once
   float trainSpeed_ = 0.0f;
+  std::string_view mishap_;
   float movedSpeed_ = 0.0f;  // distance the engine moved last frame over the frame's time
   glm::vec3 lastEnginePosition_{0.0f};
   const sb::Object* measuredEngine_ = nullptr;  // the engine lastEnginePosition_ belongs to

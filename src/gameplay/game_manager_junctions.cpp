@@ -12,6 +12,7 @@
 #include "platform/path/path_positioner.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "state/level_outcome.h"
 
 namespace game {
 
@@ -43,6 +44,7 @@ void GameManager::StartMovTrainRight(sb::Object* pointGroup) {
 void GameManager::startWalk(std::string_view step, LevelLines& level, bool required,
                             bool buttonHeld, sb::Object* pointGroup) {
   if (!required || buttonHeld) return;
+  noteMishap(outcome::kWrongTurn);
   if (sb::Object* controls = canvas.get()) controls->setActive(false);
   sb::Object* e = engine(step);
   if (e)
@@ -96,6 +98,7 @@ void GameManager::RightStopsAgain() {
 void GameManager::stopTrain(std::string_view step, LevelLines& level, bool required,
                             bool buttonHeld, const char* cameraOp) {
   if (!required || buttonHeld) return;
+  noteMishap(outcome::kWrongTurn);
   if (level.isAccidenPoint) invoke(cameraOp, 1.5f);
   sb::Object* e = engine(step);
   if (!e) return;

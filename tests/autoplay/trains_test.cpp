@@ -13,11 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "game.h"
 #include "gameplay/city_start_positions.h"
 #include "gameplay/game_manager.h"
+#include "headless_game.h"
 #include "menus/train_selection.h"
-#include "platform/app/app.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"
 
@@ -60,35 +59,6 @@ std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
   return s;
 }
-
-// A headless game, for loading one real scene at a time.
-class Game {
- public:
-  Game() {
-    save_ = std::filesystem::temp_directory_path() / ("sb-trains-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(save_);
-    sb::Options options;
-    options.headless = true;
-    options.saveDir = save_.string();
-    app_ = std::make_unique<sb::App>(options, hooks());
-    std::string error;
-    EXPECT_TRUE(app_->start(error)) << error;
-    app_->world().log().setEcho(false);
-  }
-  ~Game() {
-    app_.reset();
-    std::filesystem::remove_all(save_);
-  }
-  sb::World& load(const std::string& scene) {
-    std::string error;
-    EXPECT_TRUE(app_->world().loadSceneNow(scene, &error)) << error;
-    return app_->world();
-  }
-
- private:
-  std::filesystem::path save_;
-  std::unique_ptr<sb::App> app_;
-};
 
 struct ShownTrain {
   std::string nameTag;
@@ -142,7 +112,7 @@ std::vector<DrivenTrain> levelTrains(sb::World& w) {
 
 TEST(Trains, TheShopSellsTheTrainTheLevelDrives) {
   const nlohmann::json file = trainsFile();
-  Game game;
+  HeadlessGame game("trains");
   const std::vector<ShownTrain> shown = shopTrains(game.load("TrainSelection"));
   const std::vector<DrivenTrain> driven = levelTrains(game.load("GamePlay"));
   const auto& entries = file.at("trains");

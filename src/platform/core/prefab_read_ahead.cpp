@@ -48,7 +48,9 @@ bool safeRelativePath(std::string_view p) {
 PrefabReadAhead::PrefabReadAhead(std::string assetsDir, unsigned workers, ParseFile parse)
     : assetsDir_(std::move(assetsDir)), workers_(workers), parse_(std::move(parse)) {}
 
-PrefabReadAhead::~PrefabReadAhead() = default;
+PrefabReadAhead::~PrefabReadAhead() {
+  for (std::thread& t : threads_) t.join();
+}
 
 void PrefabReadAhead::start(JsonValue doc) {
   if (workers_ == 0) return;

@@ -63,10 +63,12 @@ class PrefabReadAhead {
   const unsigned workers_;
   const ParseFile parse_;
   std::vector<Ahead> ahead_;
-  std::vector<size_t> order_;          // indices into ahead_, in the order they are parsed
-  std::atomic<size_t> nextOrder_{0};   // the next of order_ to claim
-  size_t nextTaken_ = 0;               // the next of ahead_ to hand out
-  std::vector<std::jthread> threads_;  // joined before ahead_ goes (declared after it)
+  std::vector<size_t> order_;         // indices into ahead_, in the order they are parsed
+  std::atomic<size_t> nextOrder_{0};  // the next of order_ to claim
+  size_t nextTaken_ = 0;              // the next of ahead_ to hand out
+  // Joined by the destructor, before ahead_ goes (std::jthread would do it, but not every standard
+  // library the engine builds with has it).
+  std::vector<std::thread> threads_;
 };
 
 // A prefab path that stays inside the assets folder: relative, no "..", no backslash.

@@ -65,7 +65,8 @@ class World {
   const AudioClip* findClip(std::string_view name) const {
     return clipResolver_ ? clipResolver_(name) : nullptr;
   }
-  // Threads that parse a scene's prefab files ahead while it loads (default: one per core).
+  // Threads that parse a scene's prefab files ahead while it loads (default: one per core; none
+  // where the build has no threads).
   // 0 parses every prefab on the loading thread: the browser build has no threads.
   void setPrefabReadAheadWorkers(unsigned n) { prefabReadAheadWorkers_ = n; }
   unsigned prefabReadAheadWorkers() const { return prefabReadAheadWorkers_; }

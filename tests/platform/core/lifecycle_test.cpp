@@ -19,6 +19,22 @@ const char* kTwoObjects = R"({"objects": [
    "children": [{"name": "C", "components": [{"type": "Recorder", "quietUpdates": true}]}]}
 ]})";
 
+// The journal lines "NAME.CALL" for every name and call, sorted: for passes whose order between
+// objects does not matter.
+Lines callsOf(const Lines& names, std::initializer_list<const char*> calls) {
+  Lines lines;
+  for (const std::string& name : names)
+    for (const char* call : calls) lines.push_back(name + "." + call);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+Lines sortedJournal() {
+  Lines lines = journal();
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 }  // namespace
 
 TEST(Lifecycle, LoadedSceneWakesEverythingBeforeAnyStart) {
@@ -98,6 +114,61 @@ TEST(Lifecycle, DestroyHappensAtTheEndOfTheFrameWithChildren) {
   EXPECT_EQ(t.world.findObject("B"), nullptr);
   EXPECT_NE(t.world.findObject("A"), nullptr);
 }
+
+// A destroy asked for from inside a destroy or disable notification is carried out in the same
+// frame, and every destroyed component is told once: A goes with its child C, and A's notification
+// asks for B (with its child D), which sits before or after A in scene order. E stays.
+struct DestroyFromNotification {
+  const char* name;
+  const char* destroyer;  // the Destroyer's fields, on A
+  bool bFirst;            // B before A in scene order
+  Lines destroyed;        // the objects destroyed; the others stay
+};
+
+class DestroyFromNotifications : public ::testing::TestWithParam<DestroyFromNotification> {};
+
+TEST_P(DestroyFromNotifications, EachDestroyedComponentIsToldOnce) {
+  const std::string rec = R"({"type": "Recorder", "quietUpdates": true})";
+  const std::string a = R"({"name": "A", "id": "a", "components": [)" + rec +
+                        R"(, {"type": "Destroyer", )" + GetParam().destroyer +
+                        R"(}], "children": [{"name": "C", "id": "c", "components": [)" + rec +
+                        "]}]}";
+  const std::string b = R"({"name": "B", "id": "b", "components": [)" + rec +
+                        R"(], "children": [{"name": "D", "components": [)" + rec + "]}]}";
+  const std::string e = R"({"name": "E", "components": [)" + rec + "]}";
+  TestWorld t;
+  t.load(R"({"objects": [)" + (GetParam().bFirst ? b + "," + a : a + "," + b) + "," + e + "]}");
+  t.frames(1);
+  journal().clear();
+  t.world.destroy(*t.world.findObject("A"));
+  t.frames(1);
+  EXPECT_EQ(sortedJournal(), callsOf(GetParam().destroyed, {"disable", "destroy"}));
+  for (const char* name : {"A", "B", "C", "D", "E"}) {
+    const Lines& gone = GetParam().destroyed;
+    const bool destroyed = std::find(gone.begin(), gone.end(), name) != gone.end();
+    EXPECT_EQ(t.world.findObject(name) == nullptr, destroyed) << name;
+  }
+  journal().clear();
+  t.frames(1);
+  EXPECT_TRUE(journal().empty());
+}
+
+const Lines kAThenB = {"A", "B", "C", "D"};
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, DestroyFromNotifications,
+    ::testing::Values(
+        DestroyFromNotification{"FromOnDestroy", R"("whenDestroyed": {"ref": "b"})", false,
+                                kAThenB},
+        DestroyFromNotification{"FromOnDestroyOfAnEarlierObject",
+                                R"("whenDestroyed": {"ref": "b"})", true, kAThenB},
+        DestroyFromNotification{"FromOnDisable", R"("whenDisabled": {"ref": "b"})", false, kAThenB},
+        DestroyFromNotification{"FromOnDisableOfAnEarlierObject", R"("whenDisabled": {"ref": "b"})",
+                                true, kAThenB},
+        DestroyFromNotification{"OfItselfAndItsChildAgain",
+                                R"("whenDisabled": {"ref": "a"}, "whenDestroyed": {"ref": "c"})",
+                                false,
+                                {"A", "C"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lifecycle, ComponentAddedAtRunTimeWakesAtOnce) {
   TestWorld t;
@@ -185,23 +256,10 @@ TEST_P(WakeWhileMoving, NoSiblingMissesItsWakeUp) {
     {"name": "Off", "id": "off", "active": false, "children": [{"name": "Fifth", )" +
          rec + R"(}]}
   ]})");
-  Lines expected;
-  for (const std::string& name : GetParam().woken) {
-    expected.push_back(name + ".awake");
-    expected.push_back(name + ".enable");
-  }
-  Lines got = journal();
-  std::sort(expected.begin(), expected.end());
-  std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(sortedJournal(), callsOf(GetParam().woken, {"awake", "enable"}));
   journal().clear();
   t.frames(1);
-  got = journal();
-  std::sort(got.begin(), got.end());
-  expected.clear();
-  for (const std::string& name : GetParam().woken) expected.push_back(name + ".start");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(sortedJournal(), callsOf(GetParam().woken, {"start"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,6 +27,7 @@ void Recorder::describe(sb::TypeBuilder<Recorder>& t) {
       .field("target", &Recorder::target)
       .field("mount", &Recorder::mount)
       .field("peer", &Recorder::peer)
+      .field("leaver", &Recorder::leaver, "Leaver")
       .field("items", &Recorder::items)
       .field("numbers", &Recorder::numbers)
       .field("onPoke", &Recorder::onPoke);
@@ -81,12 +82,26 @@ void AssetDir::write(const std::string& rel, const std::string& text) const {
   std::ofstream(dir / rel) << text;
 }
 
+void Destroyer::onDisable() {
+  if (whenDisabled) world().destroy(*whenDisabled);
+}
+
+void Destroyer::onDestroy() {
+  if (whenDestroyed) world().destroy(*whenDestroyed);
+}
+
+void Destroyer::describe(sb::TypeBuilder<Destroyer>& t) {
+  t.field("whenDisabled", &Destroyer::whenDisabled)
+      .field("whenDestroyed", &Destroyer::whenDestroyed);
+}
+
 TestWorld::TestWorld() {
   journal().clear();
   world.log().setEcho(false);
   world.registry().add<Recorder>();
   world.registry().add<Singleton>();
   world.registry().add<Leaver>();
+  world.registry().add<Destroyer>();
 }
 
 TestWorld::~TestWorld() = default;

@@ -46,6 +46,7 @@ class Recorder : public sb::Component {
   sb::Ref<sb::Object> target;
   sb::Ref<sb::Transform> mount;
   sb::Ref<Recorder> peer;
+  sb::Ref<sb::Component> leaver;  // a Leaver, held as a reference of its type name
   std::vector<sb::Ref<sb::Object>> items;
   std::vector<int32_t> numbers;
   sb::Event onPoke;
@@ -66,6 +67,18 @@ class Leaver : public sb::Component {
   sb::Ref<sb::Object> moves;
   sb::Ref<sb::Object> into;
   bool survive = false;
+};
+
+// Asks for another object's destroy from its own object's destroy or disable notification.
+class Destroyer : public sb::Component {
+ public:
+  static constexpr const char* kTypeName = "Destroyer";
+  static void describe(sb::TypeBuilder<Destroyer>& t);
+  void onDisable() override;
+  void onDestroy() override;
+
+  sb::Ref<sb::Object> whenDisabled;
+  sb::Ref<sb::Object> whenDestroyed;
 };
 
 // A survive-scene-loads singleton, as the game's music player and ad manager are.
