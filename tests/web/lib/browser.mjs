@@ -72,6 +72,11 @@ export async function launchBrowser(profile) {
                             protocolTimeout: 300000 });
 }
 
+function savePicture(name, png) {
+  mkdirSync(SHOTS_DIR, { recursive: true });
+  writeFileSync(join(SHOTS_DIR, `${name}.png`), png);
+}
+
 // One page of the game: its console lines, the errors it raised, pictures and fingers.
 export class GamePage {
   constructor(page, cdp) {
@@ -93,10 +98,12 @@ export class GamePage {
     });
   }
 
-  // Opens `url` in a new tab of `browser`, a touch screen of VIEWPORT's size.
-  static async open(browser, url, viewport = VIEWPORT) {
+  // Opens `url` in a new tab of `browser` (or of a browser context), a touch screen of
+  // VIEWPORT's size; `script`, when given, runs in the page before any of the page's own.
+  static async open(browser, url, { viewport = VIEWPORT, script } = {}) {
     const page = await browser.newPage();
     await page.setViewport({ ...viewport, deviceScaleFactor: 1, hasTouch: true });
+    if (script) await page.evaluateOnNewDocument(script);
     const game = new GamePage(page, await page.createCDPSession());
     await page.goto(url, { waitUntil: 'load' });
     return game;
@@ -135,9 +142,28 @@ export class GamePage {
   // A screenshot saved as build/tests/web/NAME.png, returned decoded.
   async screenshot(name) {
     const png = Buffer.from(await this.page.screenshot({ type: 'png' }));
-    mkdirSync(SHOTS_DIR, { recursive: true });
-    writeFileSync(join(SHOTS_DIR, `${name}.png`), png);
+    savePicture(name, png);
     return decodePng(png);
+  }
+
+  // Takes pictures every 250 ms until `ready(picture)` holds; returns that picture, saved as
+  // NAME.png. Fails after `ms` with the last picture saved as NAME-timeout.png.
+  async waitForScreen(name, ready, ms) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const png = Buffer.from(await this.page.screenshot({ type: 'png' }));
+      const picture = decodePng(png);
+      if (ready(picture)) {
+        savePicture(name, png);
+        return picture;
+      }
+      if (Date.now() > end) {
+        savePicture(`${name}-timeout`, png);
+        throw new Error(`the screen did not show ${name} in ${ms / 1000} s (see ${name}-timeout.png); ` +
+                        `the last lines:\n  ${this.lines.slice(-10).join('\n  ')}`);
+      }
+      await sleep(250);
+    }
   }
 
   // Waits `frames` animation frames of the page (the game steps once a frame).
