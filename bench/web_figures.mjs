@@ -39,55 +39,20 @@ function transfer() {
   return { rawBytes: raw, gzipBytes: gzip };
 }
 
-// Runs in the page before its own scripts: records when the first frame that drew ended, and,
-// once window.sbMeasureFrames is set, how long each drawing frame took until the GPU finished.
-const PROBE = `(() => {
-  const probe = window.sbProbe = { firstFrameMs: null, frames: [] };
-  let drew = false, gl = null;
-  const wrapDraws = (ctx) => {
-    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
-      const f = ctx[name];
-      if (f) ctx[name] = function (...a) { drew = true; return f.apply(this, a); };
-    }
-  };
-  const getContext = HTMLCanvasElement.prototype.getContext;
-  HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
-    const ctx = getContext.call(this, type, ...rest);
-    if (ctx && (type === 'webgl2' || type === 'webgl') && !ctx.sbWrapped) { ctx.sbWrapped = true; gl = ctx; wrapDraws(ctx); }
-    return ctx;
-  };
-  const raf = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (cb) => raf((t) => {
-    const start = performance.now();
-    drew = false;
-    cb(t);
-    if (!drew) return;
-    if (probe.firstFrameMs === null) probe.firstFrameMs = performance.now();
-    if (window.sbMeasureFrames && gl) { gl.finish(); probe.frames.push(performance.now() - start); }
-  });
-})();`;
-
 async function firstFrame(browser, url) {
   const times = [];
   for (let i = 0; i < RUNS; i++) {
     const context = await browser.createBrowserContext();
-    const game = await GamePage.open(context, url, { script: PROBE });
-    const end = Date.now() + 30000;
-    let ms = null;
-    while (ms === null && Date.now() < end) {
-      ms = await game.page.evaluate(() => window.sbProbe.firstFrameMs);
-      if (ms === null) await sleep(20);
-    }
+    const game = await GamePage.open(context, url);
+    times.push(await game.waitForFirstFrame());
     await context.close();
-    if (ms === null) throw new Error('the page drew no frame in 30 s');
-    times.push(ms);
   }
   return { medianMs: median(times), runsMs: times };
 }
 
 async function campaign(browser, url) {
   const context = await browser.createBrowserContext();
-  const game = await GamePage.open(context, `${url}?autoplay`, { script: PROBE });
+  const game = await GamePage.open(context, `${url}?autoplay`);
   const status = await game.waitForExit(600000);
   const endMs = await game.page.evaluate(() => performance.now());
   const first = await game.page.evaluate(() => window.sbProbe.firstFrameMs);
@@ -98,7 +63,7 @@ async function campaign(browser, url) {
 
 async function render(browser, url) {
   const context = await browser.createBrowserContext();
-  const game = await GamePage.open(context, url, { script: PROBE });
+  const game = await GamePage.open(context, url);
   await tapToForestLevelOne(game, 'bench_');
   await throttleOpen(game, 1);
   await sleep(2000);

@@ -20,10 +20,13 @@ after(async () => {
 
 test('the main menu renders with at least 200 colours and no console error', async () => {
   const game = await GamePage.open(browser, `${server.url}index.html`);
-  const shot = await game.waitForScreen('main_menu', (p) => countColours(p) >= 200, 30000);
-  // A few more frames: errors raised while the menu runs count too.
+  await game.waitForFirstFrame();
+  // Half a second of the menu running: its backdrop and buttons are up, and errors raised
+  // while it runs count too.
   await game.frames(30);
-  assert.ok(countColours(shot) >= 200);
+  const shot = await game.screenshot('main_menu');
+  const colours = countColours(shot);
+  assert.ok(colours >= 200, `the main menu shows ${colours} colours (see main_menu.png)`);
   assert.deepEqual(game.errors, []);
   await game.close();
 });

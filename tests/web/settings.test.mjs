@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from './lib/browser.mjs';
 import { uiBox, uiPoint } from './lib/layout.mjs';
-import { changedShare, countColours } from './lib/png.mjs';
+import { changedShare } from './lib/png.mjs';
 
 const PANEL = 'prefabs/settings_panel.json';
 const SOUND_ROW = uiBox(PANEL, 'Window/SoundRow');
@@ -28,7 +28,9 @@ after(async () => {
 
 // The main menu up, then its settings panel open; returns the settled picture of the panel.
 async function openSettings(game, name) {
-  const menu = await game.waitForScreen(`${name}_menu`, (p) => countColours(p) >= 200, 30000);
+  await game.waitForFirstFrame();
+  await game.frames(30);
+  const menu = await game.screenshot(`${name}_menu`);
   await game.fingers.tap(uiPoint('scenes/MainMenu.json', 'Settings'));
   return settled(game, name, (p) => changedShare(menu, p, WINDOW) > 0.3);
 }

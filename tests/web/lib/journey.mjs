@@ -2,25 +2,41 @@
 // the browser figures: PLAY, the forest mode, its first level, the first train. On a fresh
 // install a forest level goes straight to driving (the city's first level opens on a cut-scene).
 import { uiBox, uiPoint } from './layout.mjs';
-import { changedShare, countColours } from './png.mjs';
+import { changedShare } from './png.mjs';
 
 const CENTRE = { x: 240, y: 120, w: 800, h: 480 };
+const LOADING_BAR = uiBox('prefabs/loading_overlay.json', 'Bar');
+const BAR_COLOURS = [[51, 61, 77], [255, 199, 46]];  // the bar's track and fill (the prefab's)
 
-// Waits until the picture inside `box` has changed from `before`'s by at least `share`, and the
-// screen has settled (two pictures in a row alike): the next screen is up.
+// Whether the loading overlay is up: the middle row of its bar is nothing but the bar's colours.
+export function loadingShown(picture) {
+  const y = Math.round(LOADING_BAR.y + LOADING_BAR.h / 2);
+  let matching = 0, total = 0;
+  for (let x = Math.ceil(LOADING_BAR.x + 10); x < LOADING_BAR.x + LOADING_BAR.w - 10; x++, total++) {
+    const i = (y * picture.width + x) * picture.channels;
+    const px = [picture.data[i], picture.data[i + 1], picture.data[i + 2]];
+    if (BAR_COLOURS.some((c) => c.every((v, k) => Math.abs(v - px[k]) <= 12))) matching++;
+  }
+  return matching >= total * 0.95;
+}
+
+// Waits until the next screen is up: no loading overlay, the picture inside `box` changed from
+// `before`'s by at least `share`, and settled (two pictures in a row alike).
 export async function waitForNextScreen(game, name, before, box, share = 0.3) {
   let last = null;
   return game.waitForScreen(name, (p) => {
     const settled = last && changedShare(last, p, box) < 0.02;
     last = p;
-    return settled && changedShare(before, p, box) >= share;
+    return settled && !loadingShown(p) && changedShare(before, p, box) >= share;
   }, 30000);
 }
 
 // Taps from the main menu to forest level 1 with the first train; returns the first settled
 // picture of the level. Every screen on the way is saved as PREFIX<step>_<screen>.png.
 export async function tapToForestLevelOne(game, prefix) {
-  const menu = await game.waitForScreen(`${prefix}1_main_menu`, (p) => countColours(p) >= 200, 30000);
+  await game.waitForFirstFrame();
+  await game.frames(30);
+  const menu = await game.screenshot(`${prefix}1_main_menu`);
   await game.fingers.tap(uiPoint('scenes/MainMenu.json', 'Play'));
   const modes = await waitForNextScreen(game, `${prefix}2_mode_selection`, menu, CENTRE);
   await game.fingers.tap(uiPoint('scenes/Selection.json', 'ModeSelectionPanel/ForestCard'));
