@@ -69,7 +69,11 @@ test('the sound switched off in the panel', async () => {
   seen.sound_on = panel;
   seen.music_on = panel;
   seen.sound_off = await switchOff(game, sound, 'settings_2_sound_off', panel);
-  // The music row did not move with it.
+  // The music row's "off" look, for the last test, switched back on before the page goes.
+  seen.music_off = await switchOff(game, music, 'settings_2_music_off', seen.sound_off);
+  await game.fingers.tap(uiPoint(PANEL, 'Window/MusicRow/MusicOff'));
+  await settled(game, 'settings_2_music_on_again', (p) => changedShare(seen.music_off, p, MUSIC_ROW) > 0.05);
+  // The sound's switch left the music row alone.
   assert.ok(changedShare(panel, seen.sound_off, MUSIC_ROW) < 0.01);
   assert.deepEqual(game.errors, []);
   await game.close();
@@ -79,6 +83,7 @@ test('is still off after a reload', async () => {
   const game = await GamePage.open(browser, `${server.url}index.html`);
   const panel = await openSettings(game, 'settings_3_reloaded');
   assert.equal(rowState(panel, sound), 'off');
+  assert.equal(rowState(panel, music), 'on');
   await game.close();
 });
 
@@ -93,11 +98,14 @@ test('and after the browser is closed and started again on the same profile', as
 
 test('the music switched off right before the tab closes is off in the next tab', async () => {
   const game = await GamePage.open(browser, `${server.url}index.html`);
-  const panel = await openSettings(game, 'settings_5_before_close');
-  seen.music_off = await switchOff(game, music, 'settings_6_music_off', panel);
-  await game.page.close();  // at once: the page's own pagehide is all the time it gets
+  await openSettings(game, 'settings_5_before_close');
+  await game.fingers.tap(uiPoint(PANEL, music.button));
+  // A few frames: the tap is handled and its frame's commit made; then the tab closes at once,
+  // with only what the page does on the commit and on pagehide to carry it to IndexedDB.
+  await game.frames(5);
+  await game.page.close();
   const next = await GamePage.open(browser, `${server.url}index.html`);
-  const again = await openSettings(next, 'settings_7_next_tab');
+  const again = await openSettings(next, 'settings_6_next_tab');
   assert.equal(rowState(again, music), 'off');
   assert.equal(rowState(again, sound), 'off');
   await next.close();
