@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja
 
-.PHONY: build play test bench asan bootstrap clean soak fuzz
+.PHONY: build play test bench asan bootstrap clean soak fuzz web play-web
 
 bootstrap:
 	@scripts/bootstrap
@@ -59,8 +59,21 @@ fuzz: bootstrap build-fuzz/build.ninja
 	    2>build-fuzz/fuzz-$$t.log || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
 	  tail -1 build-fuzz/fuzz-$$t.log; done
 
+# The browser build: build/web/ is the whole game for any static web host. scripts/bootstrap-web
+# sets the machine up and builds the libraries once (they are cached outside the clone).
+web:
+	@prefix=$$(scripts/bootstrap-web) && \
+	  export EM_CONFIG=$$prefix/emscripten.config NODE_PATH=/usr/share/nodejs && \
+	  { [ -f build-web/build.ninja ] || emcmake cmake -S . -B build-web $(CMAKE_FLAGS) \
+	      -DCMAKE_BUILD_TYPE=Release -DSB_WEB=ON -DSB_WEB_PREFIX=$$prefix >/dev/null; } && \
+	  cmake --build build-web -j $(JOBS)
+
+# Serves build/web on this machine and prints the address to open.
+play-web: web
+	@node scripts/serve-web.mjs build/web $(or $(PORT),8080)
+
 bench: build
 	@scripts/run-bench build
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-web

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/store/memory_store.h"
+#include "platform/store/save_store.h"
 #include "platform/store/sqlite_store.h"
 
 namespace {
@@ -96,6 +97,22 @@ void BM_StoreOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StoreOpen)->Unit(benchmark::kMicrosecond);
+
+// What the game does at start-up: the save opened with every check, and the last good copy
+// refreshed from it.
+void BM_SaveOpenAtStartUp(benchmark::State& state) {
+  ScratchDir dir;
+  const auto log = [](const std::string&) {};
+  {
+    auto store = sb::openSaveStore(dir.file().parent_path(), log);
+    fillKeys(*store);
+  }
+  for (auto _ : state) {
+    auto store = sb::openSaveStore(dir.file().parent_path(), log);
+    benchmark::DoNotOptimize(store->getInt("Train"));
+  }
+}
+BENCHMARK(BM_SaveOpenAtStartUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// links: sb_ui sb_core sb_store
+// links: sb_driver sb_ui sb_core sb_store
 // The UI's figure: one headless frame with 50 widgets (a driving screen's worth and then some:
 // buttons with labels, hold buttons, a slider, panels) must stay within 10 µs, so the UI is a
 // rounding error of the 25 µs driving frame. Measured three ways: the UI module's input step on
@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "platform/app/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
@@ -57,6 +58,7 @@ struct Screen {
     sb::registerUiTypes(world.registry());
     world.registry().add<Target>();
     ui = &world.addModule(std::make_unique<sb::UIModule>(world));
+    driver = std::make_unique<sb::ScriptedDriver>(world, *ui);
     target = world.createObject("Target").addComponent<Target>();
     sb::Object& canvas = world.createObject("Canvas");
     canvas.addComponent<sb::Canvas>();
@@ -104,6 +106,7 @@ struct Screen {
   sb::MemoryStore store;
   sb::World world{store};
   sb::UIModule* ui = nullptr;
+  std::unique_ptr<sb::ScriptedDriver> driver;  // the taps and drags each measured frame makes
   Target* target = nullptr;
   sb::HoldButton* hold = nullptr;
   sb::Slider* slider = nullptr;
@@ -118,15 +121,15 @@ BENCHMARK(BM_UiInputIdle);
 
 void BM_UiInputTapAndDrag(benchmark::State& state) {
   Screen s;
-  glm::vec2 button = *s.ui->centerOf(
+  glm::vec2 button = *s.driver->centerOf(
       *s.target->object().world().findObject("Button3")->getComponent<sb::Button>());
-  glm::vec2 knob = *s.ui->centerOf(*s.slider);
-  s.ui->pointerDown(1, knob);
+  glm::vec2 knob = *s.driver->centerOf(*s.slider);
+  s.driver->pointerDown(1, knob);
   s.ui->input(s.world);
   float dy = 1;
   for (auto _ : state) {
-    s.ui->tap(button);
-    s.ui->pointerMove(1, knob + glm::vec2(0, dy));
+    s.driver->tap(button);
+    s.driver->pointerMove(1, knob + glm::vec2(0, dy));
     dy = -dy;
     s.ui->input(s.world);
   }
@@ -155,12 +158,13 @@ BENCHMARK(BM_UiHeadlessFrame);
 // allocations per frame, which must be 0.
 void BM_UiAllocationsPerFrame(benchmark::State& state) {
   Screen s;
-  glm::vec2 button = *s.ui->centerOf(*s.world.findObject("Button3")->getComponent<sb::Button>());
-  glm::vec2 knob = *s.ui->centerOf(*s.slider);
-  s.ui->pointerDown(1, knob);
+  glm::vec2 button =
+      *s.driver->centerOf(*s.world.findObject("Button3")->getComponent<sb::Button>());
+  glm::vec2 knob = *s.driver->centerOf(*s.slider);
+  s.driver->pointerDown(1, knob);
   auto busyFrame = [&](float dy) {
-    s.ui->tap(button);
-    s.ui->pointerMove(1, knob + glm::vec2(0, dy));
+    s.driver->tap(button);
+    s.driver->pointerMove(1, knob + glm::vec2(0, dy));
     s.ui->input(s.world);
     s.ui->buildDrawList(1920, 1080);
   };

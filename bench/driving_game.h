@@ -16,6 +16,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/slider.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace sbbench {
@@ -37,6 +38,7 @@ struct DrivingGame {
     world = std::make_unique<sb::World>(*store);
     world->log().setEcho(false);
     world->setAssetsDir(assetsDir());
+    world->setBuildList(game::buildList());
     sb::EngineBackends::registerTypes(world->registry());
     game::registerStateTypes(world->registry());
     game::registerGameplayTypes(world->registry());

@@ -69,7 +69,7 @@ def main():
         for i, t in enumerate(TRAINS):
             root, n = build_train(i, t)
             trains.append((t, n))
-            outputs.add(os.path.join("prefabs", t["file"] + ".json"), compact_json(root))
+            outputs.add(os.path.join("prefabs", t["prefab"] + ".json"), compact_json(root))
         outputs.add(os.path.join("scenes", "GamePlay.json"),
                     indented_json(build_gameplay(names, trains)))
     if outputs.finish(args.check):

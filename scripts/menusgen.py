@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 # Writes the menu scenes (MainMenu, Selection, TrainSelection, CutScene, GameOver) and their
 # prefabs into assets/. The generated JSON is committed; run this after changing a menu layout.
+import json
 import os
 import sys
 from functools import partial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, ui_rect)
+from scenegen.trains import ENGINE_LEN, GAP, TRAINS, display_model  # noqa: E402
 
 # Menu models are placed as they are, unbatched, unless a call says static=True.
 model_part = partial(part, static=False)
@@ -71,79 +74,10 @@ def settings_panel():
         ]),
     ], oid="panel", active=False)
 
-TRAINS = [
-    # name, body, accent, roof, style
-    ("Heritage Steam", [0.1, 0.1, 0.12], [0.75, 0.12, 0.1], [0.2, 0.2, 0.22], "steam"),
-    ("City Diesel", [0.95, 0.75, 0.1], [0.1, 0.3, 0.7], [0.3, 0.32, 0.36], "diesel"),
-    ("Forest Express", [0.12, 0.45, 0.22], [0.93, 0.88, 0.7], [0.2, 0.28, 0.2], "diesel"),
-    ("Silver Bullet", [0.92, 0.93, 0.95], [0.8, 0.1, 0.15], [0.6, 0.62, 0.66], "bullet"),
-]
-
-def wheels():
-    out = []
-    for i, z in enumerate([-2.6, -1.2, 1.2, 2.6]):
-        for side, x in (("L", -1.05), ("R", 1.05)):
-            out.append(model_part("Wheel%s%d" % (side, i), "cylinder", [0.15, 0.15, 0.16], [x, 0.55, z],
-                            [1.0, 0.22, 1.0], rot=[0, 0, 90]))
-    return out
-
-def train_model(idx):
-    name, body, accent, roof, style = TRAINS[idx]
-    parts = [model_part("Chassis", "box", [0.18, 0.18, 0.2], [0, 0.9, 0], [2.3, 0.35, 7.6])]
-    parts += wheels()
-    glass = [0.12, 0.2, 0.32]
-    if style == "steam":
-        parts += [
-            model_part("Boiler", "cylinder", body, [0, 2.0, 1.0], [1.9, 4.6, 1.9], rot=[90, 0, 0]),
-            model_part("BoilerBand", "cylinder", accent, [0, 2.0, 0.2], [1.95, 0.25, 1.95], rot=[90, 0, 0]),
-            model_part("SmokeBox", "cylinder", [0.05, 0.05, 0.06], [0, 2.0, 3.35], [1.7, 0.3, 1.7],
-                 rot=[90, 0, 0]),
-            model_part("Chimney", "cylinder", [0.06, 0.06, 0.07], [0, 3.3, 2.6], [0.5, 1.0, 0.5]),
-            model_part("Dome", "sphere", accent, [0, 3.0, 0.6], [0.8, 0.7, 0.8]),
-            model_part("Cab", "box", body, [0, 2.4, -2.6], [2.5, 2.6, 2.2]),
-            model_part("CabRoof", "box", accent, [0, 3.8, -2.6], [2.8, 0.2, 2.5]),
-            model_part("CabWindowL", "box", glass, [-1.26, 2.9, -2.6], [0.05, 0.8, 1.2]),
-            model_part("CabWindowR", "box", glass, [1.26, 2.9, -2.6], [0.05, 0.8, 1.2]),
-            model_part("Buffer", "box", accent, [0, 1.1, 3.9], [2.4, 0.35, 0.2]),
-            model_part("Headlamp", "sphere", [1.0, 0.95, 0.7], [0, 2.9, 3.55], [0.35, 0.35, 0.2],
-                 emissive=True),
-        ]
-    elif style == "diesel":
-        parts += [
-            model_part("Body", "box", body, [0, 2.2, -0.3], [2.5, 2.3, 6.4]),
-            model_part("Stripe", "box", accent, [0, 1.7, -0.3], [2.55, 0.35, 6.45]),
-            model_part("Roof", "box", roof, [0, 3.45, -0.3], [2.3, 0.2, 6.2]),
-            model_part("Nose", "box", body, [0, 1.9, 3.3], [2.4, 1.7, 1.0]),
-            model_part("NoseStripe", "box", accent, [0, 1.7, 3.31], [2.45, 0.35, 1.0]),
-            model_part("Windscreen", "box", glass, [0, 2.85, 2.86], [2.2, 0.7, 0.05]),
-            model_part("SideWindowL", "box", glass, [-1.26, 2.75, 2.0], [0.05, 0.6, 1.2]),
-            model_part("SideWindowR", "box", glass, [1.26, 2.75, 2.0], [0.05, 0.6, 1.2]),
-            model_part("Exhaust", "cylinder", [0.1, 0.1, 0.1], [0, 3.7, -1.5], [0.4, 0.4, 0.4]),
-            model_part("HeadlampL", "sphere", [1.0, 0.96, 0.75], [-0.8, 1.4, 3.82], [0.3, 0.3, 0.15],
-                 emissive=True),
-            model_part("HeadlampR", "sphere", [1.0, 0.96, 0.75], [0.8, 1.4, 3.82], [0.3, 0.3, 0.15],
-                 emissive=True),
-        ]
-    else:
-        parts += [
-            model_part("Body", "box", body, [0, 2.1, -0.8], [2.5, 2.2, 5.6]),
-            model_part("Stripe", "box", accent, [0, 1.6, -0.3], [2.55, 0.3, 6.6]),
-            model_part("Roof", "cylinder", body, [0, 3.2, -0.8], [2.5, 5.6, 0.6], rot=[90, 0, 0]),
-            model_part("Nose", "cone", body, [0, 1.9, 3.4], [2.4, 3.0, 2.0], rot=[90, 0, 0]),
-            model_part("NoseTip", "sphere", accent, [0, 1.8, 4.8], [0.6, 0.5, 0.5]),
-            model_part("Windscreen", "box", glass, [0, 2.65, 2.2], [2.0, 0.55, 1.0], rot=[-25, 0, 0]),
-            model_part("WindowBand", "box", glass, [0, 2.5, -1.0], [2.56, 0.5, 4.6]),
-            model_part("Pantograph", "box", [0.3, 0.3, 0.32], [0, 3.7, -2.0], [0.1, 0.6, 1.4],
-                 rot=[30, 0, 0]),
-            model_part("Headlamp", "sphere", [1.0, 0.96, 0.8], [0, 1.3, 4.5], [0.5, 0.2, 0.2],
-                 emissive=True),
-        ]
-    return obj("TrainModel" + str(idx), None, parts, oid="model")
-
 save("prefabs/loading_overlay.json", loading_overlay())
 save("prefabs/settings_panel.json", settings_panel())
-for i in range(4):
-    save("prefabs/train_model_%d.json" % i, train_model(i))
+for i, t in enumerate(TRAINS):
+    save("prefabs/train_model_%d.json" % i, display_model(i, t))
 
 # ---------------------------------------------------------------- shared scenery
 def scenery(static=True, trees=True, forest=False):
@@ -198,6 +132,12 @@ def title(s, y=-70, size=64, sub=None):
     return out
 
 # ---------------------------------------------------------------- MainMenu
+def video_offer(*button_ids):
+    """Shows the screen's watch-video buttons only while a rewarded video can be shown."""
+    return obj("VideoOffer", [{"type": "VideoOffer",
+                               "buttons": [{"ref": b} for b in button_ids]}])
+
+
 def main_menu():
     mm = lambda op: call("controller", "MainMenu", op)
     menu = canvas("MenuCanvas", 0, title("SWITCHBACK", -80, 84, "Drive the line. Take the turns. Stop on the mark.") + [
@@ -205,7 +145,7 @@ def main_menu():
         button("Play", "PLAY", ui_rect((0.5, 0.5), (0, 10), (380, 120)), GREEN, mm("PlayButton"),
                font=56),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0.5), (0, -110), (380, 76)), PURPLE,
-               mm("WatchAdsButton"), font=28),
+               mm("WatchAdsButton"), font=28, oid="watchVideo"),
         button("Settings", "SETTINGS", ui_rect((0, 0), (30, 30), (230, 76), pivot=(0, 0)), BLUE,
                mm("SettingsButton"), font=28),
         button("RateUs", "RATE US", ui_rect((0.5, 0), (-250, 30), (220, 76), pivot=(0.5, 0)), ORANGE,
@@ -250,15 +190,29 @@ def main_menu():
         {"type": "AudioSource", "clip": "MainMenuBG", "loop": True, "volume": 0.7},
         {"type": "BGSound", "GamePlayBG": "GamePlayBG", "MainMenuBG": "MainMenuBG"}], oid="bgMusic")
     world3d = obj("Backdrop", None, scenery() + [
-        prefab("prefabs/train_model_1.json", oid="showTrain", pos=[0, 0, 14], rot=[0, -20, 0])])
+        prefab("prefabs/train_model_1.json", oid="showTrain", pos=[0, 0, 34], rot=[0, 180, 0])])
     objs = [music, click_source(), cam("MenuCamera", [7, 5, -4], [12, -25, 0]), sun(), world3d,
             menu, prefab("prefabs/settings_panel.json", oid="settingsPanel"), exit_prompt,
-            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller,
+            video_offer("watchVideo")]
     # The ad manager, the analytics and the remote ad switch (their own prefab).
     objs.insert(1, prefab("prefabs/ad_services.json"))
     save("scenes/MainMenu.json", {"objects": objs})
 
 # ---------------------------------------------------------------- Selection
+def level_title(ref, k):
+    """The title a level's source gives it ("Canal Crossing")."""
+    name = "%s%02d" % ("city" if ref.startswith("city") else "forest", k)
+    with open(os.path.join(ROOT, "assets", "levels", "src", name + ".json")) as f:
+        return json.load(f)["title"]
+
+
+def grid_marks(ref, city):
+    return {"type": "LevelGridMarks", "city": city,
+            "stars": [{"ref": "%s%dStars" % (ref, k), "component": "Text"} for k in range(1, 11)],
+            "doneMarks": [{"ref": "%s%dDone" % (ref, k)} for k in range(1, 11)]}
+
+
 def level_button(mode_comp, ref, k, lock_child):
     num = text("Number", str(k), 48, ui_rect((0.5, 0.55), size=(120, 70)), bold=True)
     # A dimmed face with a padlock in its corner; the number and caption stay readable above it.
@@ -266,8 +220,15 @@ def level_button(mode_comp, ref, k, lock_child):
         panel("Shackle", ui_rect((0.82, 0.86), size=(22, 20)), [0.8, 0.8, 0.85], radius=8),
         panel("Body", ui_rect((0.82, 0.76), size=(32, 24)), GOLD, radius=5)],
         raycast=False)
-    stars = text("Caption", "Level %d" % k, 20, ui_rect((0.5, 0.18), size=(140, 26)), (0.9, 0.95, 1))
-    kids = [lock, num, stars] if lock_child == 0 else [num, lock, stars]
+    caption = text("Caption", level_title(ref, k), 16, ui_rect((0.5, 0.18), size=(140, 24)),
+                   (0.9, 0.95, 1))
+    kids = [lock, num, caption] if lock_child == 0 else [num, lock, caption]
+    # the best stars and a done mark (LevelGridMarks fills them in)
+    kids += [text("Stars", "", 22, ui_rect((0.5, 0.86), size=(100, 28)), GOLD, True,
+                  oid="%s%dStars" % (ref, k)),
+             panel("Done", ui_rect((0.14, 0.86), size=(30, 30)), [0.2, 0.7, 0.3], radius=15,
+                   raycast=False, oid="%s%dDone" % (ref, k), active=False, children=[
+                 text("Tick", "\u2713", 22, full(), bold=True)])]
     col, row = (k - 1) % 5, (k - 1) // 5
     r = ui_rect((0.5, 0.5), (-340 + col * 170, 70 - row * 180), (150, 150))
     color = BLUE if mode_comp == "CityLevelSelection" else GREEN
@@ -317,7 +278,7 @@ def selection():
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                ms("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28, oid="modeWatchVideo"),
     ], oid="modePanel")
     city_levels = [level_button("CityLevelSelection", "cityGrid", k, 0) for k in range(1, 11)]
     city = obj("CityLevelGrid", [full(), image([0.1, 0.16, 0.3], 1.0),
@@ -326,7 +287,8 @@ def selection():
          "levels": [{"ref": "cityGrid%d" % k} for k in range(1, 11)],
          "totalEarning": {"ref": "cityMoney", "component": "Text"},
          "settingsPanel": {"ref": "settingsPanel"},
-         "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}],
+         "buttonSound": {"ref": "clickSound", "component": "AudioSource"}},
+        grid_marks("cityGrid", True)],
         title("CITY LEVELS", sub="Complete a level to open the next one") + [
         money("cityMoney", "  $0")] + city_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
@@ -334,13 +296,14 @@ def selection():
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                cg("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28, oid="cityWatchVideo"),
     ], oid="cityGrid", active=False)
     forest_levels = [level_button("ForestLevelSelection", "forestGrid", k, 1) for k in range(1, 11)]
     forest = obj("ForestLevelGrid", [full(), image([0.08, 0.24, 0.14], 1.0),
         {"type": "ForestLevelSelection", "modeSelectionPanel": {"ref": "modePanel"},
          "loading": {"ref": "loading"},
-         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]}],
+         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]},
+        grid_marks("forestGrid", False)],
         title("FOREST LEVELS", sub="Complete a level to open the next one") + forest_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
                fg("BackButton"), font=30),
@@ -348,30 +311,39 @@ def selection():
     ui = canvas("SelectionCanvas", 0, [mode_panel, city, forest])
     objs = [click_source(), cam("SelectionCamera", [-6, 4, -6], [10, 30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
-                prefab("prefabs/train_model_2.json", oid="showTrain", pos=[0, 0, 8])]),
+                prefab("prefabs/train_model_2.json", oid="showTrain", pos=[0, 0, 30], rot=[0, 180, 0])]),
             ui, prefab("prefabs/settings_panel.json", oid="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", oid="loading")]
+            prefab("prefabs/loading_overlay.json", oid="loading"),
+            video_offer("modeWatchVideo", "cityWatchVideo")]
     save("scenes/Selection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- TrainSelection
+def shop_offset(t):
+    """Where the shop puts a train's engine so that engine and coach sit centred on the
+    turntable."""
+    length = ENGINE_LEN + GAP + t["coaches"]["length"]
+    return round(length / 2 - ENGINE_LEN / 2, 3)
+
+
 def train_selection():
     ts = lambda op: call("controller", "TrainSelection", op)
     trains = []
-    for i, (name, *_rest) in enumerate(TRAINS):
+    for i, t in enumerate(TRAINS):
         trains.append(obj("Train%d" % i, None, [
-            prefab("prefabs/train_model_%d.json" % i, oid="model%d" % i),
-            canvas("NameTag", 1, [text("Name", name.upper(), 40,
+            prefab("prefabs/train_model_%d.json" % i, oid="model%d" % i,
+                   pos=[0, 0, -shop_offset(t)], rot=[0, 180, 0]),
+            canvas("NameTag", 1, [text("Name", t["name"].upper(), 40,
                                        ui_rect((0.5, 1), (0, -150), (700, 60)), bold=True)])],
             oid="train%d" % i, active=(i == 0)))
-    turntable = [model_part("Turntable", "cylinder", [0.35, 0.36, 0.4], [0, 0.15, 0], [14, 0.3, 14]),
-                 model_part("TurntableRim", "cylinder", GOLD, [0, 0.1, 0], [14.6, 0.2, 14.6])]
+    turntable = [model_part("Turntable", "cylinder", [0.35, 0.36, 0.4], [0, 0.15, 0], [31, 0.3, 31]),
+                 model_part("TurntableRim", "cylinder", GOLD, [0, 0.1, 0], [31.8, 0.2, 31.8])]
     all_trains = obj("AllTrains", None, turntable + trains, oid="allTrains",
                      pos=[0, 0, 0], rot=[0, 35, 0])
     dialog = lambda name, oid, head, body, buttons: obj(name, [{"type": "Canvas", "sortOrder": 25}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(640, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
-              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (580, 60)), GOLD, True),
-                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (600, 40)))] + buttons)],
+        panel("Window", ui_rect(size=(760, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (720, 60)), GOLD, True),
+                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (720, 40)))] + buttons)],
         oid=oid, active=False)
     buy = dialog("BuyDialog", "buyDialog", "Buy this train?",
                  "The price is taken from your money.", [
@@ -404,11 +376,11 @@ def train_selection():
         button("Settings", "SETTINGS", ui_rect((0, 1), (30, -30), (230, 70), pivot=(0, 1)), BLUE,
                ts("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
-               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), font=28),
+               pivot=(0.5, 0)), PURPLE, ts("WatchAdsButton"), font=28, oid="shopWatchVideo"),
     ])
     controller = obj("TrainSelectionController", [{
         "type": "TrainSelection", "trains": [{"ref": "train%d" % i} for i in range(4)],
-        "trainsPrice": [0, 300, 600, 1000],
+        "trainsPrice": [t["price"] for t in TRAINS],
         "totalEarning": {"ref": "moneyLabel", "component": "Text"},
         "Price": {"ref": "priceLabel", "component": "Text"},
         "buyDialog": {"ref": "buyDialog"}, "insufficientCashDialog": {"ref": "cashDialog"},
@@ -420,23 +392,27 @@ def train_selection():
                  shadow=False),
             model_part("BackWall", "box", [0.3, 0.34, 0.42], [0, 10, 30], [120, 20, 1], static=True),
             model_part("Beam", "box", [0.5, 0.3, 0.2], [0, 18, 20], [120, 1, 1.5], static=True)]
-    objs = [click_source(), cam("ShopCamera", [0, 6.5, -15], [15, 0, 0], fov=50), sun(),
+    objs = [click_source(), cam("ShopCamera", [0, 12, -31], [17, 0, 0], fov=50), sun(),
             obj("Shed", None, shed), all_trains, ui, buy, cash,
             prefab("prefabs/settings_panel.json", oid="settingsPanel"),
-            prefab("prefabs/loading_overlay.json", oid="loading"), controller]
+            prefab("prefabs/loading_overlay.json", oid="loading"), controller,
+            video_offer("shopWatchVideo")]
     save("scenes/TrainSelection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- CutScene
 def cut_scene():
     trains = [prefab("prefabs/train_model_%d.json" % i, oid="cutTrain%d" % i, active=False,
                      pos=[0, 0, 6]) for i in range(4)]
-    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)] + [
-        model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 30]),
-        model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 24]),
-        model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -2], [0.4, 5, 0.4]),
-        model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 14], [0.4, 5, 0.4])],
-        oid="firstShot")
-    second = obj("SecondShot", None, [cam("TrainCamera", [-8, 3, 18], [8, 150, 0], fov=45)],
+    # The station stays through every shot: the chosen train stands at its platform.
+    station = obj("Station", None, [
+        model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 40]),
+        model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 30]),
+        model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -4], [0.4, 5, 0.4]),
+        model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 16], [0.4, 5, 0.4])])
+    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)],
+                oid="firstShot")
+    # Ahead of the engine on the far side from the platform, looking back along the train.
+    second = obj("SecondShot", None, [cam("TrainCamera", [-10, 4, 27], [5, 157, 0], fov=45)],
                  oid="secondShot", active=False)
     interior = obj("InteriorShot", None, [
         cam("CabCamera", [0, 2.9, 1.6], [6, 0, 0], fov=70),
@@ -450,15 +426,19 @@ def cut_scene():
         model_part("PostR", "box", [0.15, 0.15, 0.18], [1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
         model_part("RoofEdge", "box", [0.15, 0.15, 0.18], [0, 3.95, 2.9], [2.6, 0.2, 0.2])],
         oid="interiorScene", active=False)
+    # The bars reach far past any window's sides: the canvas is as wide as the window's aspect
+    # makes it (1600 reference px at 20:9), so a fixed width leaves gaps on wide screens.
     bars = canvas("Letterbox", 10, [
-        panel("Top", ui_rect((0.5, 1), (0, 0), (1400, 70), pivot=(0.5, 1)), [0, 0, 0], raycast=False),
-        panel("Bottom", ui_rect((0.5, 0), (0, 0), (1400, 70), pivot=(0.5, 0)), [0, 0, 0],
+        panel("Top", ui_rect((0.5, 1), (0, 0), (20000, 70), pivot=(0.5, 1)), [0, 0, 0],
+              raycast=False),
+        panel("Bottom", ui_rect((0.5, 0), (0, 0), (20000, 70), pivot=(0.5, 0)), [0, 0, 0],
               raycast=False),
         text("Caption", "Your train is ready for departure", 28,
              ui_rect((0.5, 0), (0, 20), (900, 40)), (0.9, 0.9, 0.9))])
-    fade_in = canvas("FadeIn", 40, [panel("Shade", full(), [0, 0, 0], 0.8, raycast=False)],
+    # The fades dim the shot, never black it out: each stays up for seconds (9-16 s, 18-25 s).
+    fade_in = canvas("FadeIn", 40, [panel("Shade", full(), [0, 0, 0], 0.3, raycast=False)],
                      oid="fadeIn", active=False)
-    fade_out = canvas("FadeOut", 39, [panel("Shade", full(), [0.02, 0.02, 0.05], 0.35,
+    fade_out = canvas("FadeOut", 39, [panel("Shade", full(), [0.02, 0.02, 0.05], 0.15,
                                             raycast=False)], oid="fadeOut", active=False)
     skip = canvas("SkipCanvas", 60, [
         button("Skip", "SKIP  >>", ui_rect((1, 0), (-30, 90), (220, 70), pivot=(1, 0)), GREY,
@@ -472,7 +452,7 @@ def cut_scene():
         "hornSound": {"ref": "horn", "component": "AudioSource"},
         "skipButton": {"ref": "skipButton"}}], oid="controller")
     objs = [obj("Horn", [{"type": "AudioSource", "clip": "horn"}], oid="horn"), sun(),
-            obj("Line", None, scenery(static=True)), first, second, interior,
+            obj("Line", None, scenery(static=True)), station, first, second, interior,
             obj("Trains", None, trains), bars, fade_out, fade_in, skip,
             prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/CutScene.json", {"objects": objs})
@@ -480,44 +460,59 @@ def cut_scene():
 # ---------------------------------------------------------------- GameOver
 def game_over():
     go = lambda op: call("controller", "GameOver", op)
-    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 60), (700, 360)),
+    # Both outcomes share the earning panel and the two buttons along the bottom; next level sits
+    # on its own above them, so the bottom row stays centred whether or not it shows.
+    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 120), (760, 260)),
                      [0.1, 0.2, 0.14], 0.95, radius=30, outline=(GOLD, 5), children=[
-        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -70), (660, 80)), GOLD, True),
-        text("Sub", "A gentle stop. Well driven!", 30, ui_rect((0.5, 0.6), size=(640, 44))),
-        panel("Reward", ui_rect((0.5, 0), (0, 50), (360, 90), pivot=(0.5, 0)), [0.08, 0.1, 0.14],
-              radius=24, outline=(GOLD, 3), children=[
-            text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
-                 (0.85, 0.9, 1), align="left"),
-            text("Earning", "$ 0", 48, ui_rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
-                 True, align="right", oid="earningText")])],
+        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), GOLD, True),
+        # the run's stars, figures and the level's best (ResultDetails)
+        text("Stars", "Well driven!", 56, ui_rect((0.5, 0.45), size=(720, 64)), GOLD,
+             True, oid="runStars"),
+        text("Figures", "", 22, ui_rect((0.5, 0.22), size=(740, 32)), (0.9, 0.95, 1),
+             oid="runFigures"),
+        text("Best", "", 22, ui_rect((0.5, 0.08), size=(720, 30)), (0.85, 0.9, 1),
+             oid="runBest")],
         oid="completeDialog", active=False)
-    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 60), (700, 360)), [0.28, 0.08, 0.08],
+    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (760, 260)), [0.28, 0.08, 0.08],
                    0.95, radius=30, outline=(RED, 5), children=[
-        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -70), (660, 80)), [1, 0.5, 0.45], True),
-        text("Sub", "Watch your speed, the turns and the crossings.", 28,
-             ui_rect((0.5, 0.5), size=(660, 44))),
-        text("Hint", "Try again!", 36, ui_rect((0.5, 0.25), size=(660, 50)), bold=True)],
+        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), [1, 0.5, 0.45], True),
+        # why, and what to do about it (ResultDetails)
+        text("Cause", "Try again!", 40, ui_rect((0.5, 0.45), size=(720, 54)), bold=True,
+             oid="failCause"),
+        text("Hint", "Watch your speed, the turns and the crossings.", 24,
+             ui_rect((0.5, 0.18), size=(720, 40)), oid="failTip")],
         oid="failedPanel", active=False)
+    reward = panel("Reward", ui_rect((0.5, 0.5), (0, -55), (360, 70)), [0.08, 0.1, 0.14],
+                   radius=24, outline=(GOLD, 3), children=[
+        text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
+             (0.85, 0.9, 1), align="left"),
+        text("Earning", "$ 0", 48, ui_rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
+             True, align="right", oid="earningText")])
     ui = canvas("ResultCanvas", 0, [
         panel("Shade", full(), [0.04, 0.06, 0.1], 0.55),
         text("Title", "RESULT", 44, ui_rect((0.5, 1), (0, -50), (600, 60)), (0.85, 0.9, 1), True),
-        complete, failed,
-        button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-330, 60), (280, 90), pivot=(0.5, 0)),
+        complete, failed, reward,
+        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0.5), (0, -150), (300, 80)), GREEN,
+               go("NextLevelbtn"), oid="nextBtn", font=32),
+        button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-165, 60), (280, 90), pivot=(0.5, 0)),
                GREY, go("GotoMainMenubtn"), font=32),
-        button("Restart", "RESTART", ui_rect((0.5, 0), (0, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
+        button("Restart", "RESTART", ui_rect((0.5, 0), (165, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
                go("RestartLevelbtn"), font=32),
-        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0), (330, 60), (280, 90), pivot=(0.5, 0)),
-               GREEN, go("NextLevelbtn"), oid="nextBtn", font=32),
     ])
     controller = obj("GameOverController", [{
         "type": "GameOver", "Loading": {"ref": "loading"},
         "LevelCompleteDialog": {"ref": "completeDialog"}, "nextBtn": {"ref": "nextBtn"},
         "LevelFailed": {"ref": "failedPanel"},
         "earningText": {"ref": "earningText", "component": "Text"},
-        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}], oid="controller")
+        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}, {
+        "type": "ResultDetails", "causeText": {"ref": "failCause", "component": "Text"},
+        "tipText": {"ref": "failTip", "component": "Text"},
+        "starsText": {"ref": "runStars", "component": "Text"},
+        "figuresText": {"ref": "runFigures", "component": "Text"},
+        "bestText": {"ref": "runBest", "component": "Text"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
-                prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 6])]),
+                prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 26], rot=[0, 180, 0])]),
             ui, prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/GameOver.json", {"objects": objs})
 

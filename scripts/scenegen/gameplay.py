@@ -1,7 +1,8 @@
 """The driving scene: the trains and levels as prefab instances, the GameManager with its sounds,
 the camera and sun, the driving controls, the pause panel and the loading cover."""
 
-from scenegen.scene import HUD_BUTTON, button, call, obj, ref, text, ui_rect
+from scenegen.scene import HUD_BUTTON, button, call, canvas, full, obj, panel, ref, text, ui_rect
+from scenegen.track import SPEED_LIMIT_KMH
 
 SLIDER_MAX = 30.0  # the speed slider's top, in metres per second (108 km/h)
 
@@ -18,7 +19,7 @@ def build_gameplay(levels, trains):
     for i, (t, n) in enumerate(trains):
         tid = "train%d" % i
         train_ids.append(tid)
-        objs.append({"prefab": "prefabs/%s.json" % t["file"], "id": tid, "name": t["title"],
+        objs.append({"prefab": "prefabs/%s.json" % t["prefab"], "id": tid, "name": t["name"],
                      "active": False})
         wagon_lists.append([ref("%s.wagon%d" % (tid, k + 1)) for k in range(n)])
     # levels (prefab instances, inactive until set-up picks one)
@@ -59,13 +60,16 @@ def build_gameplay(levels, trains):
          "ambient": [0.42, 0.46, 0.55]}]))
 
     objs.append(driving_canvas())
+    objs.append(notice_canvas())
+    objs.append(pause_canvas())
     objs.append(pause_panel())
     objs.append(loading_cover())
     return {"objects": objs}
 
 
-def hud_button(name, label, rect, color, press, release=None, key=None, font=30):
-    return button(name, label, rect, color, press, release, key=key, font=font, look=HUD_BUTTON)
+def hud_button(name, label, rect, color, press, release=None, key=None, font=30, oid=None):
+    return button(name, label, rect, color, press, release, key=key, font=font, look=HUD_BUTTON,
+                  oid=oid)
 
 
 def speed_slider():
@@ -99,7 +103,7 @@ def driving_canvas():
         obj("SpeedDown", comps=[{"type": "KeyBinding", "key": "Down",
                                  "target": ref("speedSlider"), "sliderStep": -15.0}]),
         speed_panel(),
-        text("ReduceSpeedText", "REDUCE SPEED!  LIMIT 36 km/h", 38,
+        text("ReduceSpeedText", "REDUCE SPEED!  LIMIT %d km/h" % SPEED_LIMIT_KMH, 38,
              ui_rect((0.5, 1), (0, -120), (700, 50)), color=(1.0, 0.25, 0.2), bold=True,
              oid="reduceSpeedText", active=False),
         hud_button("BrakeButton", "BRAKE", ui_rect((1, 0), (-120, 105), (190, 120)),
@@ -109,13 +113,65 @@ def driving_canvas():
                    (0.85, 0.6, 0.1), gm_call("HornSoundButton"), key="H", font=26),
         hud_button("LeftButton", "\u25c0 LEFT", ui_rect((0.5, 0), (-120, 80), (200, 100)),
                    (0.15, 0.3, 0.65), gm_call("LeftButtonDown"), gm_call("LeftButtonUp"),
-                   key="Left"),
+                   key="Left", oid="leftButton"),
         hud_button("RightButton", "RIGHT \u25b6", ui_rect((0.5, 0), (120, 80), (200, 100)),
                    (0.15, 0.3, 0.65), gm_call("RightButtonDown"), gm_call("RightButtonUp"),
-                   key="Right"),
-        hud_button("PauseButton", "II", ui_rect((1, 1), (-60, -60), (84, 84)), (0.2, 0.22, 0.26),
-                   gm_call("PauseButton"), key="Escape", font=34),
+                   key="Right", oid="rightButton"),
+        driver_aids(),
     ])
+
+
+def driver_aids():
+    """What lies ahead, from the level's own objects (DriverAids): the station, the speed limit
+    and the next crossing in a column on the right, the junction cue above the junction buttons,
+    and the first levels' one-line hints."""
+    def line(name, oid, row):
+        return text(name, "", 20, ui_rect((0, 1), (12, -22 - row * 40), (290, 36), pivot=(0, 0.5)),
+                    bold=True, align="left", oid=oid)
+    column = panel("Ahead", ui_rect((1, 1), (-170, -225), (310, 130)), (0.06, 0.07, 0.1),
+                   alpha=0.6, radius=12, raycast=False, children=[
+                       line("Station", "aidStation", 0), line("Limit", "aidLimit", 1),
+                       line("Crossing", "aidCrossing", 2)])
+    cue = panel("JunctionCue", ui_rect((0.5, 0), (0, 172), (600, 56)), (0.06, 0.07, 0.1),
+                alpha=0.8, radius=14, outline=((1.0, 0.8, 0.1), 3), raycast=False,
+                oid="junctionPanel", active=False, children=[
+                    text("Cue", "", 32, full(), color=(1.0, 0.85, 0.2), bold=True,
+                         oid="junctionCue")])
+    hint = panel("Hint", ui_rect((0.5, 0.5), (0, 40), (980, 66)), (0.08, 0.1, 0.16), alpha=0.88,
+                 radius=14, outline=((1, 1, 1), 2, 0.6), raycast=False, oid="hintPanel",
+                 active=False, children=[
+                     text("HintText", "", 22, ui_rect((0, 0.5), (16, 0), (820, 56), pivot=(0, 0.5)),
+                          align="left", oid="hintText"),
+                     hud_button("HintOk", "OK", ui_rect((1, 0.5), (-60, 0), (100, 50)),
+                                (0.15, 0.55, 0.25),
+                                call("driverAids", "DriverAids", "DismissHint"), font=26)])
+    return obj("DriverAids", oid="driverAids", comps=[
+        {"type": "DriverAids", "gameManager": ref("gm", "GameManager"),
+         "stationText": ref("aidStation", "Text"), "limitText": ref("aidLimit", "Text"),
+         "crossingText": ref("aidCrossing", "Text"), "junctionPanel": ref("junctionPanel"),
+         "junctionCue": ref("junctionCue", "Text"), "leftButton": ref("leftButton", "Image"),
+         "rightButton": ref("rightButton", "Image"), "hintPanel": ref("hintPanel"),
+         "hintText": ref("hintText", "Text")}], children=[column, cue, hint])
+
+
+def pause_canvas():
+    """The pause button, on a canvas of its own: it stays when the driving controls go."""
+    return canvas("PauseCanvas", 5, [
+        hud_button("PauseButton", "II", ui_rect((1, 1), (-60, -60), (84, 84)), (0.2, 0.22, 0.26),
+                   gm_call("PauseButton"), key="Escape", font=34)])
+
+
+def notice_canvas():
+    """What happened, told at once when a mishap ends the drive ("Wrong turn"); the LevelWatch
+    on it also ends a level that cannot end by itself."""
+    notice = panel("Notice", ui_rect((0.5, 1), (0, -200), (760, 96)), (0.06, 0.06, 0.08),
+                   alpha=0.82, radius=16, outline=((1.0, 0.3, 0.25), 4), raycast=False,
+                   oid="notice", active=False, children=[
+                       text("NoticeText", "", 46, full(), color=(1.0, 0.9, 0.3), bold=True,
+                            oid="noticeText")])
+    return canvas("NoticeCanvas", 4, [notice], extra=[{
+        "type": "LevelWatch", "gameManager": ref("gm", "GameManager"), "notice": ref("notice"),
+        "noticeText": ref("noticeText", "Text")}])
 
 
 def pause_panel():

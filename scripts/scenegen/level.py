@@ -116,8 +116,8 @@ class LevelBuilder:
         first = r.segments[0]
         if first[0] != "straight" or first[2] < 200:
             self.warnings.append("the route must open with 200 m of straight track")
-        if self.start23 > first[2] - 150:
-            self.warnings.append("trains 2/3 start too near the end of the opening straight")
+        if self.latest_start > first[2] - 150:
+            self.warnings.append("a train starts too near the end of the opening straight")
         if not self.features("station"):
             self.warnings.append("no station")
         st = self.station_stop

@@ -28,25 +28,23 @@ def transform(pos=None, rot=None, scale=None):
     return tr
 
 
+def keys_given(o, pairs):
+    """Adds to `o`, in order, each (key, value) whose value was given: not None and not empty
+    (False stays: an inactive object says so)."""
+    for key, value in pairs:
+        if value is None or (not isinstance(value, bool) and not value):
+            continue
+        o[key] = value
+    return o
+
+
 def obj(name, comps=None, children=None, oid=None, tag=None, active=None, pos=None, rot=None,
         scale=None):
     """A scene object. Positions, rotations and scales are rounded to millimetres; a zero
     rotation is left out."""
-    o = {"name": name}
-    if oid:
-        o["id"] = oid
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    tr = transform(pos, rot, scale)
-    if tr:
-        o["transform"] = tr
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
+    return keys_given({"name": name}, [("id", oid), ("tag", tag), ("active", active),
+                                       ("transform", transform(pos, rot, scale)),
+                                       ("components", comps), ("children", children)])
 
 
 def mesh(shape, color, static=True, emissive=False, shadow=None, segments=None, path=None):
@@ -94,19 +92,9 @@ def call(target, comp, op, arg=None):
 
 
 def prefab(path, oid=None, name=None, active=None, pos=None, rot=None, overrides=None):
-    o = {"prefab": path}
-    if oid:
-        o["id"] = oid
-    if name:
-        o["name"] = name
-    if active is not None:
-        o["active"] = active
-    tr = transform(pos, rot)
-    if tr:
-        o["transform"] = tr
-    if overrides:
-        o["overrides"] = overrides
-    return o
+    return keys_given({"prefab": path}, [("id", oid), ("name", name), ("active", active),
+                                         ("transform", transform(pos, rot)),
+                                         ("overrides", overrides)])
 
 
 # ------------------------------------------------------------------------------------------------

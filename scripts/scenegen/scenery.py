@@ -133,12 +133,14 @@ def forest_scenery(level):
                 dist = rng.uniform(70, 220)
                 q, qf = level.frame(s, side * dist)
                 rad = rng.uniform(45, 110)
-                if level.occ.free(q[0], q[2], rad * 0.55):
-                    g = (0.28 + rng.uniform(0, 0.08), 0.46 + rng.uniform(0, 0.08), 0.22)
+                g = (0.28 + rng.uniform(0, 0.08), 0.46 + rng.uniform(0, 0.08), 0.22)
+                size = (rad * 2, rad * rng.uniform(0.35, 0.6), rad * 2 * rng.uniform(0.8, 1.3))
+                yaw = rng.uniform(0, 180)
+                # A hill rises almost to the rim of its ellipse: the whole footprint stays off
+                # the track (a hill reaching the line swallows the train).
+                if level.occ.free(q[0], q[2], max(size[0], size[2]) / 2 + 2.0):
                     level.static.append(part("Hill", "sphere", g, (q[0], -rad * 0.08, q[2]),
-                                            (rad * 2, rad * rng.uniform(0.35, 0.6),
-                                             rad * 2 * rng.uniform(0.8, 1.3)),
-                                            rot=(0, rng.uniform(0, 180), 0), segments=14))
+                                            size, rot=(0, yaw, 0), segments=14))
     # mountains in the haze on both sides of the valley
     for s in samples_along(level, 420.0, -300):
         for side in (-1, 1):

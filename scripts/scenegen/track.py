@@ -7,17 +7,19 @@ from scenegen.geometry import Track, add, heading_vec, look_rotation, mul, right
 from scenegen.palette import RED, WHITE
 from scenegen.route import RAIL_Y, VISIBLE_RUNOUT
 from scenegen.scene import call, mesh, obj, part, r3, ref, trigger
-from scenegen.trains import CITY_START, FOREST_START, MIN_LEAD
+from scenegen.trains import FOREST_START, MIN_LEAD, TRAINS, city_start
 
 
 def lay_line(level):
     r = level.route
     driven = r.end + VISIBLE_RUNOUT
+    # Train 0's start lands on route distance 0; every train's start must lie on the opening
+    # straight (checked by the level).
     if level.theme == "city":
-        f01, f23 = CITY_START[level.number]
+        starts = [city_start(level.number, i) for i in range(len(TRAINS))]
     else:
-        f01 = f23 = FOREST_START
-    f = f01
+        starts = [FOREST_START] * len(TRAINS)
+    f = starts[0]
     lead = f * driven / (1.0 - f)
     extra = 0.0
     if lead < MIN_LEAD:
@@ -36,8 +38,7 @@ def lay_line(level):
         else:
             lead += err / (1.0 - f)
     level.lead, level.extra, level.track = lead, extra, tr
-    level.f01, level.f23 = f01, f23
-    level.start23 = f23 * tr.length - lead
+    level.latest_start = max(x * tr.length - lead for x in starts)
     vis_pts = list(pts)
     if extra > 0:
         # the drawn track stops at the visible run-out
@@ -87,6 +88,37 @@ def arrow_sign(level, s, side):
     level.sign_post(s + 80, 3.9, [p for p in parts], "JunctionSign")
 
 
+# The limit in a speed zone and before the stop point: 10 m/s, the speed above which the train
+# controller warns and a stop fails. Signs and the warning say it in km/h.
+SPEED_LIMIT_KMH = 36
+
+# Seven-segment digits: segment -> (centre u, centre v, horizontal), in units of the digit's
+# width (u, the reader's right) and height (v, up), from its centre.
+SEGMENTS = {"a": (0, 0.5, True), "b": (0.5, 0.25, False), "c": (0.5, -0.25, False),
+            "d": (0, -0.5, True), "e": (-0.5, -0.25, False), "f": (-0.5, 0.25, False),
+            "g": (0, 0, True)}
+DIGIT_SEGMENTS = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg",
+                  "abcdfg"]
+
+
+def limit_digits(number, centre_y=3.6, width=0.3, height=0.56, stroke=0.07):
+    """Black bars spelling `number` on a sign face read from the sign's +Z side (where the
+    reader's right is the sign's -X)."""
+    text = str(number)
+    k = (0.08, 0.08, 0.08)
+    pitch = width + 0.08
+    out = []
+    for i, ch in enumerate(text):
+        du = (i - (len(text) - 1) / 2) * pitch
+        for seg in DIGIT_SEGMENTS[int(ch)]:
+            u, v, horizontal = SEGMENTS[seg]
+            x = -(du + u * (width - stroke))
+            y = centre_y + v * (height - stroke)
+            size = (width, stroke, 0.03) if horizontal else (stroke, height / 2, 0.03)
+            out.append(part("Digit", "box", k, (x, y, 0.1), size))
+    return out
+
+
 def speed_sign(level, s, end=False):
     parts = [part("Ring", "cylinder", RED, (0, 3.6, 0), (1.5, 0.08, 1.5), rot=(90, 0, 0),
                   segments=20),
@@ -98,23 +130,22 @@ def speed_sign(level, s, end=False):
                  part("Bar", "box", (0.15, 0.15, 0.15), (0, 3.6, 0.1), (1.2, 0.12, 0.04),
                       rot=(0, 0, 45))]
     else:
-        # "10": a one and a zero of black bars
-        k = (0.08, 0.08, 0.08)
-        z = 0.1
-        parts += [part("One", "box", k, (0.22, 3.6, z), (0.09, 0.55, 0.03)),
-                  part("ZeroL", "box", k, (-0.02, 3.6, z), (0.08, 0.55, 0.03)),
-                  part("ZeroR", "box", k, (-0.3, 3.6, z), (0.08, 0.55, 0.03)),
-                  part("ZeroT", "box", k, (-0.16, 3.84, z), (0.36, 0.08, 0.03)),
-                  part("ZeroB", "box", k, (-0.16, 3.36, z), (0.36, 0.08, 0.03))]
+        parts += limit_digits(SPEED_LIMIT_KMH)
     level.sign_post(s, 3.9, parts, "SpeedEndSign" if end else "SpeedSign")
+
+
+# How far before a speed zone its sign and heads-up stand: braking from full speed (30 m/s) to
+# the limit (10 m/s) takes ~4.4 s and ~91 m with the brake held, plus ~1.5 s (45 m) for the driver
+# to react to the warning.
+SPEED_WARNING_AHEAD = 140.0
 
 
 def speed_zone(level, ft):
     a, l = ft["at"], ft["len"]
-    speed_sign(level, a - 70.0)
+    speed_sign(level, a - SPEED_WARNING_AHEAD)
     speed_sign(level, a + l + 5.0, end=True)
     # heads-up at the sign: the warning flashes for two seconds
-    level.volume("SpeedAhead", a - 70.0, (6, 5, 2), comps=[
+    level.volume("SpeedAhead", a - SPEED_WARNING_AHEAD, (6, 5, 2), comps=[
         {"type": "ReduceSpeedIndicator", "reduceSpeedText": ref("reduceSpeedText")}])
     n = max(1, int(math.ceil(l / 30.0)))
     for i in range(n):

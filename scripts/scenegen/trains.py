@@ -1,36 +1,29 @@
 """The four trains: the driven prefabs (engine, wagons, crash effects, camera mount) and the
 start fractions the game places them at."""
 
-from scenegen.scene import obj, part, ref, trigger
+import json
+import os
 
-# Engine start fractions the game writes for city levels (trains 0/1, trains 2/3). The route is
-# laid so that these fractions land on the level's start straight.
-CITY_START = {
-    1: (0.2505, 0.255), 2: (0.07, 0.0763), 3: (0.0463, 0.0473), 4: (0.208, 0.223),
-    5: (0.0972, 0.104), 6: (0.00454, 0.00485), 7: (0.01073, 0.0115), 8: (0.00726, 0.00777),
-    9: (0.0122, 0.013), 10: (0.00726, 0.00777),
-}
+from scenegen.scene import ASSETS, obj, part, ref, trigger
+
+TRAINS_FILE = os.path.join(ASSETS, "levels", "src", "trains.json")
+with open(TRAINS_FILE) as _fh:
+    _DATA = json.load(_fh)
+
+# The trains in shop order: what the shop sells, the cut-scene shows and the level drives.
+TRAINS = _DATA["trains"]
 # Forest levels keep the start position the scene gives each engine's follower.
-FOREST_START = 0.04
+FOREST_START = _DATA["forestStart"]
 # Track behind the engine's start, at least: the longest train (engine and five wagons).
 MIN_LEAD = 90.0
 
 
-TRAINS = [
-    # name, livery (body, trim, roof), engine style, wagons: (count, length, style)
-    {"file": "train_steam", "title": "Old Faithful", "body": (0.12, 0.12, 0.13),
-     "trim": (0.75, 0.1, 0.08), "roof": (0.2, 0.2, 0.2), "style": "steam",
-     "wagons": (3, 12.0, "coach"), "wagon_col": (0.5, 0.12, 0.1)},
-    {"file": "train_diesel", "title": "Blue Hauler", "body": (0.12, 0.28, 0.62),
-     "trim": (0.98, 0.8, 0.1), "roof": (0.55, 0.58, 0.62), "style": "diesel",
-     "wagons": (5, 10.5, "freight"), "wagon_col": (0.45, 0.3, 0.2)},
-    {"file": "train_express", "title": "Silver Arrow", "body": (0.85, 0.87, 0.9),
-     "trim": (0.8, 0.08, 0.12), "roof": (0.3, 0.32, 0.36), "style": "express",
-     "wagons": (3, 14.0, "express"), "wagon_col": (0.85, 0.87, 0.9)},
-    {"file": "train_electric", "title": "Green Sprinter", "body": (0.12, 0.45, 0.25),
-     "trim": (0.93, 0.88, 0.7), "roof": (0.4, 0.42, 0.44), "style": "electric",
-     "wagons": (4, 12.5, "coach"), "wagon_col": (0.12, 0.45, 0.25)},
-]
+def city_start(level, train):
+    """The engine's start fraction on city level 1..10 for train index `train`, as the game
+    writes it."""
+    return _DATA["cityStarts"][TRAINS[train]["cityStart"]][level - 1][0]
+
+
 ENGINE_LEN = 14.0
 GAP = 1.2
 
@@ -75,12 +68,12 @@ def wheels(n, z0, z1, col, radius=0.55):
 
 
 def engine_parts(t):
-    b, tr, rf = t["body"], t["trim"], t["roof"]
+    b, tr, rf = t["colours"]["body"], t["colours"]["trim"], t["colours"]["roof"]
     L = ENGINE_LEN
     p = []
     dyn = dict(static=False, shadow=False)
     p.append(part("Frame", "box", (0.1, 0.1, 0.1), (0, 1.05, 0), (2.7, 0.5, L), **dyn))
-    st = t["style"]
+    st = t["engine"]
     if st == "steam":
         p.append(part("Boiler", "cylinder", b, (0, 2.55, 1.6), (2.3, 8.6, 2.3), rot=(90, 0, 0),
                       static=False, shadow=True, segments=16))
@@ -144,8 +137,8 @@ def engine_parts(t):
 
 
 def wagon_parts(t, L):
-    b, tr, rf = t["wagon_col"], t["trim"], t["roof"]
-    style = t["wagons"][2]
+    b, tr, rf = t["colours"]["coach"], t["colours"]["trim"], t["colours"]["roof"]
+    style = t["coaches"]["style"]
     dyn = dict(static=False, shadow=False)
     p = [part("Frame", "box", (0.1, 0.1, 0.1), (0, 1.0, 0), (2.6, 0.4, L), **dyn)]
     if style == "freight":
@@ -167,9 +160,11 @@ def wagon_parts(t, L):
 
 
 def build_train(index, t):
-    n, wl, _ = t["wagons"]
+    n, wl = t["coaches"]["count"], t["coaches"]["length"]
     c0, c1 = crash_objects(ENGINE_LEN)
-    mount = obj("CameraMount", pos=(0, 9.5, -12.0), rot=(17, 0, 0))
+    # The chase camera: high and far enough back that the engine sits low in the picture and the
+    # track ahead reads above it.
+    mount = obj("CameraMount", pos=(0, 11.0, -17.0), rot=(15, 0, 0))
     engine = obj("Engine", oid="engine", tag="Train", comps=[
         {"type": "PathFollower", "followSpeed": 0.0, "startPosition": FOREST_START},
         {"type": "Rigidbody", "mass": 50.0, "isKinematic": True, "useGravity": False},
@@ -192,3 +187,12 @@ def build_train(index, t):
         lead, lead_len = wid, wl
     root = obj("Train%d" % (index + 1), oid="train", active=False, children=[engine] + wagons)
     return root, n
+
+
+def display_model(index, t):
+    """The train as the menus show it (the shop's carousel, the cut-scene, the backdrops): the
+    driven engine's own parts with its first coach coupled behind, the engine's centre at the
+    origin facing +Z."""
+    wl = t["coaches"]["length"]
+    coach = obj("Coach", pos=(0, 0, -(ENGINE_LEN / 2 + GAP + wl / 2)), children=wagon_parts(t, wl))
+    return obj("TrainModel%d" % index, oid="model", children=engine_parts(t) + [coach])

@@ -18,11 +18,11 @@ void GA_Manager::awake() {
     return;
   }
   instance = this;
+  surviveSceneLoads(object());
 }
 
 void GA_Manager::start() {
   if (instance != this) return;  // a copy on its way out initialises nothing
-  surviveSceneLoads(object());
   if (auto* services = world().module<sb::ServicesModule>()) services->analytics().initialize();
 }
 

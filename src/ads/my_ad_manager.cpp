@@ -16,6 +16,7 @@
 #include "platform/services/services_module.h"
 #include "platform/services/video_ad_network.h"
 #include "platform/ui/text.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -26,6 +27,13 @@ namespace {
 constexpr int32_t kRewardAmount = 100;
 // The second network's placement for the rewarded video.
 constexpr const char* kRewardedPlacement = "rewardedVideo";
+
+// The menu controllers whose money labels a payout rewrites, by registered type name (they live
+// in the menus library, which is built on this one).
+constexpr const char* kMainMenuType = "MainMenu";
+constexpr const char* kModeSelectionType = "ModeSelection";
+constexpr const char* kCityLevelSelectionType = "CityLevelSelection";
+constexpr const char* kTrainSelectionType = "TrainSelection";
 
 constexpr std::array<std::pair<const char*, sb::AdAnchor>, 7> kAnchors = {{
     {"Top", sb::AdAnchor::Top},
@@ -99,6 +107,7 @@ myAdManager::myAdManager() = default;
 void myAdManager::awake() {
   if (instance == nullptr) {
     instance = this;
+    surviveSceneLoads(object());
     testID = readTestDeviceId(world());
   } else if (instance != this) {
     world().destroy(object());
@@ -108,19 +117,18 @@ void myAdManager::awake() {
 void myAdManager::start() {
   if (instance != this || initialized_) return;  // a copy on its way out initialises nothing
   initialized_ = true;
-  surviveSceneLoads(object());
   adsInitialization();
 }
 
 void myAdManager::update() {
   if (instance != this) return;
   sceneIndex = world().activeSceneIndex();
-  if (sceneIndex == 0) track(mainMenuScript, "MainMenu");
-  if (sceneIndex == 1) {
-    track(modeSelectionScript, "ModeSelection");
-    track(cityLevelSelectionScript, "CityLevelSelection");
+  if (sceneIndex == scene::kMainMenu) track(mainMenuScript, kMainMenuType);
+  if (sceneIndex == scene::kSelection) {
+    track(modeSelectionScript, kModeSelectionType);
+    track(cityLevelSelectionScript, kCityLevelSelectionType);
   }
-  if (sceneIndex == 2) track(trainSelectionScript, "TrainSelection");
+  if (sceneIndex == scene::kTrainSelection) track(trainSelectionScript, kTrainSelectionType);
 }
 
 void myAdManager::onDestroy() {
@@ -280,6 +288,13 @@ void myAdManager::showRewardedVideo() {
     second->show(kRewardedPlacement, std::move(options));
 }
 
+bool myAdManager::canShowRewardedVideo() const {
+  if (!AdsOnOff::adsOnOffBool) return false;
+  if (rewardBasedVideo && rewardBasedVideo->isRewardedVideoLoaded() && !zetaRewardTest) return true;
+  const sb::VideoAdNetwork* second = secondNetwork();
+  return second && second->isReady(kRewardedPlacement);
+}
+
 // --- Network events --------------------------------------------------------------------------
 
 void myAdManager::onAdEvent(const sb::AdEvent& event) {
@@ -368,12 +383,12 @@ void myAdManager::GiveReward() {
   sb::Store& store = world().store();
   store.setInt(stored::kTotalEarning, store.getInt(stored::kTotalEarning) + kRewardAmount);
   const int32_t balance = store.getInt(stored::kTotalEarning);
-  if (sceneIndex == 0) refreshLabel(mainMenuScript, balance);
-  if (sceneIndex == 1) {
+  if (sceneIndex == scene::kMainMenu) refreshLabel(mainMenuScript, balance);
+  if (sceneIndex == scene::kSelection) {
     refreshLabel(modeSelectionScript, balance);
     refreshLabel(cityLevelSelectionScript, balance);
   }
-  if (sceneIndex == 2) refreshLabel(trainSelectionScript, balance);
+  if (sceneIndex == scene::kTrainSelection) refreshLabel(trainSelectionScript, balance);
 }
 
 void myAdManager::refreshLabel(const sb::Ref<sb::Component>& controller, int32_t balance) {
@@ -412,31 +427,6 @@ void myAdManager::track(sb::Ref<sb::Component>& ref, const char* typeName) {
   }
 }
 
-sb::Ref<sb::Component> myAdManager::getMainMenuScript() const {
-  return mainMenuScript;
-}
-void myAdManager::setMainMenuScript(sb::Ref<sb::Component> c) {
-  mainMenuScript = c;
-}
-sb::Ref<sb::Component> myAdManager::getModeSelectionScript() const {
-  return modeSelectionScript;
-}
-void myAdManager::setModeSelectionScript(sb::Ref<sb::Component> c) {
-  modeSelectionScript = c;
-}
-sb::Ref<sb::Component> myAdManager::getCityLevelSelectionScript() const {
-  return cityLevelSelectionScript;
-}
-void myAdManager::setCityLevelSelectionScript(sb::Ref<sb::Component> c) {
-  cityLevelSelectionScript = c;
-}
-sb::Ref<sb::Component> myAdManager::getTrainSelectionScript() const {
-  return trainSelectionScript;
-}
-void myAdManager::setTrainSelectionScript(sb::Ref<sb::Component> c) {
-  trainSelectionScript = c;
-}
-
 void myAdManager::describe(sb::TypeBuilder<myAdManager>& t) {
   t.field("testID", &myAdManager::testID);
   t.field("kappaTestBool", &myAdManager::kappaTestBool);
@@ -455,13 +445,11 @@ void myAdManager::describe(sb::TypeBuilder<myAdManager>& t) {
   t.field("zetaRewardTest", &myAdManager::zetaRewardTest);
   t.field("zetaAppID", &myAdManager::zetaAppID);
   t.field("sceneIndex", &myAdManager::sceneIndex);
-  t.property("mainMenuScript", &myAdManager::getMainMenuScript, &myAdManager::setMainMenuScript);
-  t.property("modeSelectionScript", &myAdManager::getModeSelectionScript,
-             &myAdManager::setModeSelectionScript);
-  t.property("cityLevelSelectionScript", &myAdManager::getCityLevelSelectionScript,
-             &myAdManager::setCityLevelSelectionScript);
-  t.property("trainSelectionScript", &myAdManager::getTrainSelectionScript,
-             &myAdManager::setTrainSelectionScript);
+  t.field("mainMenuScript", &myAdManager::mainMenuScript, kMainMenuType);
+  t.field("modeSelectionScript", &myAdManager::modeSelectionScript, kModeSelectionType);
+  t.field("cityLevelSelectionScript", &myAdManager::cityLevelSelectionScript,
+          kCityLevelSelectionType);
+  t.field("trainSelectionScript", &myAdManager::trainSelectionScript, kTrainSelectionType);
   t.op("showBanner", &myAdManager::showBanner);
   t.op("hideBanner", &myAdManager::hideBanner);
   t.op("showInterstitial", &myAdManager::showInterstitial);

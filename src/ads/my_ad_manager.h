@@ -84,6 +84,9 @@ class myAdManager : public sb::Component {
   // Show the first network's rewarded video, else reload it and show the second network's
   // "rewardedVideo" placement when ready.
   void showRewardedVideo();
+  // Whether a rewarded video would play now: the remote switch is on and either network has
+  // one ready (the first network's unless its test flag is set, the second's placement).
+  bool canShowRewardedVideo() const;
   // Show / hide the 300×250 rectangle (same conditions as the banner).
   void showNativeBanner();
   void hideNativeBanner();
@@ -125,16 +128,6 @@ class myAdManager : public sb::Component {
   sb::VideoAdNetwork* secondNetwork() const;
   void track(sb::Ref<sb::Component>& ref, const char* typeName);
   void refreshLabel(const sb::Ref<sb::Component>& controller, int32_t balance);
-
-  // Registry access to the controller references.
-  sb::Ref<sb::Component> getMainMenuScript() const;
-  void setMainMenuScript(sb::Ref<sb::Component> c);
-  sb::Ref<sb::Component> getModeSelectionScript() const;
-  void setModeSelectionScript(sb::Ref<sb::Component> c);
-  sb::Ref<sb::Component> getCityLevelSelectionScript() const;
-  void setCityLevelSelectionScript(sb::Ref<sb::Component> c);
-  sb::Ref<sb::Component> getTrainSelectionScript() const;
-  void setTrainSelectionScript(sb::Ref<sb::Component> c);
 
   bool initialized_ = false;
 };

@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/change_path.h"
 #include "gameplay/game_manager.h"
-#include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
+#include "platform/app/app.h"
+#include "platform/app/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
-#include "platform/physics/box_collider.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/ui_module.h"
 
 namespace game {
 
@@ -24,7 +22,6 @@ constexpr float kCruise = 28.0f;        // units per second on open track
 constexpr float kZoneSpeed = 8.0f;      // inside a speed zone (the warning starts above 10)
 constexpr float kStopSpeed = 4.0f;      // entering the stop point (a gentle stop is 10 or less)
 constexpr double kDeceleration = 2.5;   // units per second², gentle enough for the slider's lag
-constexpr double kFeatureRange = 25.0;  // volumes further from the track are scenery
 constexpr double kJunctionLead = 45.0;  // hold the junction button this far ahead
 constexpr double kCrossingGap = 3.0;    // stop this far before a closed crossing's volume
 
@@ -33,21 +30,15 @@ double reachable(double room, double end) {
   return std::sqrt(end * end + 2.0 * kDeceleration * std::max(0.0, room));
 }
 
-bool isLeftJunction(const std::string& op) {
-  return op == "StartMovTrainLeft" || op == "LeftStops";
-}
-bool isRightJunction(const std::string& op) {
-  return op == "StartMovTrainRight" || op == "RightStops" || op == "RightStopsAgain";
-}
-
 }  // namespace
 
-Autopilot::Autopilot(sb::World& world, Mistake mistake) : world_(world), mistake_(mistake) {}
+Autopilot::Autopilot(sb::App& app, Mistake mistake)
+    : world_(app.world()), app_(app), mistake_(mistake) {}
 
 Autopilot::~Autopilot() = default;
 
 bool Autopilot::begin(std::string& why) {
-  ui_ = world_.module<sb::UIModule>();
+  ui_ = app_.driver();
   manager_ = world_.findObjectOfType<GameManager>();
   if (!ui_ || !manager_) {
     why = "no level is being driven (no GameManager in the loaded scenes)";
@@ -76,47 +67,7 @@ bool Autopilot::begin(std::string& why) {
 }
 
 void Autopilot::placeFeatures(sb::Object& level) {
-  features_.clear();
-  std::vector<sb::Object*> stack{&level};
-  while (!stack.empty()) {
-    sb::Object* o = stack.back();
-    stack.pop_back();
-    for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
-    if (!o->activeInHierarchy()) continue;
-    auto* box = o->getComponent<sb::BoxCollider>();
-    if (!box || !box->isTrigger()) continue;
-    Feature f{Feature::Kind::SpeedZone};
-    bool wanted = true;
-    if (o->compareTag("ReduceSpeed")) {
-      f.kind = Feature::Kind::SpeedZone;
-    } else if (o->compareTag("StopPoint")) {
-      f.kind = Feature::Kind::StopPoint;
-    } else if (o->compareTag("CrossingStopPoint")) {
-      f.kind = Feature::Kind::CrossingStop;
-    } else if (auto* event = o->getComponent<ItemEvent>(); event && o->getComponent<ChangePath>()) {
-      f.kind = Feature::Kind::Junction;
-      wanted = false;
-      for (const auto& b : event->InteractEvent.bindings()) {
-        if (!b.op) continue;
-        if (isLeftJunction(b.op->name)) f.left = wanted = true;
-        if (isRightJunction(b.op->name)) wanted = true;
-      }
-    } else {
-      wanted = false;
-    }
-    if (!wanted) continue;
-    const glm::vec3 centre = o->transform().position();
-    const double fraction = path_->nearestFraction(centre);
-    if (glm::length(path_->positionAt(fraction) - centre) > kFeatureRange) continue;
-    const glm::vec3 size = box->size() * o->transform().lossyScale();
-    const double half = 0.5 * std::max(size.x, size.z);
-    const double at = path_->distanceAt(fraction);
-    f.from = at - half;
-    f.to = at + half;
-    features_.push_back(f);
-  }
-  std::sort(features_.begin(), features_.end(),
-            [](const Feature& a, const Feature& b) { return a.from < b.from; });
+  features_ = placeTrackFeatures(*path_, level);
 }
 
 double Autopilot::wantedSpeed(double here, double speed) const {
@@ -144,6 +95,7 @@ double Autopilot::wantedSpeed(double here, double speed) const {
         want = std::min(want, room - kCrossingGap <= 0 ? 0.0 : reachable(room - kCrossingGap, 0.0));
         break;
       case Feature::Kind::Junction:
+      case Feature::Kind::CrossingStart:
         break;
     }
   }

@@ -18,15 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/track_features.h"
 #include "platform/core/object_ref.h"
 
 namespace sb {
+class App;
 class HoldButton;
 class Object;
 class Path;
 class PathFollower;
 class Slider;
-class UIModule;
+class ScriptedDriver;
 class World;
 }  // namespace sb
 
@@ -45,7 +47,8 @@ class Autopilot {
     RunTheCrossing,  // does not wait for the barriers
   };
 
-  explicit Autopilot(sb::World& world, Mistake mistake = Mistake::None);
+  // Drives the world of `app` through its scripted driver.
+  explicit Autopilot(sb::App& app, Mistake mistake = Mistake::None);
   ~Autopilot();
 
   // Looks at the level that is loaded; false with the reason when there is nothing to drive.
@@ -58,12 +61,7 @@ class Autopilot {
   void letGo();
 
   // A feature of the track, placed by distance along the level's path (metres).
-  struct Feature {
-    enum class Kind { SpeedZone, StopPoint, CrossingStop, Junction } kind;
-    double from = 0;    // where its volume begins along the track
-    double to = 0;      // where it ends
-    bool left = false;  // junction: the button its sign asks for
-  };
+  using Feature = TrackFeature;
   const std::vector<Feature>& features() const { return features_; }
 
  private:
@@ -73,7 +71,8 @@ class Autopilot {
   void placeFeatures(sb::Object& level);
 
   sb::World& world_;
-  sb::UIModule* ui_ = nullptr;
+  sb::App& app_;
+  sb::ScriptedDriver* ui_ = nullptr;
   sb::Ref<GameManager> manager_;
   sb::Ref<sb::PathFollower> follower_;
   sb::Ref<TrainController> controller_;

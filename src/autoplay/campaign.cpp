@@ -6,9 +6,9 @@
 #include "autopilot.h"
 #include "menus/train_selection.h"
 #include "platform/app/app.h"
+#include "platform/app/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
-#include "platform/ui/ui_module.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -46,14 +46,14 @@ bool Campaign::waitForScene(const char* scene, double seconds) {
 }
 
 bool Campaign::pressable(const char* type, const char* op, std::optional<std::string> arg) {
-  sb::UIModule* ui = world_.module<sb::UIModule>();
+  sb::ScriptedDriver* ui = app_.driver();
   sb::Button* b = ui ? ui->findButton(type, op, std::move(arg)) : nullptr;
   return b && ui->isPressable(*b);
 }
 
 bool Campaign::press(const char* type, const char* op, std::optional<std::string> arg,
                      double seconds) {
-  sb::UIModule* ui = world_.module<sb::UIModule>();
+  sb::ScriptedDriver* ui = app_.driver();
   if (!ui) return fail("no UI");
   if (!waitFor([&] { return pressable(type, op, arg); }, seconds))
     return fail(std::string("no button to press for ") + type + "." + op + (arg ? " " + *arg : ""));
@@ -150,7 +150,7 @@ bool Campaign::throughCutScene() {
 }
 
 bool Campaign::drive(bool city, int level, std::string& outcome) {
-  Autopilot pilot(world_);
+  Autopilot pilot(app_);
   std::string why;
   if (!pilot.begin(why)) return fail("autopilot: " + why);
   const double start = world_.time();

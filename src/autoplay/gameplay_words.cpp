@@ -2,8 +2,10 @@
 //
 //   speed OP VALUE   the driven engine's follow speed (entry "Train" of the scene's
 //                    GameManager.trainsEngine, its PathFollower), compared with = != < <= > >=
-//   autopilot        drives the loaded level as a careful player until the level ends (its
-//                    outcome is stored; the result scene follows 2 s later)
+//   autopilot [HOW]  drives the loaded level until the level ends (its outcome is stored; the
+//                    result scene follows 2 s later): as a careful player, or with one of a
+//                    careless player's mistakes (miss-junctions, rush-the-stop,
+//                    run-the-crossing)
 
 #include "autopilot.h"
 #include "game.h"
@@ -32,12 +34,22 @@ float drivenSpeed(sb::World& world) {
   return f->followSpeed();
 }
 
+const std::string kMistakes = "careful, miss-junctions, rush-the-stop or run-the-crossing";
+
+Autopilot::Mistake mistakeNamed(const std::string& word) {
+  if (word == "careful") return Autopilot::Mistake::None;
+  if (word == "miss-junctions") return Autopilot::Mistake::MissJunctions;
+  if (word == "rush-the-stop") return Autopilot::Mistake::RushTheStop;
+  if (word == "run-the-crossing") return Autopilot::Mistake::RunTheCrossing;
+  throw sb::ScenarioError("autopilot: \"" + word + "\" is not a way to drive (" + kMistakes + ")");
+}
+
 }  // namespace
 
 void addGameplayWords(sb::ScenarioRunner& runner, sb::App& app) {
   runner.addCommand("autopilot", [&app](const sb::ScenarioArgs& a) {
-    a.expectCount(0, "autopilot");
-    Autopilot pilot(app.world());
+    if (a.size() > 1) throw sb::ScenarioError("autopilot takes at most one word: " + kMistakes);
+    Autopilot pilot(app, a.size() == 1 ? mistakeNamed(a.word(0)) : Autopilot::Mistake::None);
     std::string why;
     if (!pilot.begin(why)) throw sb::ScenarioError("autopilot: " + why);
     // A level that never ends (a train stopped at a wrong junction) gives up after ten minutes.

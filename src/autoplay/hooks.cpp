@@ -1,11 +1,13 @@
 // The game's hooks: its types, its scenario words and its autopilot, handed to the engine.
 
 #include "game.h"
+#include "state/build_list.h"
 
 namespace game {
 
 sb::GameHooks hooks() {
   sb::GameHooks h;
+  h.buildList = buildList();
   h.registerTypes = [](sb::Registry& registry) {
     registerStateTypes(registry);
     registerGameplayTypes(registry);

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "gameplay/ad_requests.h"
+#include <glm/geometric.hpp>
+
+#include "ads/ad_requests.h"
 #include "gameplay/city_start_positions.h"
 #include "gameplay/level_lines.h"
+#include "gameplay/train_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
 #include "platform/path/path_positioner.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/ui/slider.h"
 #include "state/audio_settings.h"
 #include "state/stored_keys.h"
@@ -81,7 +85,7 @@ LevelLines* GameManager::currentLevel(std::string_view step) {
 // --- Set-up ----------------------------------------------------------------------------------
 
 void GameManager::start() {
-  ad_requests::hideBanner();
+  ads::hideBanner();
   applySoundSetting();
   applyMusicSetting();
   sb::Object* e = engine("set-up");
@@ -173,9 +177,11 @@ void GameManager::update() {
     follower->setFollowSpeed(v + (slider->value() - v) * c);
   }
   const float speed = follower->followSpeed();
-  // 2. Running noise while the train moves faster than 1.
+  measureMotion(*e, *follower);
+  // 2. Running noise while the train really moves faster than 1 (a train held at a junction is
+  // silent whatever the slider says).
   if (sb::AudioSource* running = trainRunningSound.get()) {
-    if (speed > 1.0f) {
+    if (trainSpeed_ > 1.0f) {
       if (!running->isPlaying()) running->play();
     } else {
       running->stop();
@@ -186,6 +192,23 @@ void GameManager::update() {
     if (sb::AudioSource* brake = trainBrakeSound.get(); brake && !brake->isPlaying()) brake->play();
     if (slider) slider->setValue(slider->value() - 5.0f * world().deltaTime());
   }
+}
+
+void GameManager::measureMotion(const sb::Object& e, const sb::PathFollower& follower) {
+  const glm::vec3 at = e.transform().position();
+  const float dt = world().deltaTime();
+  if (measuredEngine_ == &e && dt > 0.0f) movedSpeed_ = glm::length(at - lastEnginePosition_) / dt;
+  if (measuredEngine_ != &e) movedSpeed_ = 0.0f;
+  measuredEngine_ = &e;
+  lastEnginePosition_ = at;
+  // The follower carries the train unless it is off, at the end of its line, overridden by the
+  // walk's tween, or physics owns the engine after a derailment.
+  const auto* controller = e.getComponent<TrainController>();
+  const auto* body = e.getComponent<sb::Rigidbody>();
+  const bool carried = follower.enabled() && follower.path() && follower.fraction() < 1.0 &&
+                       !(controller && controller->moving()) &&
+                       !(body && !body->isKinematic() && body->useGravity());
+  trainSpeed_ = carried ? follower.followSpeed() : movedSpeed_;
 }
 
 void GameManager::RightButtonDown() {
@@ -220,7 +243,7 @@ void GameManager::HornSoundButton() {
 
 void GameManager::PauseButton() {
   if (sb::Object* panel = pausePanel.get()) panel->setActive(true);
-  ad_requests::showInterstitial();
+  ads::showInterstitial();
   world().setTimeScale(0.0f);
 }
 
@@ -233,7 +256,7 @@ void GameManager::RestartButton() {
   // Timed calls count game time: back to 1 first, or a paused game would never reload.
   world().setTimeScale(1.0f);
   if (sb::Object* overlay = loading.get()) overlay->setActive(true);
-  ad_requests::showBanner();
+  ads::showBanner();
   invoke("Restart", 3.0f);
 }
 
@@ -244,7 +267,7 @@ void GameManager::Restart() {
 void GameManager::HomeButton() {
   world().setTimeScale(1.0f);
   if (sb::Object* overlay = loading.get()) overlay->setActive(true);
-  ad_requests::showBanner();
+  ads::showBanner();
   invoke("Home", 3.0f);
 }
 

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
@@ -106,6 +108,16 @@ class GameManager : public sb::Component {
   sb::PathFollower* engineFollower(std::string_view step);
   // The wagons of the stored train ("Train" 0 to 3); empty for any other value.
   const std::vector<sb::Ref<sb::Object>>& wagons() const;
+  // The engine's real speed in path units per second: the follow speed while the follower
+  // carries the train along its path, otherwise how fast the engine really moved over the last
+  // frame (a wrong-turn walk, a derailment, 0 for a train held at a junction). The speed readout
+  // and the running sound follow it; the track's rules compare the follow speed.
+  float trainSpeed() const { return trainSpeed_; }
+  // A mishap that has left the player nothing to do (a wrong turn, a crossing run), noted by the
+  // handler that staged it, by its stored cause name (state/level_outcome.h); "" while none.
+  // LevelWatch tells the player at once and ends the level if it cannot end by itself.
+  void noteMishap(std::string_view cause) { mishap_ = cause; }
+  std::string_view mishap() const { return mishap_; }
   // The LevelLines of the level object that set-up activated: by the mode flags, entry
   // "CityLevel" - 1 of cityLevels or "ForestLevel" - 1 of forestLevels. Null (logged) when the
   // stored level names no level object with a LevelLines.
@@ -130,8 +142,14 @@ class GameManager : public sb::Component {
   void showAccidentView(std::string_view step, const LevelLines* level, sb::Object* point,
                         std::string_view pointField);
   void warn(std::string_view step, std::string_view what);
+  void measureMotion(const sb::Object& engine, const sb::PathFollower& follower);
 
   bool warnedDriving_ = false;  // the per-frame update logs a missing engine once
+  float trainSpeed_ = 0.0f;
+  std::string_view mishap_;
+  float movedSpeed_ = 0.0f;  // distance the engine moved last frame over the frame's time
+  glm::vec3 lastEnginePosition_{0.0f};
+  const sb::Object* measuredEngine_ = nullptr;  // the engine lastEnginePosition_ belongs to
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "platform/path/path_positioner.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "state/level_outcome.h"
 
 namespace game {
 
@@ -43,11 +44,21 @@ void GameManager::StartMovTrainRight(sb::Object* pointGroup) {
 void GameManager::startWalk(std::string_view step, LevelLines& level, bool required,
                             bool buttonHeld, sb::Object* pointGroup) {
   if (!required || buttonHeld) return;
+  noteMishap(outcome::kWrongTurn);
   if (sb::Object* controls = canvas.get()) controls->setActive(false);
   sb::Object* e = engine(step);
   if (e)
     for (const auto& wagon : wagons())
-      if (sb::Object* w = wagon.get()) w->setParent(e, true);
+      if (sb::Object* w = wagon.get()) {
+        w->setParent(e, true);
+        // Riding on the engine now: a positioner left on would keep pinning the wagon to the
+        // main line (its coupling moves nothing without it) while the engine takes the branch.
+        if (auto* positioner = w->getComponent<sb::PathPositioner>()) positioner->setEnabled(false);
+      }
+  // The walk's tween carries the engine now. A follower left on would still turn it along the
+  // main line every frame, swinging the wagons riding on it off the branch.
+  if (e)
+    if (auto* follower = e->getComponent<sb::PathFollower>()) follower->setEnabled(false);
   level.currentPointsGroup = pointGroup;
   if (!e) return;
   auto* controller = e->getComponent<TrainController>();
@@ -87,6 +98,7 @@ void GameManager::RightStopsAgain() {
 void GameManager::stopTrain(std::string_view step, LevelLines& level, bool required,
                             bool buttonHeld, const char* cameraOp) {
   if (!required || buttonHeld) return;
+  noteMishap(outcome::kWrongTurn);
   if (level.isAccidenPoint) invoke(cameraOp, 1.5f);
   sb::Object* e = engine(step);
   if (!e) return;

@@ -3,9 +3,11 @@
 #include "game.h"
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
+#include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
+#include "gameplay/level_watch.h"
 #include "gameplay/off.h"
 #include "gameplay/reduce_speed_indicator.h"
 #include "gameplay/smooth_follow.h"
@@ -32,6 +34,8 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<SmoothFollow>();
   registry.add<TrainCamera>();
   registry.add<SpeedReadout>();
+  registry.add<LevelWatch>();
+  registry.add<DriverAids>();
 }
 
 }  // namespace game

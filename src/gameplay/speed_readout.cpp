@@ -4,24 +4,14 @@
 #include <cstdio>
 
 #include "gameplay/game_manager.h"
-#include "platform/core/object.h"
-#include "platform/core/world.h"
-#include "platform/path/path_follower.h"
 #include "platform/ui/text.h"
-#include "state/stored_keys.h"
 
 namespace game {
 
 int32_t SpeedReadout::shownKmh() const {
   const GameManager* gm = gameManager.get();
   if (!gm) return 0;
-  const int32_t train = world().store().getInt(stored::kTrain);
-  if (train < 0 || static_cast<size_t>(train) >= gm->trainsEngine.size()) return 0;
-  const sb::Object* engine = gm->trainsEngine[static_cast<size_t>(train)].get();
-  if (!engine) return 0;
-  const auto* follower = engine->getComponent<sb::PathFollower>();
-  if (!follower) return 0;
-  const float kmh = follower->followSpeed() * kmhPerUnit;
+  const float kmh = gm->trainSpeed() * kmhPerUnit;
   return kmh > 0.0f ? static_cast<int32_t>(std::lround(kmh)) : 0;
 }
 

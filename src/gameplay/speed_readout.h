@@ -1,11 +1,10 @@
 #pragma once
-// SpeedReadout: the driving screen's speedometer. Every frame it shows the follow speed of the
-// chosen train's engine as a whole number of km/h in its label ("43 km/h").
-//
-// The engine is entry (stored "Train") of the GameManager's trainsEngine, looked up each frame
-// because the train is chosen in the menus; a missing engine or follower shows "0 km/h". The
-// label is rewritten only when the shown number changes, and the text fits the string's inline
-// buffer, so a driving frame does not allocate. Main thread only.
+// SpeedReadout: the driving screen's speedometer. Every frame it shows how fast the chosen
+// train really moves (GameManager::trainSpeed: the follow speed while the train runs on its path,
+// its actual motion otherwise, so a train held at a junction reads 0) as a whole number of km/h
+// in its label ("43 km/h"). Without a game manager it shows "0 km/h". The label is rewritten
+// only when the shown number changes, and the text fits the string's inline buffer, so a driving
+// frame does not allocate. Main thread only.
 
 #include <cstdint>
 
@@ -30,7 +29,7 @@ class SpeedReadout : public sb::Component {
   sb::Ref<sb::Text> label;           // where the speed is written
   float kmhPerUnit = 3.6f;           // path units are metres: 1 m/s is 3.6 km/h
 
-  // The number the label shows for the engine's current follow speed (rounded, never negative).
+  // The number the label shows for the train's current speed (rounded, never negative).
   int32_t shownKmh() const;
 
   void update() override;

@@ -1,5 +1,6 @@
 #include "gameplay/train_controller.h"
 
+#include <cmath>
 #include <string>
 
 #include "gameplay/game_manager.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween_module.h"
+#include "state/level_outcome.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -24,6 +26,9 @@ constexpr float kWalkLegSeconds = 4.0f;
 constexpr float kSpeedLimit = 10.0f;      // above it: speed warning, failed stop
 constexpr float kCrossingLimit = 3.0f;    // above it an open crossing is run
 constexpr float kCrossingCloses = 12.0f;  // seconds from the crossing start to barriers down
+constexpr float kWarningLingers = 2.0f;   // the speed warning stays this long after the last excess
+constexpr double kTimeSlack = 1e-4;       // timed calls fall due within this of their time
+constexpr float kKmhPerUnit = 3.6f;       // path units are metres
 
 void setActive(const sb::Ref<sb::Object>& o, bool active) {
   if (sb::Object* p = o.get()) p->setActive(active);
@@ -87,11 +92,17 @@ GameManager* TrainController::manager(const char* step) {
 
 void TrainController::speedWarning() {
   if (followSpeed() <= kSpeedLimit) return;
+  lastOverSpeed_ = world().time();
+  overLimitSeconds_ += world().deltaTime();
   setActive(reduceSpeedText, true);
-  invoke("TextOff", 2.0f);
+  invoke("TextOff", kWarningLingers);
 }
 
 void TrainController::TextOff() {
+  // Every over-speed step schedules one of these; only the one 2 s after the last of them hides
+  // the warning. The earlier ones would switch it off while the train is still too fast (they
+  // run after the physics step that showed it again, in the same frame).
+  if (world().time() < lastOverSpeed_ + kWarningLingers - kTimeSlack) return;
   setActive(reduceSpeedText, false);
 }
 
@@ -99,12 +110,29 @@ void TrainController::stopPoint() {
   if (GameManager* gm = manager("StopPoint")) setActive(gm->canvas, false);
   if (followSpeed() > kSpeedLimit) {
     world().store().setString(stored::kGameOver, "LevelFailed");  // the train runs on
+    world().store().setString(stored::kFailCause, std::string(outcome::kTooFast));
   } else {
     world().store().setString(stored::kGameOver, "LevelComplete");
+    world().store().setString(stored::kFailCause, "");
+    storeRunFigures();
     if (auto* f = object().getComponent<sb::PathFollower>()) f->setEnabled(false);
     if (auto* body = object().getComponent<sb::Rigidbody>()) body->setKinematic(true);
   }
   GameOver();
+}
+
+void TrainController::storeRunFigures() {
+  outcome::RunFigures run;
+  run.stopKmh = static_cast<int32_t>(std::lround(followSpeed() * kKmhPerUnit));
+  run.overLimitTenths = static_cast<int32_t>(std::lround(overLimitSeconds_ * 10.0));
+  run.crossings = crossingsMet_;
+  run.crossingsWaited = crossingsWaited_;
+  sb::Store& store = world().store();
+  store.setInt(stored::kLastStopKmh, run.stopKmh);
+  store.setInt(stored::kLastOverLimitTenths, run.overLimitTenths);
+  store.setInt(stored::kLastCrossings, run.crossings);
+  store.setInt(stored::kLastCrossingsWaited, run.crossingsWaited);
+  store.setInt(stored::kLastStars, outcome::starsFor(run));
 }
 
 void TrainController::wreckPoint(sb::Object& point) {
@@ -116,7 +144,7 @@ void TrainController::wreckPoint(sb::Object& point) {
   if (GameManager* gm = manager("Destroyed"))
     for (const auto& wagon : gm->wagons())
       if (sb::Object* w = wagon.get()) wreckWagon(*w);
-  fail();
+  fail(outcome::kWrongTurn);  // wreck points lie only at the ends of wrong branches
 }
 
 void TrainController::trafficCar(sb::Object& car) {
@@ -134,15 +162,22 @@ void TrainController::trafficCar(sb::Object& car) {
       if (auto* p = w->getComponent<sb::PathPositioner>()) p->setEnabled(false);
       wreckWagon(*w);
     }
-  fail();
+  fail(outcome::kHitCar);
 }
 
 void TrainController::crossingStopPoint(sb::Object& volume) {
   GameManager* gm = manager("CrossingStopPoint");
-  if (!gm || followSpeed() <= kCrossingLimit || gm->isCrossed) return;
+  if (!gm) return;
+  ++crossingsMet_;
+  if (followSpeed() <= kCrossingLimit || gm->isCrossed) {
+    ++crossingsWaited_;  // slow enough, or the barriers were already down
+    return;
+  }
   setActive(gm->canvas, false);
   volume.setActive(false);
   gm->CrossAccidentCamera();
+  // The level fails for it a moment later (LevelWatch), once any impact has been seen.
+  gm->noteMishap(outcome::kRanCrossing);
 }
 
 void TrainController::wreckEngine() {
@@ -162,9 +197,16 @@ void TrainController::wreckWagon(sb::Object& wagon) {
   if (sb::Object* c = wagon.child(0)) c->setActive(true);
 }
 
-void TrainController::fail() {
+void TrainController::fail(std::string_view cause) {
   world().store().setString(stored::kGameOver, "LevelFailed");
+  world().store().setString(stored::kFailCause, std::string(cause));
   GameOver();
+}
+
+void TrainController::failWith(std::string_view cause) {
+  if (levelEnded_) return;
+  if (GameManager* gm = manager("failWith")) setActive(gm->canvas, false);
+  fail(cause);
 }
 
 void TrainController::GameOver() {

@@ -10,6 +10,7 @@
 // 1 (crash objects, inactive until a derailment) and 2 (the camera mount). Main thread only.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -56,10 +57,15 @@ class TrainController : public sb::Component {
   // One leg of the walk: on to the next walk point (entry cnt + 1 of poi) over 4 s, then again.
   // Entry 0 is never a target, because cnt is raised before it is used.
   void MoveTrain();
-  // Hides the speed warning (timed call).
+  // Hides the speed warning (timed call) once 2 s have passed since the train was last over the
+  // limit inside a zone: the warning stays up while the train is too fast.
   void TextOff();
   // Starts the 2-second wait that loads the result scene "GameOver".
   void GameOver();
+  // Ends a level that cannot end by itself (a train held at a wrong junction, a crossing run):
+  // the controls go, "LevelFailed" is stored with `cause` (state/level_outcome.h) and the result
+  // scene follows. Does nothing once the level has ended.
+  void failWith(std::string_view cause);
   // The level crossing's timed steps: barriers down at 12 s, lights switched at 13 s.
   void CrossingOff();
   void CrossingLightsOff();
@@ -77,11 +83,18 @@ class TrainController : public sb::Component {
   void crossingStart(sb::Object& volume);
   void wreckEngine();
   static void wreckWagon(sb::Object& wagon);
-  void fail();
+  // Stores "LevelFailed" with its cause and starts the wait for the result scene.
+  void fail(std::string_view cause);
+  // The completed run's figures and stars (state/level_outcome.h), for the result screen.
+  void storeRunFigures();
   // The game manager, or null with one log line naming `step`.
   GameManager* manager(const char* step);
 
   bool levelEnded_ = false;
+  double lastOverSpeed_ = -1e9;  // game time of the last step over the limit in a zone
+  double overLimitSeconds_ = 0;  // physics time spent over the limit inside zones
+  int32_t crossingsMet_ = 0;     // crossing stop points reached
+  int32_t crossingsWaited_ = 0;  // of those, not run while open to the road
 };
 
 }  // namespace game

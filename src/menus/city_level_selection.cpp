@@ -1,6 +1,6 @@
 #include "menus/city_level_selection.h"
 
-#include "menus/ad_requests.h"
+#include "ads/ad_requests.h"
 #include "menus/level_grid.h"
 #include "menus/menu_helpers.h"
 #include "platform/audio/audio_source.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "menus/ad_requests.h"
+#include "ads/ad_requests.h"
 #include "menus/menu_helpers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Reports a completed level to the analytics service through GA_Manager::instance. Without a live
-// GA_Manager the event cannot be sent; the same line it would log ("Level: N") is written so that
-// the completion still shows in the log.
+// GA_Manager (a result screen loaded without the main menu) the event cannot be sent: the log says
+// so in its own words, never with the "Level: N" line of a sent report.
 
 #include <cstdint>
 

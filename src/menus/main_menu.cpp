@@ -1,6 +1,6 @@
 #include "menus/main_menu.h"
 
-#include "menus/ad_requests.h"
+#include "ads/ad_requests.h"
 #include "menus/menu_helpers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"

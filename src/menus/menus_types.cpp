@@ -6,11 +6,14 @@
 #include "menus/exit.h"
 #include "menus/forest_level_selection.h"
 #include "menus/game_over.h"
+#include "menus/level_grid_marks.h"
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
+#include "menus/result_details.h"
 #include "menus/settings.h"
 #include "menus/train_selection.h"
 #include "menus/url_button.h"
+#include "menus/video_offer.h"
 #include "platform/core/type_registry.h"
 
 namespace game {
@@ -26,6 +29,9 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<CutSceneManager>();
   registry.add<Settings>();
   registry.add<Exit>();
+  registry.add<VideoOffer>();
+  registry.add<ResultDetails>();
+  registry.add<LevelGridMarks>();
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "menus/ad_requests.h"
+#include "ads/ad_requests.h"
 #include "menus/menu_helpers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
@@ -57,7 +57,12 @@ void TrainSelection::setWeaponActive() {
 
 void TrainSelection::CheckWeaponUnlock() {
   sb::Store& store = world().store();
-  if (store.getInt(stored::trainOwnedKey(trainNo)) != 1) {
+  const bool owned = store.getInt(stored::trainOwnedKey(trainNo)) == 1;
+  // The first train is owned by every visit (start() writes it); a save that says otherwise
+  // changes nothing here: the buttons stay as the last train left them and "Train" keeps the
+  // last owned train shown.
+  if (trainNo == 0 && !owned) return;
+  if (!owned) {
     // Not owned: its price stays on show and "Train" keeps the last owned train shown.
     setActive(nextButton, false);
     setActive(buyButton, true);

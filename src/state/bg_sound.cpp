@@ -3,6 +3,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "state/build_list.h"
 
 namespace game {
 
@@ -10,14 +11,11 @@ BGSound* BGSound::instance = nullptr;
 
 namespace {
 
-// Build indices the music follows (the build list in platform/core/world.h).
-constexpr int32_t kMainMenuIndex = 0;
-constexpr int32_t kGamePlayIndex = 4;
-
 // The scenes after which the menu clip returns once gameplay has been left: the main menu, the
-// selection, the train selection and the result screen. The cut-scene (3) keeps what plays.
+// selection, the train selection and the result screen. The cut-scene keeps what plays.
 bool playsMenuMusic(int32_t index) {
-  return index == 0 || index == 1 || index == 2 || index == 5;
+  return index == scene::kMainMenu || index == scene::kSelection ||
+         index == scene::kTrainSelection || index == scene::kGameOver;
 }
 
 }  // namespace
@@ -38,11 +36,11 @@ void BGSound::awake() {
 
 void BGSound::update() {
   sceneIndex = world().activeSceneIndex();
-  if (!oneTime && sceneIndex == kMainMenuIndex) {
+  if (!oneTime && sceneIndex == scene::kMainMenu) {
     playClip(MainMenuBG);
     oneTime = true;
   }
-  if (sceneIndex == kGamePlayIndex) {
+  if (sceneIndex == scene::kGamePlay) {
     if (!change) {
       playClip(GamePlayBG);
       change = true;

@@ -45,4 +45,27 @@ inline constexpr const char* kGameOver = "GameOver";
 // The analytics component's own level counter.
 inline constexpr const char* kAnalyticsLevel = "level";
 
+// Why the level played last failed (a string, one of the names in state/level_outcome.h); ""
+// after a completed level. Written with every outcome, read by the result screen.
+inline constexpr const char* kFailCause = "FailCause";
+
+// The figures of the level played last, written when it is completed: the speed at the stop
+// point in whole km/h, the time spent over speed limits in tenths of a second, the crossings met
+// and those of them waited out, and the stars they earn (1 to 3).
+inline constexpr const char* kLastStopKmh = "LastStopKmh";
+inline constexpr const char* kLastOverLimitTenths = "LastOverLimitTenths";
+inline constexpr const char* kLastCrossings = "LastCrossings";
+inline constexpr const char* kLastCrossingsWaited = "LastCrossingsWaited";
+inline constexpr const char* kLastStars = "LastStars";
+
+// The best stars earned on a level (0 while it was never completed): "BestStarsCity1" to
+// "BestStarsCity10", "BestStarsForest1" to "BestStarsForest10".
+inline std::string bestStarsKey(bool city, int32_t level) {
+  return std::string(city ? "BestStarsCity" : "BestStarsForest") + std::to_string(level);
+}
+
+// Which driving hints have been shown (and so are never shown again): one bit per hazard, as
+// state/level_outcome.h numbers them.
+inline constexpr const char* kHintsSeen = "HintsSeen";
+
 }  // namespace game::stored

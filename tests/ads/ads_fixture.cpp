@@ -11,6 +11,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
+#include "state/build_list.h"
 
 namespace game::test {
 
@@ -48,6 +49,7 @@ AdsWorld::AdsWorld(const std::string& remoteAddress, const std::string& assetsDi
   std::filesystem::create_directories(dir_);
   world_ = std::make_unique<sb::World>(store_);
   world_->log().setEcho(false);
+  world_->setBuildList(buildList());
   world_->setAssetsDir(assetsDir.empty() ? gameAssets() : assetsDir);
   sb::registerUiTypes(world_->registry());
   registerAdsTypes(world_->registry());

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gameplay/speed_readout.h"
 #include "gameplay_fixture.h"
+#include "platform/ui/text.h"
 
 namespace gptest {
 namespace {
@@ -102,6 +104,27 @@ TEST_F(Driving, HornIsNotRestartedWhileItSounds) {
   s.gm->HornSoundButton();
   s.frames(20);  // a restart would still be sounding now
   EXPECT_FALSE(s.horn->isPlaying());
+}
+
+// A train held at a wrong junction stands: the readout shows 0 km/h and the running sound stops,
+// although the slider (and so the follow speed) still says it should run.
+TEST_F(Driving, AStandingTrainReadsZeroAndIsSilent) {
+  sb::Object& panel = s.make("Readout", s.canvas);
+  auto* text = panel.addComponent<sb::Text>();
+  auto* readout = panel.addComponent<game::SpeedReadout>();
+  readout->gameManager = s.gm;
+  readout->label = text;
+  s.gm->smoothSpeed = 1.0f;
+  s.slider->setValue(20.0f);
+  s.frames(3);
+  EXPECT_EQ(text->text, "72 km/h");
+  EXPECT_TRUE(s.running->isPlaying());
+  s.city[0].lines->requiredLeftTurn = true;
+  s.gm->LeftStops();
+  s.frames(3);
+  EXPECT_GT(f->followSpeed(), 19.0f);
+  EXPECT_EQ(text->text, "0 km/h");
+  EXPECT_FALSE(s.running->isPlaying());
 }
 
 TEST_F(Driving, JunctionButtonsOnlyRecordWhetherTheyAreHeld) {

@@ -10,47 +10,22 @@
 namespace gptest {
 namespace {
 
-struct StartCase {
-  int level, train;
-  double engine, frontWagon;
-};
-
-// The table as the level designers wrote it, in the exact doubles that reach the path package.
-const StartCase kStarts[] = {
-    {1, 0, 0.25049999356269836, 0.12600000202655792},
-    {1, 3, 0.2549999952316284, 0.13500000536441803},
-    {2, 1, 0.07000000029802322, 0.03400000184774399},
-    {2, 2, 0.0763000026345253, 0.0364999994635582},
-    {3, 0, 0.046300001442432404, 0.03976000100374222},
-    {3, 2, 0.0473, 0.04024000093340874},
-    {4, 0, 0.20800000429153442, 0.10400000214576721},
-    {4, 1, 0.20800000429153442, 0.10400000214576721},
-    {4, 3, 0.22300000488758087, 0.11150000244379044},
-    {5, 1, 0.09719999879598618, 0.048500001430511475},
-    {5, 2, 0.10400000214576721, 0.052000001072883606},
-    {6, 0, 0.004540000110864639, 0.0022700000554323196},
-    {6, 3, 0.0048500001430511475, 0.0024300001095980406},
-    {7, 1, 0.010730000212788582, 0.00535999983549118},
-    {7, 2, 0.011500000022351742, 0.005750000011175871},
-    {8, 0, 0.007259999867528677, 0.0036299999337643385},
-    {8, 2, 0.007770000025629997, 0.0038900000508874655},
-    {9, 1, 0.012199999764561653, 0.006099999882280827},
-    {9, 3, 0.013000000268220901, 0.006500000134110451},
-    {10, 0, 0.007259999867528677, 0.0036299999337643385},
-    {10, 3, 0.007770000025629997, 0.0038900000508874655},
-};
-
+// Set-up writes the game's start table exactly (the table itself is checked against the trains
+// file the levels were laid out from, in tests/autoplay/trains_test.cpp).
 TEST(CityStartPositions, SetUpWritesTheTableExactly) {
-  for (const StartCase& c : kStarts) {
-    SCOPED_TRACE("level " + std::to_string(c.level) + " train " + std::to_string(c.train));
-    GameScene s;
-    s.playCity(c.level, c.train);
-    s.begin();
-    EXPECT_EQ(s.trains[c.train].follower->startPosition(), c.engine);
-    auto* front = s.trains[c.train].wagons[0]->getComponent<sb::PathPositioner>();
-    EXPECT_EQ(front->position(), c.frontWagon);
-    EXPECT_EQ(s.trains[c.train].follower->path(), s.city[c.level - 1].path);
-  }
+  for (int level = 1; level <= 10; ++level)
+    for (int train = 0; train < 4; ++train) {
+      SCOPED_TRACE("level " + std::to_string(level) + " train " + std::to_string(train));
+      const auto starts = game::cityStartPositions(level, train);
+      ASSERT_TRUE(starts);
+      GameScene s;
+      s.playCity(level, train);
+      s.begin();
+      EXPECT_EQ(s.trains[train].follower->startPosition(), starts->engine);
+      auto* front = s.trains[train].wagons[0]->getComponent<sb::PathPositioner>();
+      EXPECT_EQ(front->position(), starts->frontWagon);
+      EXPECT_EQ(s.trains[train].follower->path(), s.city[level - 1].path);
+    }
 }
 
 TEST(CityStartPositions, NothingOutsideLevelsOneToTenOrTrainsZeroToThree) {

@@ -48,6 +48,28 @@ TEST_F(Triggers, SpeedWarningOnlyAboveTenAndOffTwoSecondsLater) {
   EXPECT_FALSE(warning->activeSelf());
 }
 
+// Inside a zone the stay rule runs every physics step; the warning must be on in every frame
+// while the train is too fast (not only until the first TextOff) and go 2 s after it is back
+// under the limit.
+TEST_F(Triggers, SpeedWarningStaysOnWhileOverTheLimitAndGoesTwoSecondsAfter) {
+  s.gm->smoothSpeed = 0.0f;
+  sb::Object& zone = enter("ReduceSpeed", 20.0f);
+  auto* c = zone.getComponent<sb::BoxCollider>();
+  for (int i = 0; i < 240; ++i) {
+    t->controller->onTriggerStay(*c);
+    s.frames(1);
+    ASSERT_TRUE(warning->activeSelf()) << "hidden after " << i + 1 << " frames over the limit";
+  }
+  t->follower->setFollowSpeed(9.0f);
+  for (int i = 0; i < 115; ++i) {
+    t->controller->onTriggerStay(*c);
+    s.frames(1);
+    ASSERT_TRUE(warning->activeSelf()) << "hidden " << i + 1 << " frames after slowing down";
+  }
+  s.frames(10);
+  EXPECT_FALSE(warning->activeSelf());
+}
+
 TEST_F(Triggers, StayingInAZoneWarnsOnlyForReduceSpeed) {
   sb::Object& zone = s.make("Zone");
   zone.setTag("StopPoint");

@@ -73,17 +73,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   sb::test::setDiskState(disk);
-  sb::GameHooks hooks;
-  hooks.registerTypes = [](sb::Registry& registry) {
-    game::registerStateTypes(registry);
-    game::registerGameplayTypes(registry);
-    game::registerMenuTypes(registry);
-    game::registerAdsTypes(registry);
-  };
-  hooks.registerScenario = [](sb::ScenarioRunner& runner, sb::App& app) {
-    game::addGameplayWords(runner, app);
-    game::addMenuWords(runner, app);
-    game::addAdsWords(runner, app);
+  // The game as it ships, plus the witnesses the crash tests read.
+  sb::GameHooks hooks = game::hooks();
+  hooks.registerScenario = [gameWords = hooks.registerScenario](sb::ScenarioRunner& runner,
+                                                                sb::App& app) {
+    gameWords(runner, app);
     reportStore(app.world().store());
     app.world().addModule(std::make_unique<FrameWitness>());
   };

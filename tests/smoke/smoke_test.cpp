@@ -5,10 +5,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "game.h"
+#include "gameplay/driver_aids.h"
+#include "gameplay/game_manager.h"
+#include "gameplay/level_watch.h"
 #include "platform/app/app.h"
+#include "platform/core/world.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -26,7 +33,32 @@ struct Shot {
   std::string scene;
   std::map<std::string, int> keys;  // stored settings before the scene loads
   std::string before;               // a scene played for a while first (the real road)
+  std::map<std::string, std::string> strings = {};  // stored strings before the scene loads
+  // Played in the scene before the picture is taken (a drive up to a mishap); none: 2 s pass.
+  std::function<void(sb::App&)> play = nullptr;
 };
+
+// Drives at 72 km/h until `shown` holds (at most two minutes), then 10 frames more.
+void driveUntil(sb::App& app, const std::function<bool(game::DriverAids&)>& shown) {
+  auto* gm = app.world().findObjectOfType<game::GameManager>();
+  auto* aids = app.world().findObjectOfType<game::DriverAids>();
+  ASSERT_TRUE(gm && aids);
+  gm->trainSlider->setValue(20.0f);
+  for (int i = 0; i < 60 * 120 && !shown(*aids); ++i) app.world().frame(1.0f / 60.0f);
+  ASSERT_TRUE(shown(*aids));
+  for (int i = 0; i < 10; ++i) app.world().frame(1.0f / 60.0f);
+}
+
+// Drives at 72 km/h, holding no junction button, until the driving screen tells of a mishap.
+void driveIntoTheFirstWrongTurn(sb::App& app) {
+  auto* gm = app.world().findObjectOfType<game::GameManager>();
+  ASSERT_NE(gm, nullptr);
+  gm->trainSlider->setValue(20.0f);
+  auto* watch = app.world().findObjectOfType<game::LevelWatch>();
+  ASSERT_NE(watch, nullptr);
+  for (int i = 0; i < 60 * 120 && watch->shown().empty(); ++i) app.world().frame(1.0f / 60.0f);
+  for (int i = 0; i < 100; ++i) app.world().frame(1.0f / 60.0f);  // the accident view cuts in
+}
 
 std::vector<Shot> shots() {
   std::vector<Shot> out = {{"MainMenu", "MainMenu", {}, ""},
@@ -42,6 +74,56 @@ std::vector<Shot> shots() {
                       {std::string(mode) + "Level", level},
                       {"Train", level % 4}},
                      ""});
+  // The result screen's two outcomes with what they say, and the grid with stars and done marks.
+  out.push_back({"GameOverWrongTurn",
+                 "GameOver",
+                 {{"CityMode", 1}, {"CityLevel", 2}},
+                 "",
+                 {{"GameOver", "LevelFailed"}, {"FailCause", "WrongTurn"}}});
+  out.push_back({"GameOverStars",
+                 "GameOver",
+                 {{"CityMode", 1},
+                  {"CityLevel", 2},
+                  {"UnlockedCityLevel", 2},
+                  {"LastStars", 2},
+                  {"LastStopKmh", 24},
+                  {"LastOverLimitTenths", 12},
+                  {"LastCrossings", 1},
+                  {"LastCrossingsWaited", 1},
+                  {"BestStarsCity2", 3}},
+                 "",
+                 {{"GameOver", "LevelComplete"}}});
+  out.push_back({"SelectionStars",
+                 "Selection",
+                 {{"CityMode", 1},
+                  {"UnlockedCityLevel", 4},
+                  {"BestStarsCity1", 3},
+                  {"BestStarsCity2", 2},
+                  {"BestStarsCity3", 1}},
+                 ""});
+  // A wrong turn at city 1's first junction: the accident view with the notice and the pause
+  // button, the controls gone.
+  out.push_back({"CityLevel1WrongTurn",
+                 "GamePlay",
+                 {{"CityMode", 1}, {"CityLevel", 1}},
+                 "",
+                 {},
+                 driveIntoTheFirstWrongTurn});
+  // The driver aids on the first level: the first hint, then the junction cue counting down.
+  out.push_back(
+      {"CityLevel1Hint", "GamePlay", {{"CityMode", 1}, {"CityLevel", 1}}, "", {}, [](sb::App& app) {
+         driveUntil(app, [](game::DriverAids& a) { return a.hintPanel->activeSelf(); });
+       }});
+  out.push_back({"CityLevel1HoldRight",
+                 "GamePlay",
+                 {{"CityMode", 1}, {"CityLevel", 1}},
+                 "",
+                 {},
+                 [](sb::App& app) {
+                   driveUntil(app, [](game::DriverAids& a) {
+                     return a.junctionCue->text.rfind("HOLD", 0) == 0;
+                   });
+                 }});
   // As a player gets there: from the main menu (its survivors come along) into a level.
   out.push_back(
       {"CityLevel2FromTheMenu", "GamePlay", {{"CityMode", 1}, {"CityLevel", 2}}, "MainMenu"});
@@ -89,8 +171,10 @@ TEST_P(Smoke, DrawsTheScene) {
     for (int i = 0; i < 60; ++i) app.world().frame(1.0f / 60.0f);
   }
   for (const auto& [key, value] : shot.keys) app.world().store().setInt(key, value);
+  for (const auto& [key, value] : shot.strings) app.world().store().setString(key, value);
   ASSERT_TRUE(app.world().loadSceneNow(shot.scene, &error)) << error;
   for (int i = 0; i < 120; ++i) app.world().frame(1.0f / 60.0f);
+  if (shot.play) shot.play(app);
 
   const std::string png = (out / (shot.name + ".png")).string();
   ASSERT_TRUE(app.screenshot(png, error)) << error;

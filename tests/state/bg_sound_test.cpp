@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/store/memory_store.h"
 #include "state/bg_sound.h"
+#include "state/build_list.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ const char* kEmpty = R"({"objects": [{"name": "Screen"}]})";
 struct MusicWorld {
   MusicWorld() : world(store) {
     world.log().setEcho(false);
+    world.setBuildList(game::buildList());
     sb::registerAudioTypes(world.registry());
     game::registerStateTypes(world.registry());
     world.addModule(

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/app/app_platform.h"
 #include "platform/app/engine_backends.h"
 #include "platform/app/engine_words.h"
+#include "platform/app/scripted_driver.h"
 #include "platform/store/save_directory.h"
 #include "platform/store/save_store.h"
 #include "platform/store/store_error.h"
+#include "platform/ui/ui_module.h"
 
 namespace sb {
 
@@ -36,16 +39,7 @@ App::App(Options options, GameHooks hooks)
     : options_(std::move(options)), hooks_(std::move(hooks)) {}
 
 App::~App() {
-  // The world goes first (its components may write the store), then the store commits and
-  // closes, then a scenario's temporary save goes.
-  backends_.reset();
-  world_.reset();
-  if (store_) store_->commit();
-  store_.reset();
-  if (!tempSaveDir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempSaveDir_, ec);
-  }
+  shutDown();
 }
 
 std::string App::findAssets(const std::string& given, const char* envAssets) {
@@ -89,7 +83,8 @@ bool App::setUp(std::string& error) {
   const std::string dir = saveDirectory(error);
   if (dir.empty()) return false;
   try {
-    store_ = openSaveStore(dir, [this](const std::string& line) { saveLine(line); });
+    store_ = app_platform::lasting(
+        openSaveStore(dir, [this](const std::string& line) { saveLine(line); }));
   } catch (const StoreError& e) {
     error = std::string("switchback: ") + e.what();
     return false;
@@ -104,20 +99,30 @@ bool App::setUp(std::string& error) {
   for (const auto& line : earlySaveLines_) log.write(line);
   earlySaveLines_.clear();
   world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
+  world_->setBuildList(hooks_.buildList);
   EngineBackends::registerTypes(world_->registry());
   if (hooks_.registerTypes) hooks_.registerTypes(world_->registry());
   backends_ = std::make_unique<EngineBackends>(*world_);
   EngineBackends::Settings settings;
   settings.windowed =
       !options_.headless && options_.scenario.empty() && !options_.autoplay && !options_.describe;
+  // Only a game being played sends links out; scenarios and the autopilot just record them.
+  if (settings.windowed) app_platform::openLinksWith(*world_);
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
-  return backends_->install(settings, error);
+  if (!backends_->install(settings, error)) return false;
+  if (UIModule* ui = world_->module<UIModule>())
+    driver_ = std::make_unique<ScriptedDriver>(*world_, *ui);
+  return true;
 }
 
 bool App::launch(std::string& error) {
   std::string faults;
-  if (world_->loadSceneNow(kBuildList[0], &faults)) return true;
+  if (world_->buildList().empty()) {
+    error = "the game names no scene to start in (its build list is empty)";
+    return false;
+  }
+  if (world_->loadSceneNow(world_->buildList().front(), &faults)) return true;
   error = faults;
   while (!error.empty() && error.back() == '\n') error.pop_back();
   return false;
@@ -198,15 +203,37 @@ int App::runHeadless() {
 int App::runWindowed() {
   std::string error;
   if (!launch(error)) return 1;  // the faults are in the log already
-  for (int i = 0; options_.frames < 0 || i < options_.frames; ++i) {
+  int drawn = 0;
+  auto frame = [this, &drawn] {
+    if (options_.frames >= 0 && drawn >= options_.frames) return false;
+    ++drawn;
     world_->frame(backends_->frameTime());
-    if (world_->quitRequested()) break;
+    return !world_->quitRequested();
+  };
+  auto finish = [this] {
+    std::string why;
+    const bool shot =
+        options_.screenshot.empty() || backends_->screenshot(options_.screenshot, why);
+    if (!shot) std::cerr << why << "\n";
+    shutDown();
+    return shot ? 0 : 1;
+  };
+  return app_platform::runFrames(frame, finish);
+}
+
+void App::shutDown() {
+  // The world goes first (its components may write the store), then the store commits and
+  // closes, then a scenario's temporary save goes. The driver works the world's UI: it goes first.
+  driver_.reset();
+  backends_.reset();
+  world_.reset();
+  if (store_) store_->commit();
+  store_.reset();
+  if (!tempSaveDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempSaveDir_, ec);
+    tempSaveDir_.clear();
   }
-  if (!options_.screenshot.empty() && !backends_->screenshot(options_.screenshot, error)) {
-    std::cerr << error << "\n";
-    return 1;
-  }
-  return 0;
 }
 
 }  // namespace sb

@@ -15,6 +15,7 @@
 namespace sb {
 
 class EngineBackends;
+class ScriptedDriver;
 
 class App : public ScenarioHost {
  public:
@@ -31,10 +32,13 @@ class App : public ScenarioHost {
 
   World& world() override { return *world_; }
   const Options& options() const { return options_; }
-  // Loads build index 0 ("MainMenu"); false with the faults in `error`.
+  // Loads build index 0 of the game's build list; false with the faults in `error`.
   bool launch(std::string& error) override;
   // One headless frame of exactly 1/60 s.
   void step() override;
+  // The scripted driver of the world's UI (null before start-up); shared by the scenario words
+  // and the autopilot, so their scripted fingers never share an id.
+  ScriptedDriver* driver() override { return driver_.get(); }
 
   // The assets folder this run uses.
   static std::string findAssets(const std::string& given, const char* envAssets);
@@ -45,6 +49,8 @@ class App : public ScenarioHost {
   int runScenario();
   int runHeadless();
   int runWindowed();
+  // Ends the run in order: world, store (last commit), a scenario's temporary save.
+  void shutDown();
   std::string saveDirectory(std::string& error);
   void saveLine(const std::string& line);
 
@@ -56,6 +62,7 @@ class App : public ScenarioHost {
   bool storeOpened_ = false;
   std::unique_ptr<World> world_;
   std::unique_ptr<EngineBackends> backends_;
+  std::unique_ptr<ScriptedDriver> driver_;  // works the UI module of world_
 };
 
 }  // namespace sb

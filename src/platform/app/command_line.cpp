@@ -50,6 +50,11 @@ std::optional<Options> parseCommandLine(int argc, const char* const* argv, std::
         return std::nullopt;
       }
       const std::string value = argv[++i];
+      if (arg == "--save-dir" && value.empty()) {
+        // An empty folder name would quietly mean the default save: the wrong progress.
+        error = "--save-dir needs a folder, got \"\"";
+        return std::nullopt;
+      }
       if (arg == "--save-dir") o.saveDir = value;
       if (arg == "--log") o.logFile = value;
       if (arg == "--remote-config") o.remoteConfig = value;

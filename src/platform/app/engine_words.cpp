@@ -3,20 +3,20 @@
 #include <optional>
 
 #include "platform/app/scenario_runner.h"
+#include "platform/app/scripted_driver.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/button.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/ui_module.h"
 
 namespace sb {
 
 namespace {
 
-UIModule& ui(ScenarioRunner& r) {
-  UIModule* m = r.world().module<UIModule>();
-  if (!m) throw ScenarioError("this run has no UI");
-  return *m;
+ScriptedDriver& ui(ScenarioRunner& r) {
+  ScriptedDriver* d = r.host().driver();
+  if (!d) throw ScenarioError("this run has no UI");
+  return *d;
 }
 
 // "Type.Operation" split in two.
@@ -53,7 +53,7 @@ HoldButton& holdable(ScenarioRunner& r, const std::string& what) {
 }
 
 void deliver(ScenarioRunner& r) {
-  ui(r).input(r.world());
+  ui(r).deliverNow();
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void addEngineWords(ScenarioRunner& runner) {
     Slider* s = ui(*r).findSlider(type, field);
     if (!s) throw ScenarioError(a.word(0) + " holds no slider");
     if (!ui(*r).isPressable(*s)) throw ScenarioError("the slider in " + a.word(0) + " is covered");
-    ui(*r).dragSlider(*s, static_cast<float>(a.number(1)));
+    ui(*r).dragSlider(*s, a.floatNumber(1));
     deliver(*r);
   });
   runner.addCommand("key", [r](const ScenarioArgs& a) {

@@ -1,8 +1,11 @@
 #pragma once
 // GameHooks: what the game hands the engine at start-up. The engine never names a game component;
-// the game registers its types, its scenario words and its autopilot through these.
+// the game hands over its scene list and registers its types, its scenario words and its autopilot
+// through these.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace sb {
 
@@ -11,6 +14,8 @@ class Registry;
 class ScenarioRunner;
 
 struct GameHooks {
+  // The game's scene names by build index; launch loads index 0.
+  std::vector<std::string> buildList;
   // Registers the game's component types (after the engine's own).
   std::function<void(Registry&)> registerTypes;
   // Adds the game's scenario commands and conditions.

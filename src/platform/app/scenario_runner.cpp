@@ -3,11 +3,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
-#include "platform/core/scene_loader.h"
+#include "platform/core/number_text.h"
+#include "platform/core/regular_file.h"
 
 namespace sb {
+
+namespace {
+
+// Far above any script (the crash test's 4,000 frames of writes are 1 MB).
+constexpr size_t kMaxScenarioBytes = size_t{64} << 20;
+
+}  // namespace
 
 // --- Arguments -----------------------------------------------------------------------------------
 
@@ -31,9 +40,23 @@ const std::string& ScenarioArgs::string(size_t i) const {
 double ScenarioArgs::number(size_t i) const {
   const std::string& w = word(i);
   double v = 0;
-  auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
+  if (!parseDouble(w, v) || !std::isfinite(v))
     throw ScenarioError("expected a number, got \"" + w + "\"");
+  return v;
+}
+
+float ScenarioArgs::floatNumber(size_t i) const {
+  const double v = number(i);
+  if (std::fabs(v) > std::numeric_limits<float>::max())
+    throw ScenarioError("expected a number a float can hold, got \"" + word(i) + "\"");
+  return static_cast<float>(v);
+}
+
+double ScenarioArgs::seconds(size_t i) const {
+  const double v = number(i);
+  if (v < 0 || v > kMaxSeconds)
+    throw ScenarioError("expected a time of 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) +
+                        " seconds, got \"" + word(i) + "\"");
   return v;
 }
 
@@ -130,9 +153,9 @@ void ScenarioRunner::addCondition(const std::string& name, Condition condition) 
 }
 
 int ScenarioRunner::runFile(const std::string& path, std::ostream& err) {
-  std::string text;
-  if (!readTextFile(path, text)) {
-    err << path << ": cannot read the scenario\n";
+  std::string text, why;
+  if (!readRegularFile(path, kMaxScenarioBytes, text, why)) {
+    err << path << ": cannot read the scenario: " << why << "\n";
     return 1;
   }
   std::string error;
@@ -161,14 +184,14 @@ void ScenarioRunner::execute(const ScenarioLine& line) {
   const std::string& name = line.tokens[0].text;
   ScenarioArgs args(std::vector<ScenarioToken>(line.tokens.begin() + 1, line.tokens.end()));
   auto it = commands_.find(name);
-  if (it == commands_.end()) throw ScenarioError("not available yet: " + name);
+  if (it == commands_.end()) throw ScenarioError("unknown command \"" + name + "\"");
   it->second(args);
 }
 
 ScenarioRunner::Eval ScenarioRunner::evaluate(const std::vector<ScenarioToken>& condition) {
   const std::string& name = condition[0].text;
   auto it = conditions_.find(name);
-  if (it == conditions_.end()) throw ScenarioError("not available yet: " + name);
+  if (it == conditions_.end()) throw ScenarioError("unknown condition \"" + name + "\"");
   return it->second(
       ScenarioArgs(std::vector<ScenarioToken>(condition.begin() + 1, condition.end())));
 }
@@ -232,7 +255,7 @@ void ScenarioRunner::addEngineWords() {
   });
   addCommand("load", [this](const ScenarioArgs& a) {
     a.expectCount(1, "load SCENE");
-    if (World::buildIndexOf(a.word(0)) < 0)
+    if (world().buildIndexOf(a.word(0)) < 0)
       throw ScenarioError("no scene \"" + a.word(0) + "\" in the build list");
     std::string errors;
     if (!world().loadSceneNow(a.word(0), &errors)) {
@@ -242,8 +265,7 @@ void ScenarioRunner::addEngineWords() {
   });
   addCommand("wait", [this](const ScenarioArgs& a) {
     a.expectCount(1, "wait SECONDS");
-    const double s = a.number(0);
-    if (s < 0) throw ScenarioError("wait needs a time of 0 or more");
+    const double s = a.seconds(0);
     const long frames = std::lround(s * 60.0);
     for (long i = 0; i < frames && !world().quitRequested(); ++i) host_.step();
   });
@@ -262,7 +284,7 @@ void ScenarioRunner::addEngineWords() {
     for (size_t i = 0; i < a.size(); ++i) c.push_back(a.at(i));
     if (within && c.size() >= 3 && !c[c.size() - 2].quoted && c[c.size() - 2].text == "within") {
       ScenarioArgs tail({c.back()});
-      *within = tail.number(0);
+      *within = tail.seconds(0);
       c.resize(c.size() - 2);
     }
     return c;

@@ -3,8 +3,8 @@
 //
 // The engine's own commands and conditions are built in (set, launch, load, wait, frames, mark,
 // until, expect; scene, int, string, text, active, field, timescale, log, url, quit). The UI, the
-// game and its services add the rest through addCommand and addCondition; a word of the language
-// that nothing has added yet fails with "FILE:LINE: not available yet: WORD".
+// game and its services add the rest through addCommand and addCondition; a word that nothing has
+// added fails with "FILE:LINE: unknown command \"WORD\"" (or condition), as a misspelt one does.
 //
 // A failed expectation prints "FILE:LINE: expected CONDITION, got VALUE" and the run exits 1.
 
@@ -20,6 +20,8 @@
 
 namespace sb {
 
+class ScriptedDriver;
+
 // Raised by commands and conditions for a mistake in the script or a failed step; the runner adds
 // FILE:LINE.
 class ScenarioError : public std::runtime_error {
@@ -30,12 +32,19 @@ class ScenarioError : public std::runtime_error {
 // The arguments after a command or condition name, with checked conversions.
 class ScenarioArgs {
  public:
+  // A day of game time: far longer than any scenario runs (5,184,000 frames).
+  static constexpr double kMaxSeconds = 86400;
+
   explicit ScenarioArgs(std::vector<ScenarioToken> tokens) : tokens_(std::move(tokens)) {}
   size_t size() const { return tokens_.size(); }
   const ScenarioToken& at(size_t i) const;
   const std::string& word(size_t i) const;    // an unquoted word
   const std::string& string(size_t i) const;  // a "quoted string"
   double number(size_t i) const;
+  // A number a float holds (a slider's value).
+  float floatNumber(size_t i) const;
+  // A time of 0 up to kMaxSeconds: more would overflow the count of its frames.
+  double seconds(size_t i) const;
   int32_t integer(size_t i) const;
   bool boolean(size_t i) const;
   void expectCount(size_t n, const char* usage) const;
@@ -55,6 +64,8 @@ class ScenarioHost {
   virtual bool launch(std::string& error) = 0;
   // Runs one headless frame of 1/60 s.
   virtual void step() = 0;
+  // The hands that work the UI as a player would; null when the run has no UI.
+  virtual ScriptedDriver* driver() { return nullptr; }
 };
 
 class ScenarioRunner {

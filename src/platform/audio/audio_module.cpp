@@ -46,6 +46,7 @@ std::unique_ptr<SoundBank> AudioModule::loadBank(const std::string& dir, Log& lo
 
 void AudioModule::present(World& world, float realDt) {
   (void)world;
+  bank_->synthesizeSlice();
   backend_->update(realDt);
 }
 

@@ -7,65 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <thread>
 
 #include "platform/audio/audio_clip.h"
-#include "platform/core/shared_library.h"
+#include "platform/audio/audio_platform.h"
 
 namespace sb {
 namespace {
 
-// SDL_mixer is opened with the sound device, not linked: with its decoders and synthesiser it
-// brings thirteen libraries of its own (2 MB resident, and their relocation before main) to every
-// run, headless ones included, that never open a device.
-struct MixerApi {
-  decltype(&Mix_OpenAudioDevice) openAudioDevice = nullptr;
-  decltype(&Mix_QuerySpec) querySpec = nullptr;
-  decltype(&Mix_CloseAudio) closeAudio = nullptr;
-  decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
-  decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
-  decltype(&Mix_FreeChunk) freeChunk = nullptr;
-  decltype(&Mix_HaltChannel) haltChannel = nullptr;
-  decltype(&Mix_RegisterEffect) registerEffect = nullptr;
-  decltype(&Mix_Volume) volume = nullptr;
-  decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
-  bool loaded = false;
-};
-
-MixerApi g_mix;
-
-void loadMixer() {
-  void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return;
-  MixerApi& m = g_mix;
-  m.loaded = bindSymbol(lib, "Mix_OpenAudioDevice", m.openAudioDevice) &&
-             bindSymbol(lib, "Mix_QuerySpec", m.querySpec) &&
-             bindSymbol(lib, "Mix_CloseAudio", m.closeAudio) &&
-             bindSymbol(lib, "Mix_AllocateChannels", m.allocateChannels) &&
-             bindSymbol(lib, "Mix_QuickLoad_RAW", m.quickLoadRaw) &&
-             bindSymbol(lib, "Mix_FreeChunk", m.freeChunk) &&
-             bindSymbol(lib, "Mix_HaltChannel", m.haltChannel) &&
-             bindSymbol(lib, "Mix_RegisterEffect", m.registerEffect) &&
-             bindSymbol(lib, "Mix_Volume", m.volume) &&
-             bindSymbol(lib, "Mix_PlayChannelTimed", m.playChannelTimed);
-  // The library stays loaded for the rest of the run.
-}
-
-// Shutting SDL's audio down after a device failed to open joins its device-watching thread, which
-// sleeps in steps of 100 ms: a machine without sound waited that long in every windowed start
-// (a third of it). The shutdown runs on a thread of its own instead, waited for by the next open
-// and when the audio module goes (before the window's SDL shutdown).
-std::thread g_closing;
-
-void quitAudioInBackground() {
-  g_closing = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
-}
-
-bool mixerLoaded() {
-  static std::once_flag once;
-  std::call_once(once, loadMixer);
-  return g_mix.loaded;
+// SDL_mixer's functions (bound on first use: most runs never open a device).
+const audio_platform::MixerApi& mix() {
+  return audio_platform::mixer();
 }
 
 constexpr int kCarrierFrames = 1024;
@@ -114,13 +65,13 @@ void SdlAudioBackend::renderVoice(Voice& v, int16_t* out, int frames) {
 }
 
 void SdlAudioBackend::waitForClosing() {
-  if (g_closing.joinable()) g_closing.join();
+  audio_platform::waitForAudioQuit();
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
   waitForClosing();
-  if (!mixerLoaded()) {
-    error = "SDL_mixer (libSDL2_mixer-2.0.so.0) cannot be loaded";
+  if (!mix().loaded) {
+    error = audio_platform::mixerMissing();
     return nullptr;
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -128,28 +79,28 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
     return nullptr;
   }
   // Signed 16-bit frames (the effect writes them); rate and channel count as the device likes.
-  if (g_mix.openAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+  if (mix().openAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
       0) {
     error = SDL_GetError();
-    quitAudioInBackground();
+    audio_platform::quitAudioSoon();
     return nullptr;
   }
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  if (g_mix.querySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
+  if (mix().querySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
     error = "the device does not take signed 16-bit samples";
-    g_mix.closeAudio();
-    quitAudioInBackground();
+    mix().closeAudio();
+    audio_platform::quitAudioSoon();
     return nullptr;
   }
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
   b->deviceRate_ = rate;
   b->deviceChannels_ = channels;
-  g_mix.allocateChannels(kChannels);
+  mix().allocateChannels(kChannels);
   const size_t bytes = size_t(kCarrierFrames) * size_t(channels) * sizeof(int16_t);
   b->carrierData_ = std::make_unique<uint8_t[]>(bytes);  // zeroed: silence
-  b->carrier_ = g_mix.quickLoadRaw(b->carrierData_.get(), Uint32(bytes));
+  b->carrier_ = mix().quickLoadRaw(b->carrierData_.get(), Uint32(bytes));
   if (!b->carrier_) {
     error = SDL_GetError();
     return nullptr;  // the destructor closes the device
@@ -159,9 +110,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& error) {
 
 SdlAudioBackend::~SdlAudioBackend() {
   if (deviceRate_ == 0) return;
-  g_mix.haltChannel(-1);
-  if (carrier_) g_mix.freeChunk(static_cast<Mix_Chunk*>(carrier_));
-  g_mix.closeAudio();
+  mix().haltChannel(-1);
+  if (carrier_) mix().freeChunk(static_cast<Mix_Chunk*>(carrier_));
+  mix().closeAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -183,9 +134,9 @@ VoiceId SdlAudioBackend::play(const AudioClip& clip, bool loop, float volume, fl
   v.finished.store(false);
   v.inUse = true;
   if (++v.generation == 0) v.generation = 1;
-  g_mix.registerEffect(channel, effectCallback, nullptr, &v);
-  g_mix.volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-  if (g_mix.playChannelTimed(channel, static_cast<Mix_Chunk*>(carrier_), -1, -1) < 0) {
+  mix().registerEffect(channel, effectCallback, nullptr, &v);
+  mix().volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  if (mix().playChannelTimed(channel, static_cast<Mix_Chunk*>(carrier_), -1, -1) < 0) {
     v.inUse = false;
     return VoiceId{};
   }
@@ -205,7 +156,7 @@ const SdlAudioBackend::Voice* SdlAudioBackend::find(VoiceId id) const {
 void SdlAudioBackend::halt(int channel) {
   // Halting takes the audio lock and drops the channel's effect: after it, the audio thread no
   // longer reads the voice record.
-  g_mix.haltChannel(channel);
+  mix().haltChannel(channel);
   voices_[channel].inUse = false;
 }
 
@@ -220,7 +171,7 @@ bool SdlAudioBackend::isPlaying(VoiceId id) const {
 
 void SdlAudioBackend::setVolume(VoiceId id, float volume) {
   if (find(id))
-    g_mix.volume(int(id.slot), int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mix().volume(int(id.slot), int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioBackend::setPitch(VoiceId id, float pitch) {

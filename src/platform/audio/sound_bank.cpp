@@ -10,6 +10,7 @@
 
 #include "platform/audio/clip_synth.h"
 #include "platform/audio/recipe_parser.h"
+#include "platform/core/worker_threads.h"
 
 namespace sb {
 
@@ -17,6 +18,7 @@ namespace sb {
 // outlives the thread: its destructor joins it).
 struct SoundBank::Worker {
   std::vector<std::pair<AudioClip*, SoundRecipe>> jobs;
+  size_t nextSlice = 0;  // without threads: the next job synthesizeSlice() makes
   std::atomic<bool> cancel{false};
   std::thread thread;
 };
@@ -33,6 +35,16 @@ SoundBank::~SoundBank() {
 
 void SoundBank::waitUntilReady() {
   if (worker_ && worker_->thread.joinable()) worker_->thread.join();
+  while (synthesizeSlice()) {
+  }
+}
+
+bool SoundBank::synthesizeSlice() {
+  if (!worker_ || worker_->thread.joinable() || worker_->nextSlice >= worker_->jobs.size())
+    return false;
+  auto& [clip, recipe] = worker_->jobs[worker_->nextSlice++];
+  clip->fill(synthesizeSamples(recipe));
+  return true;
 }
 
 size_t SoundBank::loadDirectory(const std::string& dir, std::vector<std::string>& errors,
@@ -86,6 +98,7 @@ size_t SoundBank::loadDirectory(const std::string& dir, std::vector<std::string>
     worker_ = std::make_unique<Worker>();
     worker_->jobs = std::move(jobs);
     Worker* w = worker_.get();
+    if (!kWorkerThreads) return added;  // made by synthesizeSlice(), a clip a frame
     w->thread = std::thread([w] {
       for (auto& [clip, recipe] : w->jobs) {
         if (w->cancel.load()) return;

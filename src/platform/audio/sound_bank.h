@@ -19,7 +19,8 @@ namespace sb {
 // When loadDirectory makes the clips' samples. Every clip's length is known at once either way.
 enum class Synthesis {
   Now,         // before loadDirectory returns
-  Background,  // on a worker thread, in name order; clips turn ready() one by one
+  Background,  // on a worker thread, in name order; clips turn ready() one by one (where the
+               // build has no threads, one clip each synthesizeSlice() call instead)
   Never,       // lengths only: the headless timeline needs nothing more
 };
 
@@ -39,6 +40,9 @@ class SoundBank {
                        Synthesis when = Synthesis::Now);
   // Waits until a background synthesis has made every clip (tests, tools).
   void waitUntilReady();
+  // Without worker threads, makes the next clip of a background synthesis; false when there was
+  // none to make. Called once a frame, so the first frame does not wait for the whole bank.
+  bool synthesizeSlice();
 
   // Parses and synthesises one recipe given as text, as if read from `fileName` ("horn.json").
   // False with the fault in `error` when it is faulty or its clip name is taken; the bank keeps

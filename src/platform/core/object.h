@@ -144,6 +144,7 @@ class Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when the world first refreshes it
   bool destroyRequested_ = false;
+  bool destroyNotified_ = false;  // its destroy notifications were delivered
   bool persistent_ = false;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

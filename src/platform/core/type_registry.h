@@ -7,8 +7,12 @@
 //
 //   void GameManager::describe(TypeBuilder<GameManager>& t) {
 //     t.field("trainSlider", &GameManager::trainSlider);
+//     t.field("mainMenuScript", &myAdManager::mainMenuScript, "MainMenu");  // Ref<Component>
 //     t.op("PauseButton", &GameManager::PauseButton);
 //   }
+//
+// A component reference is a Ref<T> of a registered type T, or a Ref<Component> with the name of
+// the type it holds, for a type the describing library cannot see.
 //
 // and carries `static constexpr const char* kTypeName = "GameManager";`.
 
@@ -167,40 +171,18 @@ class TypeBuilder {
   // A field: its kind follows from the member's C++ type; std::vector<X> makes an array of X.
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
-    FieldInfo f;
-    f.name = std::move(name);
-    if constexpr (detail::IsVector<M>::value) {
-      using Item = typename detail::IsVector<M>::Item;
-      f.array = true;
-      f.kind = detail::kindOf<Item>();
-      setComponentType<Item>(f);
-      f.set = [member](Component& c, const Value& v) {
-        auto& out = static_cast<T&>(c).*member;
-        out.clear();
-        if (const auto* list = std::get_if<ValueList>(&v))
-          for (const Value& item : list->items) out.push_back(detail::fromValue<Item>(item));
-      };
-      f.arrayType = &typeid(M);
-      f.moveArray = [member](Component& c, void* vector) {
-        static_cast<T&>(c).*member = std::move(*static_cast<M*>(vector));
-      };
-      f.get = [member](const Component& c) {
-        ValueList list;
-        for (const Item& item : static_cast<const T&>(c).*member)
-          list.items.push_back(detail::toValue(item));
-        return Value(std::move(list));
-      };
-    } else {
-      f.kind = detail::kindOf<M>();
-      setComponentType<M>(f);
-      f.set = [member](Component& c, const Value& v) {
-        static_cast<T&>(c).*member = detail::fromValue<M>(v);
-      };
-      f.get = [member](const Component& c) {
-        return detail::toValue(static_cast<const T&>(c).*member);
-      };
-    }
-    info_.fields.push_back(std::move(f));
+    static_assert(
+        !std::is_same_v<M, Ref<Component>> && !std::is_same_v<M, std::vector<Ref<Component>>>,
+        "a Ref<Component> field names its component type: field(name, member, type)");
+    return addField(std::move(name), member);
+  }
+
+  // A reference to a component of a type named by its registered name, held as Ref<Component>:
+  // for a type that the describing library cannot see (it lives in a library built on this one).
+  // Scene files and --describe treat it as a reference of that type.
+  TypeBuilder& field(std::string name, Ref<Component> T::*member, std::string typeName) {
+    addField(std::move(name), member);
+    info_.fields.back().componentType = std::move(typeName);
     return *this;
   }
 
@@ -248,9 +230,50 @@ class TypeBuilder {
 
  private:
   template <class M>
+  TypeBuilder& addField(std::string name, M T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    if constexpr (detail::IsVector<M>::value) {
+      using Item = typename detail::IsVector<M>::Item;
+      f.array = true;
+      f.kind = detail::kindOf<Item>();
+      setComponentType<Item>(f);
+      f.set = [member](Component& c, const Value& v) {
+        auto& out = static_cast<T&>(c).*member;
+        out.clear();
+        if (const auto* list = std::get_if<ValueList>(&v))
+          for (const Value& item : list->items) out.push_back(detail::fromValue<Item>(item));
+      };
+      f.arrayType = &typeid(M);
+      f.moveArray = [member](Component& c, void* vector) {
+        static_cast<T&>(c).*member = std::move(*static_cast<M*>(vector));
+      };
+      f.get = [member](const Component& c) {
+        ValueList list;
+        for (const Item& item : static_cast<const T&>(c).*member)
+          list.items.push_back(detail::toValue(item));
+        return Value(std::move(list));
+      };
+    } else {
+      f.kind = detail::kindOf<M>();
+      setComponentType<M>(f);
+      f.set = [member](Component& c, const Value& v) {
+        static_cast<T&>(c).*member = detail::fromValue<M>(v);
+      };
+      f.get = [member](const Component& c) {
+        return detail::toValue(static_cast<const T&>(c).*member);
+      };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class M>
   void setComponentType(FieldInfo& f) {
-    if constexpr (detail::IsRef<M>::value && !std::is_same_v<M, Ref<Object>> &&
-                  !std::is_same_v<M, Ref<Transform>>)
+    if constexpr (std::is_same_v<M, Ref<Component>>)
+      return;  // named by the caller (the overload that takes the type's name)
+    else if constexpr (detail::IsRef<M>::value && !std::is_same_v<M, Ref<Object>> &&
+                       !std::is_same_v<M, Ref<Transform>>)
       f.componentType = detail::IsRef<M>::Target::kTypeName;
   }
   TypeBuilder& addOp(std::string name, ArgKind arg,

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <thread>
 
 #include "platform/core/scene_loader.h"
+#include "platform/core/worker_threads.h"
 
 namespace sb {
 
@@ -19,7 +21,10 @@ constexpr int kMaxFixedSteps = 8;
 
 }  // namespace
 
-World::World(Store& store) : store_(&store) {}
+World::World(Store& store)
+    : store_(&store),
+      prefabReadAheadWorkers_(kWorkerThreads ? std::max(1u, std::thread::hardware_concurrency())
+                                             : 0) {}
 
 World::~World() {
   // Tear down in scene order so destroy notifications see a consistent world.
@@ -255,32 +260,34 @@ bool World::openUrl(const std::string& url) {
 // --- Destroying --------------------------------------------------------------------------------
 
 void World::destroyNow(Object& object) {
-  // Notifications first, depth first, while the whole subtree still exists.
-  for (auto& c : object.components_) {
-    if (c->notifiedEnabled_) {
-      c->notifiedEnabled_ = false;
-      c->onDisable();
+  if (object.destroyNotified_) return;
+  object.destroyNotified_ = true;
+  // Notifications first, depth first, while the whole subtree still exists. A notification may
+  // add components or children, so both are walked by index and as they were.
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.notifiedEnabled_) {
+      c.notifiedEnabled_ = false;
+      c.onDisable();
     }
   }
-  for (auto& c : object.components_)
-    if (c->awoken_) c->onDestroy();
-  for (Object* child : object.children_) destroyNow(*child);
+  for (size_t i = 0; i < object.components_.size(); ++i)
+    if (object.components_[i]->awoken_) object.components_[i]->onDestroy();
+  const std::vector<Object*> children = object.children_;
+  for (Object* child : children)
+    if (child->parent_ == &object) destroyNow(*child);
 }
 
 void World::finishDestroys() {
-  if (!destroyPending_) return;
-  destroyPending_ = false;
-  // Roots of destroyed subtrees get the notifications (children go with them).
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    Object& o = *objects_[i];
-    if (o.destroyRequested_ && (!o.parent_ || !o.parent_->destroyRequested_)) destroyNow(o);
-  }
-  // A notification may have requested more destroys; they are carried out now too.
-  if (destroyPending_) {
+  // Roots of destroyed subtrees get the notifications (children go with them). A notification
+  // may ask for more destroys: the pass runs again for those, and each object is told once.
+  while (destroyPending_) {
     destroyPending_ = false;
     for (size_t i = 0; i < objects_.size(); ++i) {
       Object& o = *objects_[i];
-      if (o.destroyRequested_ && (!o.parent_ || !o.parent_->destroyRequested_)) destroyNow(o);
+      const bool parentTold =
+          !o.parent_ || !o.parent_->destroyRequested_ || o.parent_->destroyNotified_;
+      if (o.destroyRequested_ && !o.destroyNotified_ && parentTold) destroyNow(o);
     }
   }
   auto dead = [](Component* c) { return c && c->object_->destroyRequested_; };
@@ -302,9 +309,9 @@ void World::finishDestroys() {
 
 // --- Scenes ------------------------------------------------------------------------------------
 
-int World::buildIndexOf(std::string_view scene) {
-  for (int i = 0; i < static_cast<int>(std::size(kBuildList)); ++i)
-    if (scene == kBuildList[i]) return i;
+int World::buildIndexOf(std::string_view scene) const {
+  for (size_t i = 0; i < buildList_.size(); ++i)
+    if (scene == buildList_[i]) return static_cast<int>(i);
   return -1;
 }
 
@@ -369,7 +376,11 @@ bool World::replaceScene(const std::string& name, const std::string* text, std::
   building_ = true;
   std::vector<Object*> roots = loader.instantiate(*desc);
   building_ = false;
-  for (Object* r : roots) r->refreshActivity(true);
+  // A root that an earlier root's wake-up moved under another object is no longer woken as a
+  // root: it took its activity from its new parent when it moved (or takes it when that parent
+  // wakes), so one moved under an inactive object stays asleep.
+  for (Object* r : roots)
+    if (!r->parent_) r->refreshActivity(true);
   for (auto& m : modules_) m.module->sceneLoaded(*this);
   return true;
 }

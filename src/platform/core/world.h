@@ -35,11 +35,6 @@
 
 namespace sb {
 
-// The build list: scene names by build index. Index 0 is the scene the game starts in.
-// "GameOver" sits at 5 so that the result screen plays the menu music.
-inline constexpr const char* kBuildList[] = {"MainMenu", "Selection", "TrainSelection",
-                                             "CutScene", "GamePlay",  "GameOver"};
-
 // Handle of an asynchronous scene load; done once the new scene has replaced the old one.
 struct AsyncLoad {
   std::string scene;
@@ -70,6 +65,11 @@ class World {
   const AudioClip* findClip(std::string_view name) const {
     return clipResolver_ ? clipResolver_(name) : nullptr;
   }
+  // Threads that parse a scene's prefab files ahead while it loads (default: one per core; none
+  // where the build has no threads).
+  // 0 parses every prefab on the loading thread: the browser build has no threads.
+  void setPrefabReadAheadWorkers(unsigned n) { prefabReadAheadWorkers_ = n; }
+  unsigned prefabReadAheadWorkers() const { return prefabReadAheadWorkers_; }
 
   // --- Time --------------------------------------------------------------------------------
   static constexpr float kFixedStep = 0.02f;
@@ -108,7 +108,12 @@ class World {
   Object* findObject(std::string_view name) const;
 
   // --- Scenes ------------------------------------------------------------------------------
-  static int buildIndexOf(std::string_view scene);
+  // The build list: scene names by build index, handed over by the game before its first scene
+  // loads. Index 0 is the scene the game starts in. Empty until set.
+  void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  // The build index of `scene`, or -1 when the build list does not name it.
+  int buildIndexOf(std::string_view scene) const;
   // Replaces the scene at the end of this frame (frame step 7). A later request in the same frame
   // wins. A scene file with faults loads nothing; the faults are logged and the scene stays.
   void loadScene(std::string_view name);
@@ -119,6 +124,7 @@ class World {
   // Loads a scene from JSON text (fixtures); `label` names it in fault messages.
   bool loadSceneText(const std::string& text, const std::string& label,
                      std::string* errors = nullptr);
+  // The build index of the loaded scene; -1 when the build list does not name it.
   int activeSceneIndex() const { return activeSceneIndex_; }
   const std::string& activeSceneName() const { return activeSceneName_; }
   uint64_t scenesLoaded() const { return scenesLoaded_; }
@@ -213,6 +219,7 @@ class World {
   Store* store_;
   std::string assetsDir_;
   std::function<const AudioClip*(std::string_view)> clipResolver_;
+  unsigned prefabReadAheadWorkers_;  // one per core unless set
 
   float timeScale_ = 1.0f;
   float deltaTime_ = 0.0f;
@@ -232,6 +239,7 @@ class World {
   std::vector<Routine> dueRoutines_;
   uint64_t nextSeq_ = 1;
 
+  std::vector<std::string> buildList_;
   std::string requestedScene_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   uint64_t asyncFrame_ = 0;

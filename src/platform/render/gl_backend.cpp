@@ -12,7 +12,7 @@
 // Passes other than the shadows' never write alpha. Faces wind clockwise (left-handed axes); back
 // faces are culled.
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -89,10 +89,10 @@ GlBackend::~GlBackend() {
 }
 
 bool GlBackend::init(std::string& error) {
-  if (epoxy_gl_version() < 33) {
+  if (gl::contextVersion() < gl::kNeededVersion) {
     error = "switchback: OpenGL 3.3 is needed, the driver offers " +
-            std::to_string(epoxy_gl_version() / 10) + "." +
-            std::to_string(epoxy_gl_version() % 10) + "; run with --headless";
+            std::to_string(gl::contextVersion() / 10) + "." +
+            std::to_string(gl::contextVersion() % 10) + "; run with --headless";
     return false;
   }
   std::string why;
@@ -140,7 +140,7 @@ bool GlBackend::init(std::string& error) {
   glBindVertexArray(0);
 
   GLint alphaBits = 0;
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT,
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, gl::kWindowColorBuffer,
                                         GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
   alphaShadows_ = alphaBits >= 8;
   glFrontFace(GL_CW);

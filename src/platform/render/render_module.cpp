@@ -384,10 +384,17 @@ void RenderModule::addShadow(const Listed& e, const glm::mat4& model, float grou
   frame_.shadows.push_back(b);
 }
 
+// The scene's meshes for this frame, in four steps: the static batches brought up to date, the
+// batches in view, the moving renderers in view, then their shadows.
 void RenderModule::gatherRenderers() {
-  RenderFrame& f = frame_;
-  const Frustum frustum(f.projection * f.view);
+  const Frustum frustum(frame_.projection * frame_.view);
+  refreshStaticBatches();
+  gatherStaticBatches(frustum);
+  gatherMovingRenderers(frustum);
+  gatherShadows(frustum);
+}
 
+void RenderModule::refreshStaticBatches() {
   // StaticMeshes listed since the last merge (created or shown at run time): merge everything
   // again, as after a scene load.
   if (groupsPending_) buildBatches();
@@ -405,10 +412,14 @@ void RenderModule::gatherRenderers() {
   }
   for (Batch& b : batches_)
     if (b.dirty) rebuildBatch(b);
-  // A batch in view draws its sections in view; a run of neighbouring ones is one draw. On a
-  // software rasteriser the geometry (vertices, then setting up and binning each triangle, even
-  // one that ends up culled) is most of a frame's CPU time, and a long track lies mostly behind
-  // the camera or beyond the far plane.
+}
+
+// A batch in view draws its sections in view; a run of neighbouring ones is one draw. On a
+// software rasteriser the geometry (vertices, then setting up and binning each triangle, even
+// one that ends up culled) is most of a frame's CPU time, and a long track lies mostly behind
+// the camera or beyond the far plane.
+void RenderModule::gatherStaticBatches(const Frustum& frustum) {
+  RenderFrame& f = frame_;
   for (const Batch& b : batches_) {
     if (!b.gpu || !frustum.intersects(b.min, b.max)) continue;
     DrawItem item;
@@ -427,10 +438,12 @@ void RenderModule::gatherRenderers() {
     if (item.indexCount > 0) f.items.push_back(item);
     f.glows.insert(f.glows.end(), b.glows.begin(), b.glows.end());
   }
+}
 
-  // Moving objects, culled one by one. Shadows fall to the lowest point of the object's group (its
-  // parent and siblings: a car's wheels, a train's wagons) so that a body's shadow lies on the
-  // road rather than under its own floor.
+// Moving objects, culled one by one. Each shadow caster's lowest point, in view or not, is noted
+// in groundScratch_ by its shadow group for gatherShadows.
+void RenderModule::gatherMovingRenderers(const Frustum& frustum) {
+  RenderFrame& f = frame_;
   groundScratch_.clear();
   const size_t firstDynamic = f.items.size();
   for (Listed& e : renderers_) {
@@ -457,8 +470,13 @@ void RenderModule::gatherRenderers() {
     if (r.emissive) f.glows.push_back(glowOf(lo, hi, r.color));
   }
   stats_.dynamicDraws = static_cast<uint32_t>(f.items.size() - firstDynamic);
-  if (groundScratch_.empty()) return;
+}
 
+// Shadows fall to the lowest point of the object's group (its parent and siblings: a car's
+// wheels, a train's wagons) so that a body's shadow lies on the road rather than under its own
+// floor.
+void RenderModule::gatherShadows(const Frustum& frustum) {
+  if (groundScratch_.empty()) return;
   // The lowest point per group is the first entry of its run after sorting.
   std::sort(groundScratch_.begin(), groundScratch_.end());
   for (Listed& e : renderers_) {

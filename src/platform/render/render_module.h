@@ -29,6 +29,7 @@
 namespace sb {
 
 class Camera;
+class Frustum;  // the six planes of the camera's view, for culling (frustum.h)
 class Object;
 class Light;
 class MeshRenderer;
@@ -127,6 +128,10 @@ class RenderModule : public Module {
   void gather(World& world);
   void gatherCamera();
   void gatherRenderers();
+  void refreshStaticBatches();
+  void gatherStaticBatches(const Frustum& frustum);
+  void gatherMovingRenderers(const Frustum& frustum);
+  void gatherShadows(const Frustum& frustum);
   void addShadow(const Listed& entry, const glm::mat4& model, float groundY);
   void drawFrame(World& world);
 

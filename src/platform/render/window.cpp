@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/core/world.h"
+#include "platform/render/window_platform.h"
 
 namespace sb {
 
@@ -14,12 +15,8 @@ constexpr const char* kNoDisplay =
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
-  // No display server named at all: say so in one line before SDL probes (and complains about)
-  // every driver it has.
-  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
-    error = kNoDisplay;
-    return nullptr;
-  }
+  error = window_platform::displayProblem();
+  if (!error.empty()) return nullptr;
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // Touch and mouse stay apart: fingers arrive as touch events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -36,9 +33,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  window_platform::requestContext();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);  // the shadow pass keeps its coverage in alpha
@@ -61,13 +56,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   }
   SDL_GLContext ctx = SDL_GL_CreateContext(w);
   if (!ctx) {
-    error = std::string("switchback: OpenGL 3.3 is not available (") + SDL_GetError() +
-            "); run with --headless";
+    error = std::string("switchback: ") + window_platform::contextName() + " is not available (" +
+            SDL_GetError() + "); run with --headless";
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  window_platform::fitWindow(w);
   std::unique_ptr<Window> win(new Window());
   win->window_ = w;
   win->context_ = ctx;
@@ -98,8 +94,14 @@ void Window::swap() {
 }
 
 void Window::setFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-    fullscreen_ = on;
+  if (on == fullscreen_) return;
+  if (on) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  // Back from fullscreen, SDL can keep the desktop's size while the window manager (or its
+  // absence) gives the window its old size: the frame would be drawn at 1280x720 into a smaller
+  // window, cropped. Asking for the windowed size again makes both agree.
+  if (!on && windowed_.x > 0) SDL_SetWindowSize(window_, windowed_.x, windowed_.y);
 }
 
 // Pointer ids for fingers: the lowest free id from 1, held until the finger lifts.
@@ -119,8 +121,6 @@ int32_t Window::pointerForFinger(int64_t finger, bool down) {
 void Window::pumpEvents(World& world) {
   InputQueue& in = world.input();
   const glm::ivec2 sz = size();
-  in.width = sz.x;
-  in.height = sz.y;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -168,6 +168,10 @@ void Window::pumpEvents(World& world) {
         break;
     }
   }
+  // Read after the events: a fullscreen change (F11) or a resize in them counts this frame.
+  const glm::ivec2 now = size();
+  in.width = now.x;
+  in.height = now.y;
 }
 
 }  // namespace sb

@@ -3,9 +3,10 @@
 //
 // Resizable, 1280×720 by default, vsync on, high-DPI aware: size() is in window pixels (what
 // pointer coordinates and the UI use), drawableSize() in framebuffer pixels. F11 toggles
-// fullscreen. pumpEvents() turns SDL's events into the world's input queue: the mouse is pointer 0,
-// touch fingers are pointers 1, 2, ... (in the order they touched down, reused when lifted); keys
-// carry SDL's key names ("Space", "Left", "H", "Escape", "F11"). Closing the window asks the
+// fullscreen (leaving it gives the window its windowed size back). pumpEvents() turns SDL's
+// events into the world's input queue (and reads the window size after them): the mouse is pointer
+// 0, touch fingers are pointers 1, 2, ... (in the order they touched down, reused when lifted);
+// keys carry SDL's key names ("Space", "Left", "H", "Escape", "F11"). Closing the window asks the
 // world to quit.
 //
 // Owns SDL's video subsystem while open. Main thread only.
@@ -57,6 +58,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool fullscreen_ = false;
+  glm::ivec2 windowed_{0, 0};     // the window's size before it went fullscreen
   std::vector<int64_t> fingers_;  // SDL finger id per pointer id - 1; -1 for a free slot
 };
 

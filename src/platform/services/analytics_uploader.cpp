@@ -12,82 +12,93 @@
 namespace sb {
 
 AnalyticsUploader::AnalyticsUploader(UploaderSettings settings, MainThreadQueue<std::string>& logs)
-    : settings_(std::move(settings)), logs_(logs) {
+    : settings_(std::move(settings)),
+      logs_(logs),
+      retryDelay_(settings_.retryMin),
+      answers_(std::make_shared<MainThreadQueue<HttpResponse>>()) {
   settings_.batchSize = std::max(1, settings_.batchSize);
-  initHttp();  // before the worker can use curl
 }
 
-AnalyticsUploader::~AnalyticsUploader() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  cancel_ = true;
-  wakeUp_.notify_all();
-  if (thread_.joinable()) thread_.join();
-}
+AnalyticsUploader::~AnalyticsUploader() = default;
 
 void AnalyticsUploader::start() {
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  if (started_) return;
+  started_ = true;
+  cursor_ = readCursor();
+  work_ = true;
+  pump();
 }
 
 void AnalyticsUploader::wake() {
-  {
-    std::lock_guard lock(mutex_);
-    work_ = true;
-  }
-  wakeUp_.notify_one();
+  work_ = true;
+  pump();
+}
+
+double AnalyticsUploader::now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // ---------------------------------------------------------------------------------------------
-// The worker
+// Posting
 
-void AnalyticsUploader::run() {
-  uint64_t cursor = readCursor();
-  double retryDelay = settings_.retryMin;
-  bool failing = false;
+void AnalyticsUploader::pump() {
+  if (!started_) return;
+  if (exchange_) {
+    std::vector<HttpResponse> answers;
+    answers_->drain(answers);
+    if (answers.empty()) return;  // still on its way
+    exchange_.reset();
+    takeAnswer(std::move(answers.front()));
+  }
+  if (!work_ || now() < retryAt_) return;
   for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stop_) return;
-      work_ = false;  // before reading, so an append from now on wakes the next wait
-    }
-    const Batch batch = readBatch(cursor);
-    if (batch.end == cursor) {
-      if (!waitForWork()) return;
-      continue;
-    }
+    work_ = false;
+    const Batch batch = readBatch(cursor_);
+    if (batch.end == cursor_) return;  // nothing new (or a line still being written)
     if (batch.events > 0) {
-      std::string error;
-      if (!post(batch, &error)) {
-        if (!failing) logs_.push("analytics: could not send events (" + error + "); will retry");
-        failing = true;
-        if (!sleepFor(retryDelay)) return;
-        retryDelay = std::min(retryDelay * 2, settings_.retryMax);
-        continue;
-      }
-      if (failing) logs_.push("analytics: the endpoint accepts events again");
-      failing = false;
-      retryDelay = settings_.retryMin;
+      post(batch);
+      return;
     }
-    if (!writeCursor(batch.end)) {
-      // Resending from the old cursor next run is better than losing events.
-      logs_.push("analytics: could not write " + settings_.cursorPath);
-    }
-    cursor = batch.end;
+    // Only damaged lines: past them without a post.
+    if (!writeCursor(batch.end)) logs_.push("analytics: could not write " + settings_.cursorPath);
+    cursor_ = batch.end;
+    work_ = true;
   }
 }
 
-bool AnalyticsUploader::waitForWork() {
-  std::unique_lock lock(mutex_);
-  wakeUp_.wait(lock, [this] { return stop_ || work_; });
-  return !stop_;
+void AnalyticsUploader::post(const Batch& batch) {
+  HttpRequest request;
+  request.url = settings_.endpoint;
+  request.post = true;
+  request.body = batch.body;
+  request.headers.push_back("Content-Type: application/json");
+  if (!settings_.gameKey.empty()) request.headers.push_back("X-Game-Key: " + settings_.gameKey);
+  request.timeoutSeconds = settings_.timeoutSeconds;
+  request.maxResponseBytes = 64 * 1024;  // the answer is not used
+  posting_ = batch.end;
+  exchange_ = std::make_unique<HttpExchange>(
+      std::move(request), [answers = answers_](HttpResponse r) { answers->push(std::move(r)); });
 }
 
-bool AnalyticsUploader::sleepFor(double seconds) {
-  std::unique_lock lock(mutex_);
-  wakeUp_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stop_; });
-  return !stop_;
+void AnalyticsUploader::takeAnswer(HttpResponse answer) {
+  work_ = true;  // more may wait beyond this batch, or this batch again
+  if (!answer.succeeded()) {
+    const std::string error =
+        answer.transferred ? "HTTP " + std::to_string(answer.status) : answer.error;
+    if (!failing_) logs_.push("analytics: could not send events (" + error + "); will retry");
+    failing_ = true;
+    retryAt_ = now() + retryDelay_;
+    retryDelay_ = std::min(retryDelay_ * 2, settings_.retryMax);
+    return;
+  }
+  if (failing_) logs_.push("analytics: the endpoint accepts events again");
+  failing_ = false;
+  retryDelay_ = settings_.retryMin;
+  if (!writeCursor(posting_)) {
+    // Resending from the old cursor next run is better than losing events.
+    logs_.push("analytics: could not write " + settings_.cursorPath);
+  }
+  cursor_ = posting_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,21 +158,6 @@ AnalyticsUploader::Batch AnalyticsUploader::readBatch(uint64_t from) {
   }
   if (batch.events > 0) batch.body = events.dump();
   return batch;
-}
-
-bool AnalyticsUploader::post(const Batch& batch, std::string* error) {
-  HttpRequest request;
-  request.url = settings_.endpoint;
-  request.post = true;
-  request.body = batch.body;
-  request.headers.push_back("Content-Type: application/json");
-  if (!settings_.gameKey.empty()) request.headers.push_back("X-Game-Key: " + settings_.gameKey);
-  request.timeoutSeconds = settings_.timeoutSeconds;
-  request.maxResponseBytes = 64 * 1024;  // the answer is not used
-  const HttpResponse response = performHttp(request, cancel_);
-  if (response.succeeded()) return true;
-  *error = response.transferred ? "HTTP " + std::to_string(response.status) : response.error;
-  return false;
 }
 
 }  // namespace sb

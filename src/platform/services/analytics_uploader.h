@@ -1,7 +1,6 @@
 #pragma once
-// AnalyticsUploader: the worker thread that posts the events kept in the events file to the
-// endpoint, in batches, and remembers in the cursor file how far the endpoint has accepted them.
-// Internal to FileAnalytics.
+// AnalyticsUploader: posts the events kept in the events file to the endpoint, in batches, and
+// remembers in the cursor file how far the endpoint has accepted them. Internal to FileAnalytics.
 //
 // The events file is append-only, one JSON object a line; the cursor file holds the byte offset
 // of the first line not yet accepted. A batch counts as accepted on a 2xx answer only; then the
@@ -11,17 +10,16 @@
 // duplicate that a crash between its 2xx and the cursor write, or an answer slower than the
 // timeout, may cause.
 //
-// Threads: the worker touches the two files, its settings and the log queue; start(), wake() and
-// the destructor are the main thread's. The destructor stops the worker (an exchange in flight
-// is abandoned within about 50 ms; its events are sent again next time) and joins it.
+// Main thread only: pump() (every frame) reads the next batch and starts its post as an
+// HttpExchange (a worker thread on the desktop, the browser's fetch on the web), and takes its
+// answer when it has come; nothing waits. The destructor abandons a post in flight (within about
+// 50 ms; its events are sent again next time).
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
+#include "platform/services/http_client.h"
 #include "platform/services/main_thread_queue.h"
 
 namespace sb {
@@ -45,10 +43,12 @@ class AnalyticsUploader {
   AnalyticsUploader(const AnalyticsUploader&) = delete;
   AnalyticsUploader& operator=(const AnalyticsUploader&) = delete;
 
-  // Starts the worker; it sends what the events file holds beyond the cursor.
+  // Starts sending what the events file holds beyond the cursor.
   void start();
-  // Tells the worker that new events were appended.
+  // Tells the uploader that new events were appended.
   void wake();
+  // Takes a post's answer when it has come and starts the next post when one is due.
+  void pump();
 
  private:
   struct Batch {
@@ -57,24 +57,25 @@ class AnalyticsUploader {
     uint64_t end = 0;  // offset just past the batch's last line
   };
 
-  void run();
   uint64_t readCursor();
   bool writeCursor(uint64_t offset);
   Batch readBatch(uint64_t from);
-  bool post(const Batch& batch, std::string* error);
-  // Waits until new events come or the uploader stops; false once stopping.
-  bool waitForWork();
-  // Waits `seconds` (new events do not cut it short); false once stopping.
-  bool sleepFor(double seconds);
+  void post(const Batch& batch);
+  void takeAnswer(HttpResponse answer);
+  static double now();
 
   UploaderSettings settings_;
   MainThreadQueue<std::string>& logs_;
-  std::mutex mutex_;
-  std::condition_variable wakeUp_;
-  bool stop_ = false;  // under mutex_
-  bool work_ = false;  // under mutex_: events appended since the worker last looked
-  std::atomic<bool> cancel_{false};
-  std::thread thread_;
+  bool started_ = false;
+  bool work_ = false;  // events may be waiting beyond the cursor
+  uint64_t cursor_ = 0;
+  uint64_t posting_ = 0;  // the end of the batch in flight
+  bool failing_ = false;
+  double retryDelay_ = 0;
+  double retryAt_ = 0;  // now() before which no post starts
+  // The answer of the post in flight, handed over by the exchange.
+  std::shared_ptr<MainThreadQueue<HttpResponse>> answers_;
+  std::unique_ptr<HttpExchange> exchange_;  // declared last: goes (and cancels) first
 };
 
 }  // namespace sb

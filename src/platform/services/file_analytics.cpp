@@ -74,10 +74,10 @@ std::string_view progressionStatusName(ProgressionStatus status) {
 FileAnalytics::FileAnalytics(FileAnalyticsOptions options)
     : options_(std::move(options)), session_(randomSession()) {}
 
-// The uploader stops and joins first (member order); then the file closes.
+// The uploader stops first (a post in flight is abandoned); then the file closes.
 FileAnalytics::~FileAnalytics() {
   uploader_.reset();
-  pump();  // the worker's last lines, on this (the main) thread
+  pump();  // the uploader's last lines
 }
 
 std::string FileAnalytics::eventsPath() const {
@@ -94,11 +94,11 @@ bool FileAnalytics::initialize() {
   UploaderSettings settings;
   const std::string error = readConfig(options_.configPath, &settings);
   if (!error.empty()) {
-    log("analytics: " + error + "; events are kept in " + eventsPath() + " only");
+    log("analytics: " + error + "; " + whereEventsAreKept() + ", not sent");
     return false;
   }
   if (settings.endpoint.empty()) {
-    log("analytics: no endpoint; events are kept in " + eventsPath());
+    log("analytics: no endpoint; " + whereEventsAreKept());
     return true;
   }
   settings.retryMin = options_.retryMin;
@@ -145,6 +145,7 @@ bool FileAnalytics::addProgression(ProgressionStatus status,
 
 void FileAnalytics::pump() {
   if (!unwritten_.empty()) writePending();
+  if (uploader_) uploader_->pump();
   workerLogs_.drain(delivering_);
   for (const std::string& line : delivering_) log(line);
 }
@@ -188,6 +189,16 @@ bool FileAnalytics::writePending() {
   unwritten_.erase(unwritten_.begin(), unwritten_.begin() + static_cast<std::ptrdiff_t>(written));
   if (written > 0 && uploader_) uploader_->wake();
   return unwritten_.empty();
+}
+
+std::string FileAnalytics::whereEventsAreKept() const {
+  std::error_code made, ec;
+  std::filesystem::create_directories(options_.saveDir, made);
+  if (!std::filesystem::is_directory(options_.saveDir, ec)) {
+    return "events cannot be kept on disk (" + options_.saveDir + " is not a folder" +
+           (made ? ": " + made.message() : "") + ")";
+  }
+  return "events are kept in " + eventsPath();
 }
 
 void FileAnalytics::log(const std::string& line) const {

@@ -8,13 +8,13 @@
 //
 // initialize() reads the configuration file (assets/config/analytics.json):
 //   {"endpoint": "", "gameKey": "", "batchSize": 50, "timeoutSeconds": 10}
-// With an http(s) endpoint, a worker posts the events in batches (a JSON array of events) and
+// With an http(s) endpoint, the uploader posts the events in batches (a JSON array of events) and
 // moves a cursor (analytics.sent) past those the endpoint accepted, so events survive an endpoint
 // that is down and a restart of the game, and none is posted twice (see AnalyticsUploader).
 // The game key is sent with each post and never written to the log.
 //
-// Main thread only, except the worker, which touches only the two files. Log lines from the worker
-// reach the log callback at pump().
+// Main thread only. pump() (every frame) moves the uploads along and hands the uploader's log
+// lines to the log callback.
 
 #include <cstdio>
 #include <functional>
@@ -52,7 +52,7 @@ class FileAnalytics final : public Analytics {
 
   // Events recorded during this run, oldest first (the scenario runner's `event` condition).
   const std::vector<ProgressionEvent>& recordedEvents() const { return recorded_; }
-  // Whether a post worker runs (an endpoint is configured and usable).
+  // Whether the uploader runs (an endpoint is configured and usable).
   bool uploading() const { return uploader_ != nullptr; }
   std::string eventsPath() const;
   std::string cursorPath() const;
@@ -65,6 +65,8 @@ class FileAnalytics final : public Analytics {
   bool openEventsFile();
   bool writePending();
   void log(const std::string& line) const;
+  // "events are kept in FILE", or why they cannot be kept on disk (the save folder is a file).
+  std::string whereEventsAreKept() const;
 
   FileAnalyticsOptions options_;
   bool initialized_ = false;

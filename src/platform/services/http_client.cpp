@@ -23,8 +23,6 @@ struct CurlApi {
   decltype(&curl_easy_setopt) easy_setopt = nullptr;
   decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
   decltype(&curl_easy_strerror) easy_strerror = nullptr;
-  decltype(&curl_easy_escape) easy_escape = nullptr;
-  decltype(&curl_free) free = nullptr;
   decltype(&curl_multi_init) multi_init = nullptr;
   decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
   decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
@@ -49,8 +47,6 @@ void loadCurl() {
              bindSymbol(lib, "curl_easy_setopt", c.easy_setopt) &&
              bindSymbol(lib, "curl_easy_getinfo", c.easy_getinfo) &&
              bindSymbol(lib, "curl_easy_strerror", c.easy_strerror) &&
-             bindSymbol(lib, "curl_easy_escape", c.easy_escape) &&
-             bindSymbol(lib, "curl_free", c.free) &&
              bindSymbol(lib, "curl_multi_init", c.multi_init) &&
              bindSymbol(lib, "curl_multi_cleanup", c.multi_cleanup) &&
              bindSymbol(lib, "curl_multi_add_handle", c.multi_add_handle) &&
@@ -181,15 +177,6 @@ HttpResponse performHttp(const HttpRequest& request, const std::atomic<bool>& ca
     response.body = std::move(sink.body);
   }
   return response;
-}
-
-std::string urlEscape(const std::string& text) {
-  if (!initHttp()) return {};
-  std::unique_ptr<CURL, EasyDeleter> easy(g_curl.easy_init());
-  char* escaped = g_curl.easy_escape(easy.get(), text.data(), static_cast<int>(text.size()));
-  std::string out = escaped ? escaped : "";
-  g_curl.free(escaped);
-  return out;
 }
 
 }  // namespace sb

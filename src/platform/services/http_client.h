@@ -1,6 +1,11 @@
 #pragma once
-// performHttp: one blocking HTTP(S) exchange through libcurl, for the services' worker threads.
-// Internal to the services; the game never calls it.
+// HTTP(S) for the services; internal to them, the game never calls it.
+//
+// performHttp: one blocking exchange through libcurl, for the desktop's worker threads.
+// HttpExchange: one exchange in the background, the same on every platform to its user: a worker
+// thread running performHttp on the desktop (http_exchange_thread.cpp), the browser's fetch in
+// the web build (http_client_fetch.cpp, which has no performHttp: the browser has no threads to
+// block).
 //
 // Only http and https (also across redirects, at most 3). Certificates and host names are
 // checked. The whole exchange is bounded by the timeout, and the answer by a size cap, so a slow
@@ -10,6 +15,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,13 +40,36 @@ struct HttpResponse {
 };
 
 // Loads and prepares libcurl, once, on first use from any thread (a concurrent caller waits for
-// it); false when it cannot be loaded. performHttp and urlEscape call it themselves.
+// it); false when it cannot be loaded. performHttp calls it itself.
 bool initHttp();
 
 // Runs the exchange on the calling thread (a worker's).
 HttpResponse performHttp(const HttpRequest& request, const std::atomic<bool>& cancel);
 
-// `text` escaped for a URL query.
+// `text` escaped for a URL query: every byte but letters, digits and "-._~" as %XX.
 std::string urlEscape(const std::string& text);
+
+// One exchange started at construction; `done` receives the answer exactly once, unless the
+// exchange is destroyed first. Where `done` runs: on the exchange's worker thread (desktop), or
+// on the main thread between frames (browser); either way it must only hand the answer over
+// (a queue), never touch the caller's state. The same rules as performHttp: http and https only,
+// the timeout bounds the whole exchange, answers above the size cap fail. Destroying it cancels a
+// running exchange (the desktop's worker is joined, within about 50 ms).
+class HttpExchange {
+ public:
+  using Done = std::function<void(HttpResponse)>;
+  HttpExchange(HttpRequest request, Done done);
+  ~HttpExchange();
+  HttpExchange(const HttpExchange&) = delete;
+  HttpExchange& operator=(const HttpExchange&) = delete;
+
+  // True once `done` has returned.
+  bool finished() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
 
 }  // namespace sb

@@ -110,11 +110,11 @@ void ServicesModule::makeRemoteConfig() {
 }
 
 void ServicesModule::logLine(std::string_view line) {
-  // The services explain their failures; the configured address stays out of the log.
+  // The services explain their failures. A web address stays out of the log (its query may
+  // carry a key); a file is the player's own and is named, so a wrong path can be seen.
   std::string text(line);
-  replaceAll(text, remoteAddress_, "<remote config>");
-  if (remoteAddress_.rfind("file://", 0) == 0)
-    replaceAll(text, std::string_view(remoteAddress_).substr(7), "<remote config>");
+  if (remoteAddress_.find("://") != std::string::npos && remoteAddress_.rfind("file://", 0) != 0)
+    replaceAll(text, remoteAddress_, "<remote config>");
   world_.log().write(text);
 }
 

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/regular_file.h"
 #include "platform/services/http_client.h"
 
 namespace sb {
@@ -83,20 +81,11 @@ std::string withQuery(const std::string& address, const std::string& query) {
 // ---------------------------------------------------------------------------------------------
 // Reading the answer
 
-// Reads a regular file of at most maxBytes into `body`; on failure, returns why.
+// Reads a regular file of at most maxBytes into `body`; on failure, returns why, naming the path.
 std::string readFile(const std::string& path, size_t maxBytes, std::string* body) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return "no such file: " + path;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return "cannot read " + path + ": " + ec.message();
-  if (size > maxBytes) return "file larger than " + std::to_string(maxBytes) + " bytes: " + path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot open " + path;
-  std::ostringstream text;
-  text << in.rdbuf();
-  *body = text.str();
-  if (body->size() > maxBytes) return "file larger than " + std::to_string(maxBytes) + " bytes";
-  return {};
+  std::string why;
+  if (readRegularFile(path, maxBytes, *body, why)) return {};
+  return "cannot read " + path + ": " + why;
 }
 
 }  // namespace
@@ -118,15 +107,12 @@ std::string parseRemoteConfig(const std::string& body,
 UrlRemoteConfig::UrlRemoteConfig(UrlRemoteConfigOptions options)
     : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
   // A web address: libcurl is loaded now, on the main thread, so that the first fetch goes out
-  // at once; the bundled file (the usual case) never needs it.
+  // at once; the bundled file (the usual case on the desktop) never needs it.
   std::string scheme;
   if (schemeOf(options_.address, &scheme) == Scheme::Http) initHttp();
 }
 
-UrlRemoteConfig::~UrlRemoteConfig() {
-  shared_->cancel = true;
-  for (Worker& w : workers_) w.thread.join();
-}
+UrlRemoteConfig::~UrlRemoteConfig() = default;  // the exchanges cancel themselves
 
 RemoteConfig::HandlerId UrlRemoteConfig::subscribe(Handler handler) {
   handlers_.emplace_back(nextHandler_, std::move(handler));
@@ -157,47 +143,47 @@ void UrlRemoteConfig::fetch(const ConfigAttributes& user, const ConfigAttributes
     // A local file (regular files only, size-capped) is read here: no network to wait on, and
     // its answer then arrives at the next pump whatever the machine's load, so a run with the
     // bundled configuration behaves the same every time.
-    shared_->outcomes.push(run(id, options_.address, std::string(), options_.timeoutSeconds,
-                               options_.maxBytes, shared_->cancel));
+    shared_->outcomes.push(readLocal(id, options_.address, options_.maxBytes));
     return;
   }
-  const std::string query = queryOf(user, app);
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  // The worker owns copies of everything it reads, and a share of the queue it writes.
-  std::thread thread([shared = shared_, done, id, address = options_.address, query,
-                      timeout = options_.timeoutSeconds, maxBytes = options_.maxBytes] {
-    shared->outcomes.push(run(id, address, query, timeout, maxBytes, shared->cancel));
-    done->store(true);
-  });
-  workers_.push_back({std::move(thread), std::move(done)});
+  HttpRequest request;
+  request.url = withQuery(options_.address, queryOf(user, app));
+  request.timeoutSeconds = options_.timeoutSeconds;
+  request.maxResponseBytes = options_.maxBytes;
+  // The exchange's answer is checked and parsed where it arrives, then queued for pump(); the
+  // callback holds a share of the queue and copies of what it reads.
+  exchanges_.push_back(std::make_unique<HttpExchange>(
+      std::move(request), [shared = shared_, id, address = options_.address](HttpResponse answer) {
+        shared->outcomes.push(outcomeOf(id, address, std::move(answer)));
+      }));
 }
 
-UrlRemoteConfig::Outcome UrlRemoteConfig::run(int fetch, const std::string& address,
-                                              const std::string& query, double timeoutSeconds,
-                                              size_t maxBytes, const std::atomic<bool>& cancel) {
+UrlRemoteConfig::Outcome UrlRemoteConfig::readLocal(int fetch, const std::string& address,
+                                                    size_t maxBytes) {
   Outcome outcome;
   outcome.fetch = fetch;
   outcome.response.address = address;
-  std::string scheme;
   std::string body;
-  std::string error;
-  if (schemeOf(address, &scheme) == Scheme::Http) {
-    HttpRequest request;
-    request.url = withQuery(address, query);
-    request.timeoutSeconds = timeoutSeconds;
-    request.maxResponseBytes = maxBytes;
-    HttpResponse answer = performHttp(request, cancel);
-    if (!answer.transferred) {
-      error = answer.error;
-    } else if (!answer.succeeded()) {
-      error = "the server answered HTTP " + std::to_string(answer.status);
-    } else {
-      body = std::move(answer.body);
-    }
-  } else {
-    error = readFile(filePath(address), maxBytes, &body);
-  }
+  std::string error = readFile(filePath(address), maxBytes, &body);
   if (error.empty()) error = parseRemoteConfig(body, &outcome.bools);
+  outcome.response.succeeded = error.empty();
+  outcome.response.error = std::move(error);
+  return outcome;
+}
+
+UrlRemoteConfig::Outcome UrlRemoteConfig::outcomeOf(int fetch, const std::string& address,
+                                                    HttpResponse answer) {
+  Outcome outcome;
+  outcome.fetch = fetch;
+  outcome.response.address = address;
+  std::string error;
+  if (!answer.transferred) {
+    error = answer.error;
+  } else if (!answer.succeeded()) {
+    error = "the server answered HTTP " + std::to_string(answer.status);
+  } else {
+    error = parseRemoteConfig(answer.body, &outcome.bools);
+  }
   outcome.response.succeeded = error.empty();
   outcome.response.error = std::move(error);
   return outcome;
@@ -209,7 +195,7 @@ bool UrlRemoteConfig::getBool(std::string_view key, bool fallback) const {
 }
 
 void UrlRemoteConfig::pump() {
-  joinFinishedWorkers();
+  dropFinishedExchanges();
   shared_->outcomes.drain(delivering_);
   for (Outcome& outcome : delivering_) {
     --inFlight_;
@@ -225,11 +211,8 @@ void UrlRemoteConfig::pump() {
   }
 }
 
-void UrlRemoteConfig::joinFinishedWorkers() {
-  for (Worker& w : workers_) {
-    if (w.done->load()) w.thread.join();
-  }
-  std::erase_if(workers_, [](const Worker& w) { return !w.thread.joinable(); });
+void UrlRemoteConfig::dropFinishedExchanges() {
+  std::erase_if(exchanges_, [](const auto& e) { return e->finished(); });
 }
 
 void UrlRemoteConfig::deliver(const FetchResponse& response) {

@@ -10,20 +10,21 @@
 // Attributes passed to fetch() travel as query parameters "user.NAME" and "app.NAME" of an
 // http(s) address; file addresses take none.
 //
-// Threads: each fetch runs on a worker thread of its own, which touches only the fetch's
-// address, a copy of its options and a result queue. Handlers, the configuration and the log are
-// the main thread's; pump() moves results across. The destructor cancels running fetches and
-// joins their threads (within about 50 ms of the cancel), so nothing outlives the service.
+// Threads: each web fetch is an HttpExchange (a worker thread of its own on the desktop, the
+// browser's fetch in the web build), whose answer goes to a result queue. Handlers, the
+// configuration and the log are the main thread's; pump() moves results across. The destructor
+// cancels running fetches (joining the desktop's workers within about 50 ms of the cancel), so
+// nothing outlives the service.
 
 #include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/services/http_client.h"
 #include "platform/services/main_thread_queue.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/service_types.h"
@@ -66,25 +67,21 @@ class UrlRemoteConfig final : public RemoteConfig {
     FetchResponse response;
     std::map<std::string, bool, std::less<>> bools;
   };
-  // What a worker shares with the service; kept alive by whichever of them ends last.
+  // What an exchange shares with the service; kept alive by whichever of them ends last.
   struct Shared {
     MainThreadQueue<Outcome> outcomes;
-    std::atomic<bool> cancel{false};
-  };
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
   };
 
-  // The worker's whole job: fetch, check, parse. Touches nothing of the service.
-  static Outcome run(int fetch, const std::string& address, const std::string& query,
-                     double timeoutSeconds, size_t maxBytes, const std::atomic<bool>& cancel);
-  void joinFinishedWorkers();
+  // A file address's whole job: read, check, parse.
+  static Outcome readLocal(int fetch, const std::string& address, size_t maxBytes);
+  // A web answer checked and parsed (on the exchange's thread: touches nothing of the service).
+  static Outcome outcomeOf(int fetch, const std::string& address, HttpResponse answer);
+  void dropFinishedExchanges();
   void deliver(const FetchResponse& response);
 
   UrlRemoteConfigOptions options_;
   std::shared_ptr<Shared> shared_;
-  std::vector<Worker> workers_;
+  std::vector<std::unique_ptr<HttpExchange>> exchanges_;
   std::vector<std::pair<HandlerId, Handler>> handlers_;
   HandlerId nextHandler_ = 1;
   int nextFetch_ = 1;

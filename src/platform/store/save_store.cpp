@@ -1,15 +1,23 @@
 #include "platform/store/save_store.h"
 
-#include <chrono>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_error.h"
+#include "platform/store/write_ahead_log.h"
 
 namespace sb {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string timestamp() {
   const std::time_t now = std::time(nullptr);
@@ -20,55 +28,223 @@ std::string timestamp() {
   return buf;
 }
 
-// Moves the damaged save (and its write-ahead log files) to a name no later run will open.
-bool moveAside(const std::filesystem::path& file, std::filesystem::path& kept) {
+// `base` + "-<time>", with "-N" added when that name is taken (damaged twice in one second).
+fs::path unusedName(const std::string& base) {
   std::error_code ec;
-  const std::string base = file.string() + ".broken-" + timestamp();
-  kept = base;
-  for (int n = 1; std::filesystem::exists(kept, ec); ++n) kept = base + "-" + std::to_string(n);
-  std::filesystem::rename(file, kept, ec);
+  const std::string stamped = base + "-" + timestamp();
+  fs::path name = stamped;
+  for (int n = 1; fs::exists(name, ec); ++n) name = stamped + "-" + std::to_string(n);
+  return name;
+}
+
+fs::path lastGoodCopy(const fs::path& file) {
+  return file.string() + ".last-good";
+}
+
+// Moves the damaged save (and its write-ahead log files) to a name no later run will open.
+bool moveAside(const fs::path& file, fs::path& kept) {
+  std::error_code ec;
+  kept = unusedName(file.string() + ".broken");
+  fs::rename(file, kept, ec);
   if (ec) return false;
   for (const char* suffix : {"-wal", "-shm"}) {
-    const std::filesystem::path side = file.string() + suffix;
-    if (std::filesystem::exists(side, ec))
-      std::filesystem::rename(side, kept.string() + suffix, ec);
+    const fs::path side = file.string() + suffix;
+    if (fs::exists(side, ec)) fs::rename(side, kept.string() + suffix, ec);
   }
   return true;
 }
 
+bool readBytes(const fs::path& file, std::string& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  bytes = text.str();
+  return true;
+}
+
+// A write-ahead log left by a run that did not close the save (a crash, a kill, a dead battery)
+// is replayed by SQLite at open up to its first broken frame, and whatever followed is deleted
+// without a word. Read before SQLite touches it: when saves would be dropped, a copy is kept
+// aside and one line says how much.
+void keepABrokenLog(const fs::path& file, const StoreLog& log) {
+  const fs::path wal = file.string() + "-wal";
+  std::string bytes;
+  std::error_code ec;
+  if (!fs::is_regular_file(wal, ec) || !readBytes(wal, bytes)) return;
+  const WalScan scan = scanWriteAheadLog(bytes);
+  if (!scan.losesSaves()) return;
+  const fs::path kept = unusedName(wal.string() + ".broken");
+  std::ofstream out(kept, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  const std::string where = scan.headerValid
+                                ? "breaks at frame " + std::to_string(scan.brokenAt) + " of " +
+                                      std::to_string(scan.frames) + " (replayed up to frame " +
+                                      std::to_string(scan.replayed) + ")"
+                                : "has a damaged header (none of its " +
+                                      std::to_string(scan.frames) + " frames can be replayed)";
+  const std::string copy =
+      out ? "kept as " + kept.filename().string()
+          : "it cannot be kept aside (" + std::string(std::strerror(errno)) + ")";
+  log("save: " + wal.string() + ": the log of the last run's saves " + where + "; " +
+      std::to_string(scan.lostCommits) + " later saves are lost from the game; " + copy);
+}
+
+// The save can be read but not written: its progress is played with, in memory.
+std::unique_ptr<Store> playWithoutSaving(const fs::path& file, const std::string& why,
+                                         const SqliteStore::WarningSink& warn,
+                                         const StoreLog& log) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    log("save: " + why + "; playing without saving");
+    return std::make_unique<MemoryStore>();
+  }
+  try {
+    auto store = SqliteStore::readWithoutSaving(file, warn);
+    log("save: " + why + "; playing with the saved progress, without saving");
+    return store;
+  } catch (const StoreError& e) {
+    // Damaged as well as unwritable: nothing can be moved aside or restored in its folder.
+    try {
+      auto copy = SqliteStore::readWithoutSaving(lastGoodCopy(file), warn);
+      if (!copy->empty()) {
+        log("save: " + std::string(e.what()) + ", and it cannot be written; playing from the " +
+            "last good copy " + lastGoodCopy(file).filename().string() + ", without saving");
+        return copy;
+      }
+    } catch (const StoreError&) {
+    }
+    log("save: " + std::string(e.what()) + ", and it cannot be written; playing without saving");
+    return std::make_unique<MemoryStore>();
+  }
+}
+
+// " of <date>" for the time the file was last written, or "" when that is unknown.
+std::string whenWritten(const fs::path& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return "";
+  std::tm tm{};
+  gmtime_r(&info.st_mtime, &tm);
+  char buf[40];
+  std::strftime(buf, sizeof buf, " of %Y-%m-%d %H:%M UTC", &tm);
+  return buf;
+}
+
+// A save of a newer version is left as it is (this version cannot know what it holds); the game
+// plays from the last good copy when this version can read it (a bit flipped in the version
+// looks just like a newer save), else from a fresh start, without saving either way.
+std::unique_ptr<Store> playANewerSave(const fs::path& file, const std::string& why,
+                                      const SqliteStore::WarningSink& warn, const StoreLog& log) {
+  try {
+    auto copy = SqliteStore::readWithoutSaving(lastGoodCopy(file), warn);
+    if (!copy->empty()) {
+      log("save: " + why + "; playing from the last good copy " +
+          lastGoodCopy(file).filename().string() + whenWritten(lastGoodCopy(file)) +
+          ", without saving");
+      return copy;
+    }
+  } catch (const StoreError&) {
+  }
+  log("save: " + why + "; playing without saving");
+  return std::make_unique<MemoryStore>();
+}
+
+// Puts the last good copy in the damaged save's place and opens it; null when there is no copy
+// or it fails the checks too (then it is taken out again, the copy itself left as it is).
+std::unique_ptr<SqliteStore> restoreLastGood(const fs::path& file,
+                                             const SqliteStore::WarningSink& warn) {
+  std::error_code ec;
+  const fs::path copy = lastGoodCopy(file);
+  if (!fs::is_regular_file(copy, ec)) return nullptr;
+  fs::copy_file(copy, file, fs::copy_options::overwrite_existing, ec);
+  if (ec) return nullptr;
+  try {
+    auto store = std::make_unique<SqliteStore>(file, warn);
+    if (!store->empty()) return store;
+  } catch (const StoreError&) {
+  }
+  fs::remove(file, ec);
+  return nullptr;
+}
+
+// A damaged save is kept aside, never written over; the game goes on from the last good copy
+// when there is one, else from a fresh save, and says which.
+std::unique_ptr<Store> recoverDamaged(const fs::path& file, const std::string& why,
+                                      const SqliteStore::WarningSink& warn, const StoreLog& log) {
+  fs::path kept;
+  if (!moveAside(file, kept)) return playWithoutSaving(file, why, warn, log);
+  const std::string keptAs = "; kept as " + kept.filename().string();
+  if (auto restored = restoreLastGood(file, warn)) {
+    log("save: " + why + keptAs + ", starting from the last good copy " +
+        lastGoodCopy(file).filename().string() + whenWritten(lastGoodCopy(file)));
+    return restored;
+  }
+  try {
+    auto fresh = std::make_unique<SqliteStore>(file, warn);
+    log("save: " + why + keptAs + ", starting fresh (there is no good copy to start from)");
+    return fresh;
+  } catch (const StoreError& e) {
+    if (e.kind() == StoreError::Kind::InUse) throw;
+    log("save: " + why + keptAs + "; " + e.what() + ", playing without saving");
+    return std::make_unique<MemoryStore>();
+  }
+}
+
+// Rows the game cannot have written are not written over: the file as it was found is kept
+// aside first, then they are taken out of the save.
+void keepUnusableRows(SqliteStore& store, const StoreLog& log) {
+  const fs::path kept = unusedName(store.file().string() + ".broken");
+  const std::string count = std::to_string(store.unusableRows());
+  std::string error;
+  if (!store.copyTo(kept, error)) {
+    log("save: " + store.file().string() + ": " + count +
+        " unusable settings stay in the file (it cannot be copied aside: " + error + ")");
+    return;
+  }
+  if (!store.dropUnusableRows(error)) {
+    log("save: " + store.file().string() + ": cannot take out the unusable settings (" + error +
+        "); the file as found is kept as " + kept.filename().string());
+    return;
+  }
+  log("save: " + store.file().string() + ": " + count +
+      " unusable settings taken out of the save; the file as found is kept as " +
+      kept.filename().string());
+}
+
+// After a clean open, the save as it is becomes the copy a later damaged save starts from.
+void refreshLastGood(SqliteStore& store, const StoreLog& log) {
+  if (store.empty()) return;
+  std::string error;
+  if (!store.copyTo(lastGoodCopy(store.file()), error)) {
+    log("save: " + store.file().string() + ": cannot refresh the last good copy (" + error + ")");
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<Store> openSaveStore(const std::filesystem::path& dir, const StoreLog& log) {
-  const std::filesystem::path file = dir / SqliteStore::kFileName;
+std::unique_ptr<Store> openSaveStore(const fs::path& dir, const StoreLog& log) {
+  const fs::path file = dir / SqliteStore::kFileName;
   SqliteStore::WarningSink warn = [log](const std::string& line) { log("save: " + line); };
+  keepABrokenLog(file, log);
   try {
-    return std::make_unique<SqliteStore>(file, warn);
+    auto store = std::make_unique<SqliteStore>(file, warn);
+    if (store->unusableRows() > 0) keepUnusableRows(*store, log);
+    refreshLastGood(*store, log);
+    return store;
   } catch (const StoreError& e) {
     switch (e.kind()) {
       case StoreError::Kind::InUse:
         throw;
       case StoreError::Kind::Newer:
+        return playANewerSave(file, e.what(), warn, log);
       case StoreError::Kind::Unwritable:
-        log(std::string("save: ") + e.what() + "; playing without saving");
-        return std::make_unique<MemoryStore>();
+        return playWithoutSaving(file, e.what(), warn, log);
       case StoreError::Kind::Damaged:
-        break;
+        return recoverDamaged(file, e.what(), warn, log);
     }
-    std::filesystem::path kept;
-    if (!moveAside(file, kept)) {
-      log(std::string("save: ") + e.what() + "; it cannot be moved aside, playing without saving");
-      return std::make_unique<MemoryStore>();
-    }
-    log(std::string("save: ") + e.what() + "; kept as " + kept.filename().string() +
-        ", starting fresh");
   }
-  try {
-    return std::make_unique<SqliteStore>(file, warn);
-  } catch (const StoreError& e) {
-    if (e.kind() == StoreError::Kind::InUse) throw;
-    log(std::string("save: ") + e.what() + "; playing without saving");
-    return std::make_unique<MemoryStore>();
-  }
+  return std::make_unique<MemoryStore>();
 }
 
 }  // namespace sb

@@ -46,6 +46,11 @@ class SettingsMap {
     }
   }
   bool hasChanges() const { return !changed_.empty(); }
+  // Calls visit(key, value) for every key held, in no particular order.
+  template <typename Visit>
+  void forEach(Visit&& visit) const {
+    for (const Map::value_type& entry : map_) visit(entry.first, entry.second.value);
+  }
   // Forgets the changes: they are on disk now.
   void markSaved();
 

@@ -1,31 +1,55 @@
 #include "platform/store/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <system_error>
 
 #include "platform/store/store_error.h"
+#include "platform/store/write_ahead_log.h"
 
 // The file: one table, settings(key, value), WITHOUT ROWID. `value` has no declared type, so
 // SQLite keeps each value exactly as written (an integer stays an integer, the text "12" stays
 // text) and the row's own type tells integer keys from string keys. The header's application id
 // marks the file as ours and user_version numbers the format, so a foreign database or a file from
 // a newer game is refused rather than changed.
+//
+// Format 2 adds the seal: one more row, whose key is the binary data "seal" (every setting's name
+// is text, so none can meet it), holding the sum of a hash of every setting. Each commit rewrites
+// it in the same transaction; a file whose settings no longer add up to it was changed on disk.
+// A format 1 file (no seal) is read row by row and sealed at its first open.
 
 namespace sb {
 
 namespace {
 
 constexpr int32_t kApplicationId = 0x5377426B;  // "SwBk"
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
+constexpr int kFirstSealedFormat = 2;
+constexpr char kSealKey[] = "seal";
 
 const char* const kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+// The same as SQLite keeps it in sqlite_master (without the IF NOT EXISTS).
+const char* const kStoredSchema =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 const char* const kUpsert =
     "INSERT INTO settings(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+const char* const kUpsertSeal =
+    "INSERT INTO settings(key, value) VALUES(CAST('seal' AS BLOB), ?1) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+const char* const kDeleteUnusable =
+    "DELETE FROM settings WHERE NOT ((typeof(key) = 'text' AND (typeof(value) = 'text' OR "
+    "(typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647))) OR "
+    "(typeof(key) = 'blob' AND key = CAST('seal' AS BLOB)))";
 
 std::string describeType(int type) {
   switch (type) {
@@ -45,27 +69,129 @@ std::string_view columnText(sqlite3_stmt* stmt, int column) {
   return {text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column))};
 }
 
+std::string_view columnBlob(sqlite3_stmt* stmt, int column) {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+  return {data ? data : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column))};
+}
+
 bool fitsInt32(sqlite3_int64 v) {
   return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// 64-bit FNV-1a, continued from `h`: the same on every machine and in every build, as a seal
+// written by one and checked by another must be.
+constexpr uint64_t kFnvBasis = 0xcbf29ce484222325ull;
+uint64_t fnv1a(std::string_view bytes, uint64_t h) {
+  for (const char c : bytes) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+uint64_t fnv1a(uint64_t word, uint64_t h) {
+  for (int byte = 0; byte < 8; ++byte) {
+    h ^= (word >> (8 * byte)) & 0xff;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+// One setting's share of the seal: its name, its type and its value, well mixed, so that a sum
+// over all of them changes when any one changes.
+uint64_t settingHash(std::string_view key, const SettingValue& value) {
+  uint64_t h = fnv1a(key, fnv1a(key.size() * 2 + (value.isString ? 1 : 0), kFnvBasis));
+  h = value.isString ? fnv1a(value.text, h) : fnv1a(static_cast<uint32_t>(value.number), h);
+  h ^= h >> 33;  // the finaliser of splitmix64
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+int64_t sealOf(const SettingsMap& map) {
+  uint64_t sum = 0;
+  map.forEach([&sum](const std::string& key, const SettingValue& value) {
+    sum += settingHash(key, value);
+  });
+  return static_cast<int64_t>(sum);
+}
+
+StoreError::Kind kindOf(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+      return StoreError::Kind::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return StoreError::Kind::InUse;
+    default:  // cannot open beside it, read-only, full, I/O: what the file holds is still unknown
+      return StoreError::Kind::Unwritable;
+  }
+}
+
+// The whole of a file, or "" when it does not exist; false when it exists and cannot be read.
+bool readWhole(const std::filesystem::path& file, std::string& bytes, std::string& error) {
+  bytes.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    error = "cannot read " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  bytes = text.str();
+  return true;
+}
+
+// Puts the file's bytes on the disk before it is renamed into place.
+bool syncFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fdatasync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 }  // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, WarningSink warn)
     : warn_(std::move(warn)) {
-  std::error_code ec;
-  // Absolute, so the name can never be read as a "file:" URI or depend on a later chdir.
-  file_ = std::filesystem::absolute(file, ec);
-  if (ec) file_ = file;
+  setFile(file);
   try {
     openConnection();
-    checkOwnership();
+    checkFile(db_);
+    loadRows(db_);
     prepareForUse();
-    loadRows();
   } catch (...) {
     close();
     throw;
   }
+}
+
+SqliteStore::SqliteStore(Unsaved, const std::filesystem::path& file, WarningSink warn)
+    : warn_(std::move(warn)) {
+  setFile(file);
+  sqlite3* image = nullptr;
+  try {
+    openImage(image);
+    if (image) {
+      checkFile(image);
+      loadRows(image);
+    }
+  } catch (...) {
+    sqlite3_close(image);
+    throw;
+  }
+  sqlite3_close(image);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::readWithoutSaving(const std::filesystem::path& file,
+                                                            WarningSink warn) {
+  return std::unique_ptr<SqliteStore>(new SqliteStore(Unsaved{}, file, std::move(warn)));
 }
 
 SqliteStore::~SqliteStore() {
@@ -81,8 +207,17 @@ SqliteStore::~SqliteStore() {
 void SqliteStore::close() {
   sqlite3_finalize(upsert_);
   upsert_ = nullptr;
+  sqlite3_finalize(seal_);
+  seal_ = nullptr;
   sqlite3_close(db_);
   db_ = nullptr;
+}
+
+void SqliteStore::setFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  // Absolute, so the name can never be read as a "file:" URI or depend on a later chdir.
+  file_ = std::filesystem::absolute(file, ec);
+  if (ec) file_ = file;
 }
 
 void SqliteStore::warn(const std::string& message) const {
@@ -102,6 +237,17 @@ void SqliteStore::fail(StoreError::Kind kind, const std::string& what) const {
   throw StoreError(kind, file_.string() + ": " + what);
 }
 
+void SqliteStore::failQuery(sqlite3* db, int rc, const std::string& doing) const {
+  const StoreError::Kind kind = kindOf(rc);
+  if (kind == StoreError::Kind::InUse)
+    fail(kind, "in use by another running copy of the game (choose another --save-dir)");
+  if ((rc & 0xff) == SQLITE_NOTADB)
+    fail(kind, "not a settings file (it is not an SQLite database)");
+  if (kind == StoreError::Kind::Unwritable)
+    fail(kind, std::string("cannot be written (") + sqlite3_errmsg(db) + ")");
+  fail(kind, "cannot " + doing + ": " + sqlite3_errmsg(db));
+}
+
 void SqliteStore::openConnection() {
   std::error_code ec;
   const std::filesystem::path dir = file_.parent_path();
@@ -112,11 +258,19 @@ void SqliteStore::openConnection() {
   if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec)) {
     fail(StoreError::Kind::Damaged, "is not a regular file");
   }
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (vfs && file_.string().size() >= static_cast<size_t>(vfs->mxPathname)) {
+    fail("cannot be opened: its path is " + std::to_string(file_.string().size()) +
+         " bytes long, and SQLite opens paths of up to " + std::to_string(vfs->mxPathname - 1) +
+         " (choose a save folder with a shorter path)");
+  }
   // No SQLITE_OPEN_URI: the path is a plain file name whatever characters it holds.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
   if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     fail(std::string("cannot open: ") + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
   }
+  // SQLite opens a file it may not write read-only without a word.
+  if (sqlite3_db_readonly(db_, "main") == 1) fail("cannot be written (a read-only file)");
   // Hold the file's lock from the first access until close (see the header).
   if (sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) !=
       SQLITE_OK) {
@@ -124,22 +278,45 @@ void SqliteStore::openConnection() {
   }
 }
 
+// The file as a database in memory: its bytes with the pages of a write-ahead log left beside
+// it put in place, as replay would. `db` stays null when there is no file (or it is empty).
+void SqliteStore::openImage(sqlite3*& db) {
+  std::error_code ec;
+  if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec))
+    fail(StoreError::Kind::Damaged, "is not a regular file");
+  std::string image, log, error;
+  if (!readWhole(file_, image, error)) fail(error);
+  if (!readWhole(file_.string() + "-wal", log, error)) fail(error);
+  applyWriteAheadLog(log, scanWriteAheadLog(log), image);
+  if (image.empty()) return;
+  // A database in memory keeps no write-ahead log: the header says "rollback journal" instead.
+  if (image.size() >= 20 && image[18] == 2 && image[19] == 2) image[18] = image[19] = 1;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    fail("cannot read: out of memory");
+  auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+  if (!bytes) fail("cannot read: out of memory");
+  std::memcpy(bytes, image.data(), image.size());
+  const auto size = static_cast<sqlite3_int64>(image.size());
+  const int rc = sqlite3_deserialize(db, "main", bytes, size, size,
+                                     SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+  if (rc != SQLITE_OK) failQuery(db, rc, "read");
+}
+
+void SqliteStore::checkFile(sqlite3* db) {
+  checkOwnership(db);
+  if (format_ > 0) checkIntegrity(db);
+}
+
 // Reads the header fields and the schema size, failing with a message that says what is wrong.
-void SqliteStore::checkOwnership() {
-  auto readInt = [this](const char* sql) -> sqlite3_int64 {
+void SqliteStore::checkOwnership(sqlite3* db) {
+  auto readInt = [this, db](const char* sql) -> sqlite3_int64 {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     const sqlite3_int64 value = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
     sqlite3_finalize(stmt);
-    if (rc == SQLITE_ROW) return value;
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-      fail(StoreError::Kind::InUse,
-           "in use by another running copy of the game (choose another --save-dir)");
-    }
-    if (rc == SQLITE_NOTADB)
-      fail(StoreError::Kind::Damaged, "not a settings file (it is not an SQLite database)");
-    fail(StoreError::Kind::Damaged, std::string("cannot read: ") + sqlite3_errmsg(db_));
+    if (rc != SQLITE_ROW) failQuery(db, rc, "read");
+    return value;
   };
   const auto appId = readInt("PRAGMA application_id");
   const auto version = readInt("PRAGMA user_version");
@@ -154,53 +331,156 @@ void SqliteStore::checkOwnership() {
                                       std::to_string(version) + ", this one reads up to " +
                                       std::to_string(kFormatVersion) + ")");
   }
+  format_ = fresh ? 0 : std::max(1, static_cast<int>(version));
 }
 
-// Switches to the write-ahead log, takes the exclusive lock and makes sure the table exists.
-void SqliteStore::prepareForUse() {
-  auto exec = [this](const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return;
-    std::string what = message ? message : sqlite3_errmsg(db_);
-    sqlite3_free(message);
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    fail("cannot prepare: " + what);
-  };
-  exec("PRAGMA journal_mode = WAL");
-  exec("PRAGMA synchronous = FULL");
-  exec("BEGIN EXCLUSIVE");
-  exec(kCreateTable);
-  exec("PRAGMA application_id = " + std::to_string(kApplicationId));
-  exec("PRAGMA user_version = " + std::to_string(kFormatVersion));
-  exec("COMMIT");
-  if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) !=
-      SQLITE_OK) {
-    fail(std::string("cannot prepare: ") + sqlite3_errmsg(db_));
-  }
-}
-
-// Rows it cannot use are reported and left on disk: only keys the game writes are ever rewritten.
-void SqliteStore::loadRows() {
+// SQLite's own check of every page, then the one table the game writes, exactly as it made it.
+void SqliteStore::checkIntegrity(sqlite3* db) {
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  const std::string verdict = rc == SQLITE_ROW ? std::string(columnText(stmt, 0)) : "";
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_ROW) failQuery(db, rc, "check");
+  if (verdict != "ok")
+    fail(StoreError::Kind::Damaged, "damaged (SQLite's integrity check: " + verdict + ")");
+
+  rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
+  int tables = 0;
+  bool expected = true;
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    ++tables;
+    expected = expected && columnText(stmt, 0) == "table" && columnText(stmt, 1) == "settings" &&
+               columnText(stmt, 2) == kStoredSchema;
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) failQuery(db, rc, "check");
+  if (tables != 1 || !expected)
+    fail(StoreError::Kind::Damaged, "damaged (its table is not the one the game writes)");
+}
+
+// Rows it cannot use are reported and skipped. The seal, when the format has one, must match.
+void SqliteStore::loadRows(sqlite3* db) {
+  if (format_ == 0) return;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const int keyType = sqlite3_column_type(stmt, 0);
     const std::string_view key = columnText(stmt, 0);
     const int type = sqlite3_column_type(stmt, 1);
-    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
+    rc = SQLITE_OK;
+    if (keyType == SQLITE_BLOB && columnBlob(stmt, 0) == kSealKey && type == SQLITE_INTEGER) {
+      sealFound_ = true;
+      storedSeal_ = sqlite3_column_int64(stmt, 1);
+      continue;
+    }
+    empty_ = false;
+    if (keyType != SQLITE_TEXT) {
       warn("ignoring a setting whose name is not text");
+      ++unusableRows_;
     } else if (type == SQLITE_TEXT) {
       map_.loadString(key, columnText(stmt, 1));
     } else if (type == SQLITE_INTEGER && fitsInt32(sqlite3_column_int64(stmt, 1))) {
       map_.loadInt(key, static_cast<int32_t>(sqlite3_column_int64(stmt, 1)));
     } else {
       warn("ignoring setting \"" + std::string(key) + "\": it holds " + describeType(type));
+      ++unusableRows_;
     }
-    rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE)
+  if (rc != SQLITE_DONE) failQuery(db, rc, "read the settings");
+  if (format_ < kFirstSealedFormat) return;
+  if (!sealFound_) fail(StoreError::Kind::Damaged, "damaged (the seal of its settings is gone)");
+  if (storedSeal_ != sealOf(map_))
     fail(StoreError::Kind::Damaged,
-         std::string("cannot read the settings: ") + sqlite3_errmsg(db_));
+         "damaged (its settings do not match their seal: a value changed on disk)");
+}
+
+bool SqliteStore::execute(const char* sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message ? message : sqlite3_errmsg(db_);
+  sqlite3_free(message);
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
+// Switches to the write-ahead log, takes the exclusive lock and makes sure the table exists and
+// the file is of this format, sealed. A file that cannot take this write cannot be written.
+void SqliteStore::prepareForUse() {
+  std::string error;
+  const std::string header = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                             "; PRAGMA user_version = " + std::to_string(kFormatVersion);
+  bool ok = execute("PRAGMA journal_mode = WAL", error) &&
+            execute("PRAGMA synchronous = FULL", error) && execute("BEGIN EXCLUSIVE", error) &&
+            execute(kCreateTable, error) && execute(header.c_str(), error);
+  if (ok) {
+    ok = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_prepare_v3(db_, kUpsertSeal, -1, SQLITE_PREPARE_PERSISTENT, &seal_, nullptr) ==
+             SQLITE_OK &&
+         (format_ >= kFirstSealedFormat || writeSeal());
+    if (!ok) error = sqlite3_errmsg(db_);
+  }
+  if (ok) ok = execute("COMMIT", error);
+  if (!ok) {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    fail("cannot be written (" + error + ")");
+  }
+}
+
+bool SqliteStore::writeSeal() {
+  sqlite3_bind_int64(seal_, 1, sealOf(map_));
+  const bool ok = sqlite3_step(seal_) == SQLITE_DONE;
+  sqlite3_reset(seal_);
+  return ok;
+}
+
+bool SqliteStore::dropUnusableRows(std::string& error) {
+  if (!db_) {
+    error = "the save cannot be written";
+    return false;
+  }
+  if (!execute(kDeleteUnusable, error)) return false;
+  unusableRows_ = 0;
+  return true;
+}
+
+bool SqliteStore::copyTo(const std::filesystem::path& copy, std::string& error) {
+  if (!db_) {
+    error = "the save is not open for writing";
+    return false;
+  }
+  const std::filesystem::path partial = copy.string() + ".partial";
+  std::error_code ec;
+  std::filesystem::remove(partial, ec);
+  sqlite3* out = nullptr;
+  int rc =
+      sqlite3_open_v2(partial.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // The copy is written once and synced once, below: no journal, no syncs of SQLite's own.
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(out, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr,
+                      nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(out, "main", db_, "main");
+    if (backup) sqlite3_backup_step(backup, -1);
+    rc = backup ? sqlite3_backup_finish(backup) : sqlite3_errcode(out);
+  }
+  if (rc != SQLITE_OK) error = out ? sqlite3_errmsg(out) : "out of memory";
+  if (sqlite3_close(out) != SQLITE_OK && rc == SQLITE_OK) {
+    rc = SQLITE_ERROR;
+    error = "cannot close the copy";
+  }
+  if (rc == SQLITE_OK && !syncFile(partial)) {
+    rc = SQLITE_IOERR;
+    error = std::string("cannot sync the copy: ") + std::strerror(errno);
+  }
+  if (rc == SQLITE_OK) std::filesystem::rename(partial, copy, ec);
+  if (rc == SQLITE_OK && ec) error = ec.message();
+  if (rc == SQLITE_OK && !ec) return true;
+  std::filesystem::remove(partial, ec);
+  return false;
 }
 
 bool SqliteStore::writeChanges(std::string& error) {
@@ -219,6 +499,7 @@ bool SqliteStore::writeChanges(std::string& error) {
       return ok;
     });
   }
+  if (ok) ok = writeSeal();
   if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!ok) {
     error = sqlite3_errmsg(db_);
@@ -229,7 +510,11 @@ bool SqliteStore::writeChanges(std::string& error) {
 }
 
 void SqliteStore::commit() {
-  if (!db_ || !map_.hasChanges()) return;
+  if (!map_.hasChanges()) return;
+  if (!db_) {
+    map_.markSaved();  // a save that cannot be written: the changes live in memory only
+    return;
+  }
   std::string error;
   if (!writeChanges(error)) {
     if (failedCommits_++ == 0) {
@@ -243,6 +528,8 @@ void SqliteStore::commit() {
   }
   failedCommits_ = 0;
   map_.markSaved();
+  empty_ = false;
+  notifyCommitted();
 }
 
 }  // namespace sb

@@ -7,16 +7,26 @@
 // locked for as long as the store is open: a second copy of the game on the same save directory
 // is refused at open instead of silently overwriting the first one's progress.
 //
-// Failures: opening throws StoreError with a message naming the file (not a settings file, written
-// by a newer version, in use, cannot be created); the file is left as it was. Once open, the store
-// never fails towards the game: a commit that cannot write keeps the changes in memory, reports a
-// warning and tries again at the next commit. Rows it cannot read (a value that is neither a 32-bit
-// integer nor text) are reported and left untouched on disk. Main thread only.
+// Opening checks the file before anything is read from it: it must be ours (application id,
+// format), pass SQLite's integrity check, hold exactly the settings table, and its settings must
+// match the seal written with them (a sum over every setting, rewritten in each commit's
+// transaction), so that a value changed on disk by a flipped bit is found, not played with.
+//
+// Failures: opening throws StoreError with a message naming the file and its kind (damaged,
+// newer, in use, cannot be written); the file is left as it was. A file that can be read but not
+// written (read-only, in a read-only folder, on a full disk) is opened by readWithoutSaving()
+// instead. Once open, the store never fails towards the game: a commit that cannot write keeps
+// the changes in memory, reports a warning and tries again at the next commit. Rows that pass the
+// checks but cannot be what the game wrote (a name that is not text, a value that is neither a
+// 32-bit integer nor text) are reported and skipped; dropUnusableRows() takes them out once the
+// caller has kept the file as found. Main thread only.
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/settings_map.h"
 #include "platform/store/store.h"
@@ -35,8 +45,14 @@ class SqliteStore final : public Store {
   // The settings file's name inside a save directory.
   static constexpr const char* kFileName = "save.db";
 
-  // Opens `file`, creating it and its directories when missing. Throws StoreError.
+  // Opens `file` for reading and writing, creating it and its directories when missing. Throws
+  // StoreError.
   explicit SqliteStore(const std::filesystem::path& file, WarningSink warn = {});
+  // Reads `file`, and a write-ahead log left beside it, from copies in memory, writing nothing:
+  // for a save that cannot be written. The store keeps later writes in memory only. Throws
+  // StoreError (Damaged, Newer) when the file fails the same checks as at open.
+  static std::unique_ptr<SqliteStore> readWithoutSaving(const std::filesystem::path& file,
+                                                        WarningSink warn = {});
   // Commits what is left, then closes the file.
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
@@ -52,16 +68,37 @@ class SqliteStore final : public Store {
   void commit() override;
 
   const std::filesystem::path& file() const { return file_; }
+  // False for a store from readWithoutSaving().
+  bool saving() const { return db_ != nullptr; }
+  // True when the file held no settings yet (a fresh install).
+  bool empty() const { return empty_; }
+  // How many rows were reported and skipped at open.
+  size_t unusableRows() const { return unusableRows_; }
+  // Deletes the skipped rows from the file; false with the reason.
+  bool dropUnusableRows(std::string& error);
+  // Writes a copy of the save as it is on disk to `copy`, through a file beside it that is then
+  // renamed over it (SQLite's backup interface); false with the reason.
+  bool copyTo(const std::filesystem::path& copy, std::string& error);
 
  private:
+  struct Unsaved {};
+  SqliteStore(Unsaved, const std::filesystem::path& file, WarningSink warn);
+
+  void setFile(const std::filesystem::path& file);
   void openConnection();
-  void checkOwnership();
+  void openImage(sqlite3*& db);
+  void checkFile(sqlite3* db);
+  void checkOwnership(sqlite3* db);
+  void checkIntegrity(sqlite3* db);
+  void loadRows(sqlite3* db);
   void prepareForUse();
-  void loadRows();
   bool writeChanges(std::string& error);
+  bool writeSeal();
+  bool execute(const char* sql, std::string& error);
   void warn(const std::string& message) const;
   [[noreturn]] void fail(const std::string& what) const;
   [[noreturn]] void fail(StoreError::Kind kind, const std::string& what) const;
+  [[noreturn]] void failQuery(sqlite3* db, int rc, const std::string& doing) const;
   void close();
 
   std::filesystem::path file_;
@@ -69,7 +106,13 @@ class SqliteStore final : public Store {
   SettingsMap map_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;  // owned; finalised by close()
-  int failedCommits_ = 0;           // in a row; reported on the first and on recovery
+  sqlite3_stmt* seal_ = nullptr;    // owned; finalised by close()
+  int format_ = 0;                  // of the file as found (0: fresh)
+  bool empty_ = true;
+  bool sealFound_ = false;
+  int64_t storedSeal_ = 0;
+  size_t unusableRows_ = 0;
+  int failedCommits_ = 0;  // in a row; reported on the first and on recovery
 };
 
 }  // namespace sb

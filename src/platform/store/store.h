@@ -9,8 +9,10 @@
 // (the null twin, nothing on disk).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace sb {
 
@@ -31,6 +33,19 @@ class Store {
   // Writes everything changed since the last commit in one transaction. Called by the engine at
   // the end of every frame and at an orderly exit; cheap when nothing changed.
   virtual void commit() = 0;
+
+  // Called after each commit that put changes on disk (a store that keeps nothing on disk never
+  // calls it): the place for a file system that must be told, e.g. the browser's, to sync.
+  using CommitListener = std::function<void()>;
+  void setCommitListener(CommitListener listener) { commitListener_ = std::move(listener); }
+
+ protected:
+  void notifyCommitted() const {
+    if (commitListener_) commitListener_();
+  }
+
+ private:
+  CommitListener commitListener_;
 };
 
 }  // namespace sb

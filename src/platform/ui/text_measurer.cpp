@@ -1,39 +1,19 @@
-// TextMeasurer: SDL_ttf for the sizes, fontconfig to find the face. The only UI file that sees
-// either library.
+// TextMeasurer: SDL_ttf for the sizes, findSystemFonts (font_search.h) for the face. The only UI
+// file that sees SDL_ttf.
 #include "platform/ui/text_measurer.h"
 
 #include <SDL2/SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/ui/font_search.h"
 
 namespace sb {
 
 namespace {
-
-// fontconfig's best file for `pattern` ("DejaVu Sans:bold") in `config`, "" when none.
-std::string matchFont(FcConfig* config, const char* pattern) {
-  if (!config) return {};
-  std::string path;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-  if (!pat) return {};
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pat, &result);
-  if (match) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-      path = reinterpret_cast<const char*>(file);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pat);
-  return path;
-}
 
 bool isFile(const std::string& path) {
   std::error_code ec;
@@ -89,12 +69,9 @@ void TextMeasurer::findFonts(const std::string& fontOverride) {
     note(std::string("ui: font from ") + how + " not found: \"" + chosen +
          "\"; looking for DejaVu Sans instead");
   }
-  // A configuration of our own, released at once: nothing of fontconfig stays alive.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  regularPath_ = matchFont(config, "DejaVu Sans");
-  if (!isFile(regularPath_)) regularPath_ = matchFont(config, "sans-serif");
-  if (isFile(regularPath_)) boldPath_ = matchFont(config, "DejaVu Sans:bold");
-  if (config) FcConfigDestroy(config);
+  FontFiles found = findSystemFonts();
+  regularPath_ = std::move(found.regular);
+  boldPath_ = std::move(found.bold);
   if (!isFile(regularPath_)) {
     regularPath_.clear();
     return;

@@ -1,10 +1,10 @@
-// UIModule. Sections: set-up · input · pointers · keys · overlays · draw list · queries ·
-// pointer path · registration.
+// UIModule. Sections: set-up · input · pointers · keys · overlays · draw list · what is on
+// screen · registration.
 #include "platform/ui/ui_module.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cmath>
 
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -21,6 +21,33 @@ namespace sb {
 
 namespace {
 
+// Where a slider's handle runs, along the slider's axis in window px: the handle stays wholly
+// inside the slider's rectangle (its hit area), its centre at `lo` for the minimum and at `hi`
+// for the maximum (bottom to top for a vertical slider, left to right otherwise).
+struct HandleTravel {
+  float size;    // the handle's length along the axis
+  float lo, hi;  // the handle's centre at the minimum and at the maximum
+  bool vertical;
+
+  HandleTravel(const Slider& s, const WindowRect& r, float scale) : vertical(s.vertical) {
+    const float length = std::max(vertical ? r.h : r.w, 0.0f);
+    size = std::clamp(s.handleSize * scale, 0.0f, length);
+    // Half a pixel in at least, so that even a handle of no size sits on a pixel of the slider.
+    const float half = std::min(std::max(size * 0.5f, 0.5f), length * 0.5f);
+    const float start = vertical ? r.y + r.h - half : r.x + half;
+    const float end = vertical ? r.y + half : r.x + r.w - half;
+    lo = start;
+    hi = end;
+  }
+  float along(glm::vec2 p) const { return vertical ? p.y : p.x; }
+  float centreAt(float t) const { return lo + (hi - lo) * t; }
+  // The value's place 0..1 whose handle centre is at `a` along the axis.
+  float fractionAt(float a) const {
+    return hi != lo ? std::clamp((a - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
+  }
+  bool onHandle(float a, float t) const { return std::fabs(a - centreAt(t)) <= size * 0.5f; }
+};
+
 bool sameKey(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -28,17 +55,6 @@ bool sameKey(std::string_view a, std::string_view b) {
         std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
-}
-
-// A binding that calls `type`.`op` (with an argument reading `arg`, when given).
-bool bindsOp(const Event& event, std::string_view type, std::string_view op,
-             const std::optional<std::string>& arg) {
-  for (const Binding& b : event.bindings()) {
-    Component* target = b.target.get();
-    if (!target || !b.op || b.op->name != op || target->type().name != type) continue;
-    if (!arg || UIModule::argText(b.arg) == *arg) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -166,8 +182,14 @@ void UIModule::pointerPressed(const PointerEvent& e) {
     n->hold->addHolder();
   } else {
     c.kind = CaptureKind::Slider;
+    // A press on the handle grabs it where it is pressed (no jump); a press elsewhere on the
+    // track brings the handle's centre there, and the drag goes on from that place.
+    const HandleTravel travel(*n->slider, n->window, tree_.canvases()[n->canvas].scale);
+    const float a = travel.along(p);
+    if (travel.onHandle(a, n->slider->normalized()))
+      c.grabOffset = a - travel.centreAt(n->slider->normalized());
     captures_.push_back(c);
-    dragTo(*n->slider, *n, e.pointer, p);
+    dragTo(*n->slider, *n, e.pointer, p, c.grabOffset);
   }
 }
 
@@ -190,7 +212,7 @@ void UIModule::pointerMoved(Capture& c, const PointerEvent& e) {
     }
     case CaptureKind::Slider:
       if (auto* s = dynamic_cast<Slider*>(c.control.get()))
-        if (const UINode* n = nodeOfComponent(*s)) dragTo(*s, *n, e.pointer, p);
+        if (const UINode* n = nodeOfComponent(*s)) dragTo(*s, *n, e.pointer, p, c.grabOffset);
       break;
     case CaptureKind::Button:
     case CaptureKind::Swallowed:
@@ -242,19 +264,15 @@ void UIModule::cancelAllPointers() {
   while (!captures_.empty()) cancelPointer(captures_.back().pointer);
 }
 
-void UIModule::dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point) {
+void UIModule::dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point,
+                      float grabOffset) {
   float before = slider.value();
-  auto exact = std::find_if(exactDrags_.begin(), exactDrags_.end(), [&](const ExactDrag& d) {
-    return d.pointer == pointer && d.point == point;
-  });
-  if (exact != exactDrags_.end()) {
-    slider.setValue(exact->value);
-    exactDrags_.erase(exact);
+  if (std::optional<float> exact =
+          exactDragValue_ ? exactDragValue_(pointer, point) : std::nullopt) {
+    slider.setValue(*exact);
   } else {
-    const WindowRect& r = node.window;
-    float t = slider.vertical ? (r.h > 0.0f ? (r.y + r.h - point.y) / r.h : 0.0f)
-                              : (r.w > 0.0f ? (point.x - r.x) / r.w : 0.0f);
-    t = std::clamp(t, 0.0f, 1.0f);
+    const HandleTravel travel(slider, node.window, tree_.canvases()[node.canvas].scale);
+    const float t = travel.fractionAt(travel.along(point) - grabOffset);
     slider.setValue(slider.minValue() + t * (slider.maxValue() - slider.minValue()));
   }
   if (slider.value() != before) slider.onValueChanged.invoke();
@@ -405,19 +423,21 @@ void UIModule::drawCanvasNode(const UINode& n, float scale) {
   }
   if (n.slider && n.slider->enabled()) {
     const Slider& s = *n.slider;
-    float t = s.normalized();
     if (!n.image) drawList_.addRect(r.x, r.y, r.w, r.h, glm::vec4(s.trackColor, 1.0f));
-    float handle = s.handleSize * scale;
+    // The fill runs from the minimum end to the handle's centre; the handle stays inside the
+    // slider's rectangle, where a press reaches it.
+    const HandleTravel travel(s, r, scale);
+    const float centre = travel.centreAt(s.normalized());
+    const float handle = travel.size;
     if (s.vertical) {
-      float fill = r.h * t;
-      drawList_.addRect(r.x, r.y + r.h - fill, r.w, fill, glm::vec4(s.fillColor, 1.0f));
-      drawList_.addRect(r.x, r.y + r.h - fill - handle * 0.5f, r.w, handle,
-                        glm::vec4(s.handleColor, 1.0f), handle * 0.2f);
+      const float bottom = r.y + r.h;
+      drawList_.addRect(r.x, centre, r.w, bottom - centre, glm::vec4(s.fillColor, 1.0f));
+      drawList_.addRect(r.x, centre - handle * 0.5f, r.w, handle, glm::vec4(s.handleColor, 1.0f),
+                        handle * 0.2f);
     } else {
-      float fill = r.w * t;
-      drawList_.addRect(r.x, r.y, fill, r.h, glm::vec4(s.fillColor, 1.0f));
-      drawList_.addRect(r.x + fill - handle * 0.5f, r.y, handle, r.h,
-                        glm::vec4(s.handleColor, 1.0f), handle * 0.2f);
+      drawList_.addRect(r.x, r.y, centre - r.x, r.h, glm::vec4(s.fillColor, 1.0f));
+      drawList_.addRect(centre - handle * 0.5f, r.y, handle, r.h, glm::vec4(s.handleColor, 1.0f),
+                        handle * 0.2f);
     }
   }
   if (n.text && n.text->enabled() && !n.text->text.empty()) {
@@ -427,153 +447,21 @@ void UIModule::drawCanvasNode(const UINode& n, float scale) {
   }
 }
 
-// --- Scenario queries ------------------------------------------------------------------------
+// --- What is on screen -----------------------------------------------------------------------
 
-std::string UIModule::argText(const Value& v) {
-  if (const auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
-  char buf[32];
-  if (const auto* f = std::get_if<float>(&v)) {
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(*f));
-    return buf;
-  }
-  if (const auto* d = std::get_if<double>(&v)) {
-    std::snprintf(buf, sizeof buf, "%g", *d);
-    return buf;
-  }
-  if (const auto* s = std::get_if<std::string>(&v)) return *s;
-  if (const auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
-  if (const auto* o = std::get_if<Ref<Object>>(&v)) return o->get() ? (*o)->name() : "";
-  return "";
-}
-
-Button* UIModule::findButton(std::string_view type, std::string_view op,
-                             std::optional<std::string> arg) {
+const UITree& UIModule::laidOut() {
   prepare();
-  Button* candidate = nullptr;
-  for (const UINode& n : tree_.nodes()) {
-    if (!n.button || !n.button->reacts() || !tree_.visible(n)) continue;
-    if (!bindsOp(n.button->onClick, type, op, arg)) continue;
-    if (isPressable(*n.button)) return n.button;
-    if (!candidate) candidate = n.button;
-  }
-  return candidate;
+  return tree_;
 }
 
-HoldButton* UIModule::findHoldButton(std::string_view type, std::string_view op) {
-  prepare();
-  HoldButton* candidate = nullptr;
-  for (const UINode& n : tree_.nodes()) {
-    if (!n.hold || !n.hold->reacts() || !tree_.visible(n)) continue;
-    if (!bindsOp(n.hold->onPress, type, op, std::nullopt)) continue;
-    if (isPressable(*n.hold)) return n.hold;
-    if (!candidate) candidate = n.hold;
-  }
-  return candidate;
-}
-
-Slider* UIModule::findSlider(std::string_view type, std::string_view field) {
-  for (const auto& o : world_.objects()) {
-    if (!o->activeInHierarchy() || o->destroyRequested()) continue;
-    for (const auto& c : o->components()) {
-      if (c->type().name != type) continue;
-      const FieldInfo* f = c->type().field(field);
-      if (!f || f->kind != FieldKind::Component || f->array) return nullptr;
-      Value v = f->get(*c);
-      const auto* ref = std::get_if<Ref<Component>>(&v);
-      return ref ? dynamic_cast<Slider*>(ref->get()) : nullptr;
-    }
-  }
-  return nullptr;
-}
-
-bool UIModule::isVisible(const Component& element) {
-  prepare();
-  const UINode* n = nodeOfComponent(element);
-  return n && tree_.visible(*n);
-}
-
-bool UIModule::isPressable(const Component& element) {
-  prepare();
-  const UINode* n = nodeOfComponent(element);
-  if (!n || n->control() != &element || !n->controlReacts() || !tree_.visible(*n)) return false;
-  glm::vec2 c = n->window.center();
-  if (topOverlayAt(c) >= 0) return false;
-  UITree::Hit hit = tree_.hitTest(c);
-  return hit.control >= 0 && tree_.nodes()[hit.control].control() == &element;
-}
-
-std::optional<glm::vec2> UIModule::centerOf(const Component& element) {
-  prepare();
-  const UINode* n = nodeOfComponent(element);
-  if (!n) return std::nullopt;
-  return n->window.center();
-}
-
-// --- Pointer path ----------------------------------------------------------------------------
-
-void UIModule::pointerDown(int32_t pointer, glm::vec2 p) {
-  world_.input().push(PointerEvent{PointerEvent::Kind::Down, pointer, p.x, p.y});
-}
-
-void UIModule::pointerMove(int32_t pointer, glm::vec2 p) {
-  world_.input().push(PointerEvent{PointerEvent::Kind::Move, pointer, p.x, p.y});
-}
-
-void UIModule::pointerUp(int32_t pointer, glm::vec2 p) {
-  world_.input().push(PointerEvent{PointerEvent::Kind::Up, pointer, p.x, p.y});
-}
-
-void UIModule::tap(glm::vec2 point, int32_t pointer) {
-  pointerDown(pointer, point);
-  pointerUp(pointer, point);
-}
-
-bool UIModule::tapElement(const Component& element) {
-  auto c = centerOf(element);
-  if (!c) return false;
-  tap(*c);
-  return true;
-}
-
-bool UIModule::holdElement(const HoldButton& button) {
-  std::erase_if(scriptedHolds_, [](const ScriptedHold& h) { return !h.button.get(); });
-  for (const ScriptedHold& h : scriptedHolds_)
-    if (h.button.get() == &button) return false;
-  auto c = centerOf(button);
-  if (!c) return false;
-  // Scripted fingers use ids from 100 up, clear of the mouse (0) and real touches.
-  int32_t id = 100;
-  while (std::any_of(scriptedHolds_.begin(), scriptedHolds_.end(),
-                     [id](const ScriptedHold& h) { return h.pointer == id; }))
-    ++id;
-  scriptedHolds_.push_back({Ref<Component>(const_cast<HoldButton*>(&button)), id, *c});
-  pointerDown(id, *c);
-  return true;
-}
-
-bool UIModule::releaseElement(const HoldButton& button) {
-  for (auto it = scriptedHolds_.begin(); it != scriptedHolds_.end(); ++it) {
-    if (it->button.get() != &button) continue;
-    pointerUp(it->pointer, it->point);
-    scriptedHolds_.erase(it);
-    return true;
-  }
-  return false;
-}
-
-bool UIModule::dragSlider(const Slider& slider, float value, int32_t pointer) {
+std::optional<glm::vec2> UIModule::handleCentre(const Slider& slider, float fraction) {
   prepare();
   const UINode* n = nodeOfComponent(slider);
-  if (!n) return false;
-  float range = slider.maxValue() - slider.minValue();
-  float t = range > 0.0f ? std::clamp((value - slider.minValue()) / range, 0.0f, 1.0f) : 0.0f;
+  if (!n) return std::nullopt;
   const WindowRect& r = n->window;
-  glm::vec2 p = slider.vertical ? glm::vec2(r.x + r.w * 0.5f, r.y + r.h * (1.0f - t))
-                                : glm::vec2(r.x + r.w * t, r.y + r.h * 0.5f);
-  exactDrags_.push_back({pointer, p, value});
-  pointerDown(pointer, p);
-  pointerUp(pointer, p);
-  return true;
+  const HandleTravel travel(slider, r, tree_.canvases()[n->canvas].scale);
+  const float a = travel.centreAt(fraction);
+  return slider.vertical ? glm::vec2(r.x + r.w * 0.5f, a) : glm::vec2(a, r.y + r.h * 0.5f);
 }
 
 // --- Registration ----------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #pragma once
-// UIModule: the engine's UI. Delivers pointer and key events to the controls in frame step 1,
-// builds the draw list for the renderer, hosts overlays (the stand-in ads) and answers the
-// scenario runner's questions about buttons.
+// UIModule: the engine's UI, as a player touches it. Delivers pointer and key events to the
+// controls in frame step 1, builds the draw list for the renderer and hosts overlays (the
+// stand-in ads). Scenarios and the autopilot work it from outside, through the scripted driver
+// (app/scripted_driver.h), with the same events a player's touches make.
 //
-// Sections: input (frame step 1) · overlays · draw list · scenario queries · pointer path.
+// Sections: input (frame step 1) · overlays · draw list · what is on screen.
 //
 // Input: World::input() is drained every frame. A pointer going down is offered first to the
 // overlays (topmost first) whose area covers the point, then to the topmost visible UI element
@@ -29,7 +30,6 @@
 
 #include "platform/core/input.h"
 #include "platform/core/module.h"
-#include "platform/core/value.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_tree.h"
 
@@ -93,48 +93,19 @@ class UIModule : public Module {
   const UIDrawList& buildDrawList(int width, int height);
   const UIDrawList& drawList() const { return drawList_; }
 
-  // --- Scenario queries ------------------------------------------------------------------------
-  // These lay the UI out for the InputQueue's window size first.
-  //
-  // The visible, reacting Button whose onClick calls operation `op` of a component of type `type`
-  // (and, when `arg` is given, with an argument whose text is `arg`: 3, 0.5, a string, or an
-  // object's name). Prefers one that is pressable; null when none is visible and reacting.
-  Button* findButton(std::string_view type, std::string_view op,
-                     std::optional<std::string> arg = std::nullopt);
-  // The visible, reacting HoldButton whose onPress calls `type`.`op`; null when none.
-  HoldButton* findHoldButton(std::string_view type, std::string_view op);
-  // The Slider referenced by field `field` of the first component of type `type` on an active
-  // object in scene order (enabled or not); null when there is none or the field holds no slider.
-  Slider* findSlider(std::string_view type, std::string_view field);
-  // On screen: its object is active in the hierarchy under an enabled canvas.
-  bool isVisible(const Component& element);
-  // A player could tap it now: visible, reacting, and the hit test at its centre reaches it (no
-  // panel or overlay covers it there).
-  bool isPressable(const Component& element);
-  // The centre of the element's rectangle in window px; nullopt when it is not under a canvas.
-  std::optional<glm::vec2> centerOf(const Component& element);
-  // The text scenario arguments are compared with: ints and floats in decimal, strings as they
-  // are, bools true/false, objects by name.
-  static std::string argText(const Value& v);
-
-  // --- Pointer path ----------------------------------------------------------------------------
-  // These push PointerEvents into world.input(); they take effect in the next frame's step 1,
-  // exactly as a player's touches would (a covered button stays untouched).
-  void pointerDown(int32_t pointer, glm::vec2 point);
-  void pointerMove(int32_t pointer, glm::vec2 point);
-  void pointerUp(int32_t pointer, glm::vec2 point);
-  // Down and up at `point` in the same frame.
-  void tap(glm::vec2 point, int32_t pointer = 0);
-  // Taps the element's centre; false (nothing pushed) when it is not under a canvas.
-  bool tapElement(const Component& element);
-  // Puts a new pointer down on the hold button's centre and keeps it there; false when it is not
-  // under a canvas or already held this way.
-  bool holdElement(const HoldButton& button);
-  // Lifts the pointer holdElement put down; false when there was none.
-  bool releaseElement(const HoldButton& button);
-  // Drags the slider to `value`: down at the place on its track for that value (the value is
-  // taken exactly when the slider receives it), then up. False when it is not under a canvas.
-  bool dragSlider(const Slider& slider, float value, int32_t pointer = 0);
+  // --- What is on screen -----------------------------------------------------------------------
+  // The elements laid out for the InputQueue's window size, as the next input step will see them.
+  const UITree& laidOut();
+  // Whether an overlay takes pointers at this window point (nothing beneath it would get them).
+  bool overlayCovers(glm::vec2 point) const { return topOverlayAt(point) >= 0; }
+  // Where the slider's handle centre sits, in window px, when the slider shows `fraction` of its
+  // range (0 at its minimum, 1 at its maximum); nullopt when the slider is not under a canvas.
+  std::optional<glm::vec2> handleCentre(const Slider& slider, float fraction);
+  // A slider dragged by `pointer` to `point` takes the value this returns, when it returns one,
+  // instead of the value the position gives. The scripted driver hooks in here so that a drag it
+  // scripted lands on its value exactly; empty (the default), every drag follows the position.
+  using ExactDragValue = std::function<std::optional<float>(int32_t pointer, glm::vec2 point)>;
+  void setExactDragValue(ExactDragValue exact) { exactDragValue_ = std::move(exact); }
 
  private:
   enum class CaptureKind { Swallowed, Overlay, Button, Hold, Slider };
@@ -144,6 +115,7 @@ class UIModule : public Module {
     int overlay = -1;
     Ref<Component> control;
     glm::vec2 last{0.0f};
+    float grabOffset = 0.0f;  // a slider: where on its handle it was grabbed, from its centre
   };
   struct HeldKey {
     std::string key;
@@ -155,16 +127,6 @@ class UIModule : public Module {
     int id;
     UIOverlay overlay;
   };
-  struct ExactDrag {
-    int32_t pointer;
-    glm::vec2 point;
-    float value;
-  };
-  struct ScriptedHold {
-    Ref<Component> button;
-    int32_t pointer;
-    glm::vec2 point;
-  };
 
   void prepare();
   void dropStaleCaptures();
@@ -175,7 +137,8 @@ class UIModule : public Module {
   void endCapture(Capture& c);
   void keyEvent(const KeyEvent& e);
   void stepHeldKeys(float realDt);
-  void dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point);
+  void dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point,
+              float grabOffset);
   int topOverlayAt(glm::vec2 point) const;
   bool keysBlocked() const;
   Capture* captureOf(int32_t pointer);
@@ -192,8 +155,7 @@ class UIModule : public Module {
   std::vector<HeldKey> heldKeys_;
   std::vector<std::string> keysDown_;
   std::vector<OverlayEntry> overlays_;
-  std::vector<ExactDrag> exactDrags_;
-  std::vector<ScriptedHold> scriptedHolds_;
+  ExactDragValue exactDragValue_;
   int nextOverlayId_ = 1;
 };
 

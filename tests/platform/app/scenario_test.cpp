@@ -48,6 +48,7 @@ struct Host : ScenarioHost {
         << R"({"objects": [{"name": "Road", "components": [{"type": "Road"}]}]})";
     w.log().setEcho(false);
     w.setAssetsDir(assets.string());
+    w.setBuildList({"MainMenu", "Selection", "GamePlay"});
     w.registry().add<Label>();
     w.registry().add<Panel>();
   }
@@ -135,8 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "t.scn:2: Panel has no field \"nope\""},
         FailCase{"NotLoaded", "expect field Panel.speed = 1\n",
                  "t.scn:1: no Panel in the loaded scenes"},
-        FailCase{"NotAvailableYet", "launch\npress MainMenu.PlayButton\n",
-                 "t.scn:2: not available yet: press"},
+        FailCase{"CommandNobodyAdded", "launch\npress MainMenu.PlayButton\n",
+                 "t.scn:2: unknown command \"press\""},
+        FailCase{"ConditionNobodyAdded", "launch\nexpect banner true\n",
+                 "t.scn:2: unknown condition \"banner\""},
         FailCase{"NotInTheBuildList", "load Nowhere\n",
                  "t.scn:1: no scene \"Nowhere\" in the build list"},
         FailCase{"BrokenScene", "load GamePlay\nexpect scene GamePlay\n",

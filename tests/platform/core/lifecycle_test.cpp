@@ -1,5 +1,7 @@
 // The lifecycle: waking, enabling, starting, per-frame calls and destroying, in the world's order.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "test_components.h"
@@ -16,6 +18,22 @@ const char* kTwoObjects = R"({"objects": [
   {"name": "B", "components": [{"type": "Recorder", "quietUpdates": true}],
    "children": [{"name": "C", "components": [{"type": "Recorder", "quietUpdates": true}]}]}
 ]})";
+
+// The journal lines "NAME.CALL" for every name and call, sorted: for passes whose order between
+// objects does not matter.
+Lines callsOf(const Lines& names, std::initializer_list<const char*> calls) {
+  Lines lines;
+  for (const std::string& name : names)
+    for (const char* call : calls) lines.push_back(name + "." + call);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+Lines sortedJournal() {
+  Lines lines = journal();
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
 
 }  // namespace
 
@@ -97,6 +115,61 @@ TEST(Lifecycle, DestroyHappensAtTheEndOfTheFrameWithChildren) {
   EXPECT_NE(t.world.findObject("A"), nullptr);
 }
 
+// A destroy asked for from inside a destroy or disable notification is carried out in the same
+// frame, and every destroyed component is told once: A goes with its child C, and A's notification
+// asks for B (with its child D), which sits before or after A in scene order. E stays.
+struct DestroyFromNotification {
+  const char* name;
+  const char* destroyer;  // the Destroyer's fields, on A
+  bool bFirst;            // B before A in scene order
+  Lines destroyed;        // the objects destroyed; the others stay
+};
+
+class DestroyFromNotifications : public ::testing::TestWithParam<DestroyFromNotification> {};
+
+TEST_P(DestroyFromNotifications, EachDestroyedComponentIsToldOnce) {
+  const std::string rec = R"({"type": "Recorder", "quietUpdates": true})";
+  const std::string a = R"({"name": "A", "id": "a", "components": [)" + rec +
+                        R"(, {"type": "Destroyer", )" + GetParam().destroyer +
+                        R"(}], "children": [{"name": "C", "id": "c", "components": [)" + rec +
+                        "]}]}";
+  const std::string b = R"({"name": "B", "id": "b", "components": [)" + rec +
+                        R"(], "children": [{"name": "D", "components": [)" + rec + "]}]}";
+  const std::string e = R"({"name": "E", "components": [)" + rec + "]}";
+  TestWorld t;
+  t.load(R"({"objects": [)" + (GetParam().bFirst ? b + "," + a : a + "," + b) + "," + e + "]}");
+  t.frames(1);
+  journal().clear();
+  t.world.destroy(*t.world.findObject("A"));
+  t.frames(1);
+  EXPECT_EQ(sortedJournal(), callsOf(GetParam().destroyed, {"disable", "destroy"}));
+  for (const char* name : {"A", "B", "C", "D", "E"}) {
+    const Lines& gone = GetParam().destroyed;
+    const bool destroyed = std::find(gone.begin(), gone.end(), name) != gone.end();
+    EXPECT_EQ(t.world.findObject(name) == nullptr, destroyed) << name;
+  }
+  journal().clear();
+  t.frames(1);
+  EXPECT_TRUE(journal().empty());
+}
+
+const Lines kAThenB = {"A", "B", "C", "D"};
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, DestroyFromNotifications,
+    ::testing::Values(
+        DestroyFromNotification{"FromOnDestroy", R"("whenDestroyed": {"ref": "b"})", false,
+                                kAThenB},
+        DestroyFromNotification{"FromOnDestroyOfAnEarlierObject",
+                                R"("whenDestroyed": {"ref": "b"})", true, kAThenB},
+        DestroyFromNotification{"FromOnDisable", R"("whenDisabled": {"ref": "b"})", false, kAThenB},
+        DestroyFromNotification{"FromOnDisableOfAnEarlierObject", R"("whenDisabled": {"ref": "b"})",
+                                true, kAThenB},
+        DestroyFromNotification{"OfItselfAndItsChildAgain",
+                                R"("whenDisabled": {"ref": "a"}, "whenDestroyed": {"ref": "c"})",
+                                false,
+                                {"A", "C"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Lifecycle, ComponentAddedAtRunTimeWakesAtOnce) {
   TestWorld t;
   sb::Object& o = t.world.createObject("R");
@@ -156,12 +229,66 @@ TEST(Lookups, ByTypeInChildrenAndInTheScene) {
   EXPECT_EQ(t.world.findObjectOfType<Recorder>()->label, "off");
 }
 
-TEST(Lifecycle, AChildLeavingItsParentWhileWakingDoesNotSkipItsSiblings) {
+// Objects re-parented, or marked to survive scene loads, while their scene wakes (as the survivors
+// leave their holder): every object active in the hierarchy still wakes once and starts in the
+// first frame, and nothing moved under an inactive object wakes.
+struct MovedWhileWaking {
+  const char* name;
+  const char* leaver;  // the Leaver's fields
+  Lines woken;         // the components that wake, in any order
+};
+
+class WakeWhileMoving : public ::testing::TestWithParam<MovedWhileWaking> {};
+
+TEST_P(WakeWhileMoving, NoSiblingMissesItsWakeUp) {
+  const std::string rec = R"("components": [{"type": "Recorder", "quietUpdates": true}])";
+  TestWorld t;
+  t.load(R"({"objects": [
+    {"name": "Holder", "children": [
+      {"name": "First", "components": [{"type": "Leaver", )" +
+         std::string(GetParam().leaver) + R"(}]},
+      {"name": "Second", "id": "second", )" +
+         rec + R"(},
+      {"name": "Third", )" +
+         rec + R"(}]},
+    {"name": "Later", "id": "later", "children": [{"name": "Fourth", )" +
+         rec + R"(}]},
+    {"name": "Off", "id": "off", "active": false, "children": [{"name": "Fifth", )" +
+         rec + R"(}]}
+  ]})");
+  EXPECT_EQ(sortedJournal(), callsOf(GetParam().woken, {"awake", "enable"}));
+  journal().clear();
+  t.frames(1);
+  EXPECT_EQ(sortedJournal(), callsOf(GetParam().woken, {"start"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, WakeWhileMoving,
+    ::testing::Values(
+        MovedWhileWaking{"LeavesForTheRoot", R"("survive": false)", {"Second", "Third", "Fourth"}},
+        MovedWhileWaking{"LeavesAndSurvives", R"("survive": true)", {"Second", "Third", "Fourth"}},
+        MovedWhileWaking{
+            "MovesUnderALaterRoot", R"("into": {"ref": "later"})", {"Second", "Third", "Fourth"}},
+        MovedWhileWaking{"MovesItsNextSiblingOut",
+                         R"("moves": {"ref": "second"}, "survive": true)",
+                         {"Second", "Third", "Fourth"}},
+        MovedWhileWaking{"MovesALaterRootUnderAnInactiveOne",
+                         R"("moves": {"ref": "later"}, "into": {"ref": "off"})",
+                         {"Second", "Third"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The survivor marked at wake-up outlives a scene left before its first frame; its holder does not.
+TEST(Lifecycle, MarkedToSurviveWhileWakingOutlivesASceneLeftAtOnce) {
   TestWorld t;
   t.load(R"({"objects": [{"name": "Holder", "children": [
-    {"name": "First", "components": [{"type": "Leaver"}]},
-    {"name": "Second", "components": [{"type": "Recorder", "quietUpdates": true}]},
-    {"name": "Third", "components": [{"type": "Recorder", "quietUpdates": true}]}]}]})");
-  EXPECT_EQ(journal(), (Lines{"Second.awake", "Second.enable", "Third.awake", "Third.enable"}));
-  EXPECT_EQ(t.world.findObject("First")->parent(), nullptr);
+    {"name": "First", "components": [{"type": "Leaver", "survive": true},
+                                     {"type": "Recorder", "quietUpdates": true}]},
+    {"name": "Second", "components": [{"type": "Recorder", "quietUpdates": true}]}]}]})");
+  t.load(R"({"objects": [{"name": "Next"}]})", "Next.json");
+  EXPECT_NE(t.world.findObject("First"), nullptr);
+  EXPECT_EQ(t.world.findObject("Holder"), nullptr);
+  EXPECT_EQ(t.world.findObject("Second"), nullptr);
+  journal().clear();
+  t.frames(1);
+  EXPECT_EQ(journal(), (Lines{"First.start"}));
 }

@@ -23,6 +23,7 @@ TEST(Registry, DescribeListsFieldsAndOperationsInDeclaredOrder) {
             "  field target object\n"
             "  field mount transform\n"
             "  field peer Recorder\n"
+            "  field leaver Leaver\n"
             "  field items object[]\n"
             "  field numbers int[]\n"
             "  field onPoke event\n"
@@ -30,6 +31,23 @@ TEST(Registry, DescribeListsFieldsAndOperationsInDeclaredOrder) {
             "  op Count int\n"
             "  op Say string\n"
             "  op Hide object\n");
+}
+
+// A reference held as Ref<Component> with its type named loads like a Ref<T> of that type: the
+// component of that type on the referenced object, and a fault naming the type when there is none.
+TEST(Registry, AComponentReferenceNamedByItsTypeLoadsAsThatType) {
+  TestWorld t;
+  t.load(R"({"objects": [{"name": "L", "id": "l", "components": [{"type": "Recorder"},
+                                                                 {"type": "Leaver"}]},
+    {"name": "R", "components": [{"type": "Recorder", "leaver": {"ref": "l"}}]}]})");
+  const sb::Object* l = t.world.findObject("L");
+  EXPECT_EQ(t.recorder("R")->leaver.get(), l->getComponent<sbtest::Leaver>());
+  std::string errors;
+  EXPECT_FALSE(
+      t.world.loadSceneText(R"({"objects": [{"id": "x", "components": [{"type": "Recorder"}]},
+    {"components": [{"type": "Recorder", "leaver": {"ref": "x"}}]}]})",
+                            "Bad.json", &errors));
+  EXPECT_EQ(errors, "Bad.json: objects[1].components[0].leaver: object \"x\" has no Leaver\n");
 }
 
 TEST(Registry, OnlyOverriddenCallbacksAreListed) {

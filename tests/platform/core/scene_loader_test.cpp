@@ -110,14 +110,15 @@ TEST(SceneLoader, PrefabsWithOverridesAndScopes) {
 // A scene of many prefab instances (the driving scene places twenty levels so) has its prefabs
 // read ahead on worker threads; it must load exactly as one of a few does: every instance's ids in
 // its own scope, outer ids visible inside, nested prefabs, overrides, scene order, and faults
-// reported in file order.
+// reported in file order. With no workers (the browser build) every prefab is parsed on the
+// loading thread, with the same result.
 TEST(SceneLoader, ManyPrefabInstancesLoadAsAFewDo) {
   PrefabDir p;
   p.write("prefabs/pair.json", R"({"name": "Pair", "children": [
       {"prefab": "prefabs/cart.json", "id": "front"}, {"prefab": "prefabs/cart.json", "id": "back"}]})");
   p.write("prefabs/broken.json", "{\"name\": ,}");
-  for (const int n : {2, 30}) {
-    SCOPED_TRACE(std::to_string(n) + " instances");
+  for (const auto& [n, workers] : {std::pair{2, 4u}, {30, 4u}, {30, 0u}}) {
+    SCOPED_TRACE(std::to_string(n) + " instances, " + std::to_string(workers) + " workers");
     std::string scene = R"({"objects": [{"name": "Outside", "id": "outside", "components":
         [{"type": "Recorder", "quietUpdates": true, "target": {"ref": "c)" +
                         std::to_string(n - 1) + R"(.wheel"}}]})";
@@ -131,6 +132,7 @@ TEST(SceneLoader, ManyPrefabInstancesLoadAsAFewDo) {
         R"(, {"name": "Holder", "children": [{"prefab": "prefabs/pair.json", "id": "pair"}]}]})";
     TestWorld t;
     t.world.setAssetsDir(p.dir.string());
+    t.world.setPrefabReadAheadWorkers(workers);
     t.load(scene);
     const auto& objects = t.world.objects();
     size_t at = 0;

@@ -36,6 +36,10 @@ const char* kMenu = R"({"objects": [
 const char* kPlay = R"({"objects": [
   {"name": "PlayThing", "components": [{"type": "Recorder", "quietUpdates": true}]}]})";
 
+// A build list as a game hands it over.
+const std::vector<std::string> kBuildList = {"MainMenu", "Selection", "TrainSelection",
+                                             "CutScene", "GamePlay",  "GameOver"};
+
 // The main menu loaded, and a second scene ready on disk to go to.
 class FromTheMenu : public ::testing::Test {
  protected:
@@ -43,6 +47,7 @@ class FromTheMenu : public ::testing::Test {
     assets.write("scenes/MainMenu.json", kMenu);
     assets.write(std::string("scenes/") + next + ".json", text);
     t.world.setAssetsDir(assets.dir.string());
+    t.world.setBuildList(kBuildList);
     ASSERT_TRUE(t.world.loadSceneNow("MainMenu"));
   }
   Assets assets;
@@ -52,10 +57,20 @@ class FromTheMenu : public ::testing::Test {
 }  // namespace
 
 TEST(Scenes, BuildListIndices) {
-  const char* names[] = {"MainMenu", "Selection", "TrainSelection",
-                         "CutScene", "GamePlay",  "GameOver"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(sb::World::buildIndexOf(names[i]), i) << names[i];
-  EXPECT_EQ(sb::World::buildIndexOf("Nope"), -1);
+  TestWorld t;
+  EXPECT_EQ(t.world.buildIndexOf("MainMenu"), -1) << "a world knows no scene until it is told";
+  t.world.setBuildList(kBuildList);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(t.world.buildIndexOf(kBuildList[size_t(i)]), i);
+  EXPECT_EQ(t.world.buildIndexOf("Nope"), -1);
+  EXPECT_EQ(t.world.buildIndexOf("mainmenu"), -1) << "names are case-sensitive";
+}
+
+TEST_F(FromTheMenu, ASceneOutsideTheBuildListLoadsWithIndexMinusOne) {
+  start("Workshop");
+  t.world.loadScene("Workshop");
+  t.frames(1);
+  EXPECT_EQ(t.world.activeSceneName(), "Workshop");
+  EXPECT_EQ(t.world.activeSceneIndex(), -1);
 }
 
 TEST_F(FromTheMenu, LoadHappensAtTheEndOfTheFrame) {

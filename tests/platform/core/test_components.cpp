@@ -25,6 +25,7 @@ void Recorder::describe(sb::TypeBuilder<Recorder>& t) {
       .field("target", &Recorder::target)
       .field("mount", &Recorder::mount)
       .field("peer", &Recorder::peer)
+      .field("leaver", &Recorder::leaver, "Leaver")
       .field("items", &Recorder::items)
       .field("numbers", &Recorder::numbers)
       .field("onPoke", &Recorder::onPoke);
@@ -54,12 +55,36 @@ void Singleton::describe(sb::TypeBuilder<Singleton>& t) {
   t.field("loads", &Singleton::loads);
 }
 
+void Leaver::awake() {
+  sb::Object& moved = moves ? *moves : object();
+  moved.setParent(into.get());
+  if (survive) world().dontDestroyOnLoad(moved);
+}
+
+void Leaver::describe(sb::TypeBuilder<Leaver>& t) {
+  t.field("moves", &Leaver::moves).field("into", &Leaver::into).field("survive", &Leaver::survive);
+}
+
+void Destroyer::onDisable() {
+  if (whenDisabled) world().destroy(*whenDisabled);
+}
+
+void Destroyer::onDestroy() {
+  if (whenDestroyed) world().destroy(*whenDestroyed);
+}
+
+void Destroyer::describe(sb::TypeBuilder<Destroyer>& t) {
+  t.field("whenDisabled", &Destroyer::whenDisabled)
+      .field("whenDestroyed", &Destroyer::whenDestroyed);
+}
+
 TestWorld::TestWorld() {
   journal().clear();
   world.log().setEcho(false);
   world.registry().add<Recorder>();
   world.registry().add<Singleton>();
   world.registry().add<Leaver>();
+  world.registry().add<Destroyer>();
 }
 
 TestWorld::~TestWorld() = default;

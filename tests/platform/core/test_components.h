@@ -45,6 +45,7 @@ class Recorder : public sb::Component {
   sb::Ref<sb::Object> target;
   sb::Ref<sb::Transform> mount;
   sb::Ref<Recorder> peer;
+  sb::Ref<sb::Component> leaver;  // a Leaver, held as a reference of its type name
   std::vector<sb::Ref<sb::Object>> items;
   std::vector<int32_t> numbers;
   sb::Event onPoke;
@@ -53,12 +54,30 @@ class Recorder : public sb::Component {
   void note(const std::string& what);
 };
 
-// Moves its object out to the root while waking, as a survivor leaving its holder does.
+// Re-parents an object while waking, as a survivor leaving its holder does: `moves` (its own
+// object when unset) goes under `into` (the root when unset), then is marked to survive scene
+// loads when `survive` is set.
 class Leaver : public sb::Component {
  public:
   static constexpr const char* kTypeName = "Leaver";
-  static void describe(sb::TypeBuilder<Leaver>&) {}
-  void awake() override { object().setParent(nullptr); }
+  static void describe(sb::TypeBuilder<Leaver>& t);
+  void awake() override;
+
+  sb::Ref<sb::Object> moves;
+  sb::Ref<sb::Object> into;
+  bool survive = false;
+};
+
+// Asks for another object's destroy from its own object's destroy or disable notification.
+class Destroyer : public sb::Component {
+ public:
+  static constexpr const char* kTypeName = "Destroyer";
+  static void describe(sb::TypeBuilder<Destroyer>& t);
+  void onDisable() override;
+  void onDestroy() override;
+
+  sb::Ref<sb::Object> whenDisabled;
+  sb::Ref<sb::Object> whenDestroyed;
 };
 
 // A survive-scene-loads singleton, as the game's music player and ad manager are.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -150,6 +152,42 @@ TEST(Window, DrawsASceneAndSavesIt) {
     }
   EXPECT_GT(darker, 500);
   EXPECT_EQ(otherwise, 0);
+}
+
+}  // namespace
+}  // namespace sb
+
+namespace sb {
+namespace {
+
+// F11 and back: the sizes the UI and the renderer use follow the window, whichever way it went
+// (the display is 1280x720; the window opens smaller).
+TEST(Window, FullscreenChangesReachTheSizesUsedForDrawing) {
+  WindowOptions options;
+  options.width = 800;
+  options.height = 450;
+  std::string error;
+  auto window = Window::open(options, error);
+  ASSERT_NE(window, nullptr) << error;
+  MemoryStore store;
+  World world(store);
+  auto settle = [&] {
+    for (int i = 0; i < 40; ++i) {
+      window->pumpEvents(world);
+      window->swap();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  settle();
+  EXPECT_EQ(window->drawableSize(), glm::ivec2(800, 450));
+  window->setFullscreen(true);
+  settle();
+  EXPECT_EQ(window->drawableSize(), glm::ivec2(1280, 720));
+  EXPECT_EQ(glm::ivec2(world.input().width, world.input().height), glm::ivec2(1280, 720));
+  window->setFullscreen(false);
+  settle();
+  EXPECT_EQ(window->drawableSize(), glm::ivec2(800, 450));
+  EXPECT_EQ(glm::ivec2(world.input().width, world.input().height), glm::ivec2(800, 450));
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(RemoteConfigTest, BadFilesAndAddressesFailWithAReason) {
       {write("array.json", "[true]"), "not a JSON object"},
       {write("big.json", "{\"ads\": true, \"pad\": \"" + std::string(2000, 'x') + "\"}"),
        "larger than 1000 bytes"},
-      {dir.string(), "no such file"},
+      {dir.string(), "a folder, not a file"},
       {"ftp://127.0.0.1/remote.json", "unsupported address scheme \"ftp\""},
       {"", "no configuration address"},
   };

@@ -16,6 +16,7 @@ namespace sb {
 namespace {
 
 using test::readFile;
+using test::runSql;
 using test::TempDir;
 using test::writeFile;
 
@@ -86,6 +87,31 @@ INSTANTIATE_TEST_SUITE_P(
                      }
                      writeFile(f, junk);
                    }},
+        // Damage that still opens as a database: SQLite's integrity check, the table's shape or
+        // the settings' seal finds it.
+        DamageCase{"ValueChangedOnDisk",
+                   [](const auto& f) {
+                     ASSERT_EQ(runSql(f,
+                                      "UPDATE settings SET value = 1024 WHERE key = "
+                                      "'TotalEarning'"),
+                               "");
+                   }},
+        DamageCase{"SealGone",
+                   [](const auto& f) {
+                     ASSERT_EQ(runSql(f, "DELETE FROM settings WHERE typeof(key) = 'blob'"), "");
+                   }},
+        DamageCase{"ColumnRenamed",
+                   [](const auto& f) {
+                     ASSERT_EQ(runSql(f, "ALTER TABLE settings RENAME COLUMN value TO valte"), "");
+                   }},
+        DamageCase{"AnotherTableBeside",
+                   [](const auto& f) { ASSERT_EQ(runSql(f, "CREATE TABLE extra(x)"), ""); }},
+        DamageCase{"PageHeaderHit",
+                   [](const auto& f) {
+                     std::string bytes = readFile(f);
+                     bytes[4096 + 3] ^= 0x04;  // the settings page's count of cells
+                     writeFile(f, bytes);
+                   }},
         DamageCase{"DirectoryInItsPlace",
                    [](const auto& f) {
                      std::filesystem::remove(f);
@@ -93,6 +119,130 @@ INSTANTIATE_TEST_SUITE_P(
                      writeFile(f / "inside.txt", "keep me");
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct Opened {
+  std::unique_ptr<Store> store;
+  std::vector<std::string> lines;
+};
+
+Opened open(const std::filesystem::path& dir) {
+  Opened o;
+  o.store = openSaveStore(dir, [&o](const std::string& l) { o.lines.push_back(l); });
+  return o;
+}
+
+// Each clean open leaves the save as it opened as the last good copy; a damaged save is kept
+// aside and the game goes on from that copy, saying so, or from a fresh save when the copy is
+// damaged too.
+TEST(SaveStore, ADamagedSaveStartsFromTheLastGoodCopy) {
+  TempDir dir;
+  const auto file = dir / "save.db";
+  {
+    Opened first = open(dir.path());
+    first.store->setInt("TotalEarning", 300);
+    first.store->setString("GameOver", "LevelComplete");
+  }
+  {
+    Opened second = open(dir.path());  // a clean open: the copy now holds 300
+    EXPECT_TRUE(second.lines.empty());
+    second.store->setInt("TotalEarning", 500);
+  }
+  ASSERT_EQ(runSql(file, "UPDATE settings SET value = 1024 WHERE key = 'TotalEarning'"), "");
+  const std::string damaged = readFile(file);
+  {
+    Opened third = open(dir.path());
+    ASSERT_EQ(third.lines.size(), 1u);
+    EXPECT_NE(third.lines[0].find("do not match their seal"), std::string::npos) << third.lines[0];
+    EXPECT_NE(third.lines[0].find("starting from the last good copy save.db.last-good"),
+              std::string::npos)
+        << third.lines[0];
+    EXPECT_EQ(third.store->getInt("TotalEarning"), 300);
+    EXPECT_EQ(third.store->getString("GameOver"), "LevelComplete");
+    const auto kept = brokenCopies(dir.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), damaged);
+    third.store->setInt("TotalEarning", 400);  // the restored save plays and saves on
+  }
+  EXPECT_EQ(SqliteStore(file).getInt("TotalEarning"), 400);
+
+  // Both damaged: a fresh start, said as such; the copy is left as it was.
+  ASSERT_EQ(runSql(file, "UPDATE settings SET value = 7 WHERE key = 'TotalEarning'"), "");
+  ASSERT_EQ(runSql(dir / "save.db.last-good", "UPDATE settings SET value = 7"), "");
+  const std::string badCopy = readFile(dir / "save.db.last-good");
+  Opened fourth = open(dir.path());
+  ASSERT_EQ(fourth.lines.size(), 1u);
+  EXPECT_NE(fourth.lines[0].find("starting fresh"), std::string::npos) << fourth.lines[0];
+  EXPECT_EQ(fourth.store->getInt("TotalEarning"), 0);
+  EXPECT_EQ(readFile(dir / "save.db.last-good"), badCopy);
+}
+
+// A save of a newer version (or one whose version a flipped bit raised) is left alone; the game
+// plays from the last good copy, without saving.
+TEST(SaveStore, ANewerSaveIsLeftAloneAndTheLastGoodCopyPlayedWithoutSaving) {
+  TempDir dir;
+  const auto file = dir / "save.db";
+  { open(dir.path()).store->setInt("TotalEarning", 300); }
+  { open(dir.path()); }  // the last good copy holds 300
+  ASSERT_EQ(runSql(file, "PRAGMA user_version = 34"), "");
+  const std::string newer = readFile(file);
+  {
+    Opened o = open(dir.path());
+    ASSERT_EQ(o.lines.size(), 1u);
+    EXPECT_NE(o.lines[0].find("newer version of the game (format 34"), std::string::npos);
+    EXPECT_NE(o.lines[0].find("playing from the last good copy save.db.last-good"),
+              std::string::npos)
+        << o.lines[0];
+    EXPECT_EQ(o.store->getInt("TotalEarning"), 300);
+    o.store->setInt("TotalEarning", 900);
+  }
+  EXPECT_EQ(readFile(file), newer);
+  EXPECT_EQ(SqliteStore(dir / "save.db.last-good").getInt("TotalEarning"), 300);
+}
+
+// Settings the game cannot have written, in a save that passes every check, are skipped and
+// never written over: the file as found is kept aside, then they are taken out of the save.
+TEST(SaveStore, UnusableSettingsAreKeptAsideAndTakenOut) {
+  TempDir dir;
+  const auto file = dir / "save.db";
+  { open(dir.path()).store->setInt("Train", 2); }
+  ASSERT_EQ(runSql(file, "INSERT INTO settings VALUES('TotalEarning', 2.5)"), "");
+  const std::string found = readFile(file);
+  {
+    Opened o = open(dir.path());
+    ASSERT_EQ(o.lines.size(), 2u);
+    EXPECT_NE(o.lines[0].find("\"TotalEarning\": it holds a real number"), std::string::npos);
+    EXPECT_NE(o.lines[1].find("1 unusable settings taken out of the save"), std::string::npos)
+        << o.lines[1];
+    EXPECT_EQ(o.store->getInt("Train"), 2);
+    const auto kept = brokenCopies(dir.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(o.lines[1].find(kept[0].filename().string()), std::string::npos);
+    SqliteStore copy(kept[0]);
+    EXPECT_EQ(copy.unusableRows(), 1u);
+    EXPECT_EQ(copy.getInt("Train"), 2);
+  }
+  EXPECT_TRUE(open(dir.path()).lines.empty());
+}
+
+// A save of the format before the seal is read as it is and sealed at its first open.
+TEST(SaveStore, ASaveFromBeforeTheSealOpensAndIsSealed) {
+  TempDir dir;
+  const auto file = dir / "save.db";
+  ASSERT_EQ(runSql(file,
+                   "PRAGMA application_id = 1400324715; PRAGMA user_version = 1; "
+                   "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; "
+                   "INSERT INTO settings VALUES('TotalEarning', 700), ('GameOver', 'LevelFailed')"),
+            "");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Opened o = open(dir.path());
+    EXPECT_TRUE(o.lines.empty()) << o.lines[0];
+    EXPECT_EQ(o.store->getInt("TotalEarning"), 700);
+    EXPECT_EQ(o.store->getString("GameOver"), "LevelFailed");
+  }
+  ASSERT_EQ(runSql(file, "UPDATE settings SET value = 701 WHERE key = 'TotalEarning'"), "");
+  EXPECT_EQ(open(dir.path()).store->getInt("TotalEarning"), 700) << "sealed: the copy is used";
+}
 
 TEST(SaveStore, NoSaveIsAFreshInstallWithoutComplaint) {
   TempDir dir;

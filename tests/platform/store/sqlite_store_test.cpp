@@ -23,16 +23,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Runs SQL on the file through a connection of its own (the store must be closed).
 void rawExec(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
+  ASSERT_EQ(test::runSql(file, sql), "");
 }
 
 // The number of rows for which `where` holds.
@@ -134,10 +126,10 @@ TEST_F(SqliteStoreTest, RefusesFilesThatAreNotItsOwnAndLeavesThemAlone) {
       {"written by a newer version",
        [](const std::filesystem::path& dir) {
          { SqliteStore(dir / "settings.sqlite").setInt("Train", 1); }
-         rawExec(dir / "settings.sqlite", "PRAGMA user_version = 2");
+         rawExec(dir / "settings.sqlite", "PRAGMA user_version = 3");
          return dir / "settings.sqlite";
        },
-       "newer version of the game (format 2"},
+       "newer version of the game (format 3"},
       {"a directory",
        [](const std::filesystem::path& dir) {
          std::filesystem::create_directory(dir / "settings.sqlite");
@@ -174,36 +166,46 @@ TEST_F(SqliteStoreTest, OpensAnEmptyFileAsAFreshInstall) {
   EXPECT_EQ(SqliteStore(file()).getInt("TotalEarning"), 100);
 }
 
-// Values of the wrong kind (edited by hand, or from a damaged file) are reported and read as never
-// written, but stay on disk until the game writes that key itself.
-TEST_F(SqliteStoreTest, ReportsUnreadableRowsAndKeepsThemOnDisk) {
+// Values the game cannot have written (edited by hand, say) are reported and read as never
+// written; they stay in the file until dropUnusableRows() takes them out.
+TEST_F(SqliteStoreTest, ReportsUnusableRowsSkipsThemAndDropsThemOnRequest) {
   { SqliteStore(file()).setInt("Train", 2); }
   rawExec(file(),
           "INSERT INTO settings VALUES('TotalEarning', 2.5), ('Skip', x'01'), "
-          "('level', 4294967296), ('Music', NULL), ('Sound', 2);");
+          "('level', 4294967296), ('Music', NULL), (x'00', 1);");
   {
     SqliteStore store(file(), collect());
     EXPECT_EQ(store.getInt("Train"), 2);
-    EXPECT_EQ(store.getInt("Sound"), 2);
     for (const char* key : {"TotalEarning", "Skip", "level", "Music"}) {
       SCOPED_TRACE(key);
       EXPECT_EQ(store.getInt(key), 0);
       EXPECT_EQ(store.getString(key), "");
     }
-    ASSERT_EQ(warnings_.size(), 4u);
+    ASSERT_EQ(warnings_.size(), 5u);
     std::string all;
     for (const auto& w : warnings_) all += w + "\n";
     EXPECT_THAT(all, HasSubstr("\"TotalEarning\": it holds a real number"));
     EXPECT_THAT(all, HasSubstr("\"Skip\": it holds binary data"));
     EXPECT_THAT(all, HasSubstr("\"level\": it holds an integer outside the 32-bit range"));
     EXPECT_THAT(all, HasSubstr("\"Music\": it holds no value"));
-    store.setInt("Train", 3);
-    store.setInt("Skip", 1);
+    EXPECT_THAT(all, HasSubstr("a setting whose name is not text"));
+    EXPECT_EQ(store.unusableRows(), 5u);
   }
   EXPECT_EQ(rawCount(file(), "key = 'TotalEarning' AND value = 2.5"), 1);
-  EXPECT_EQ(rawCount(file(), "key = 'level' AND value = 4294967296"), 1);
-  EXPECT_EQ(rawCount(file(), "key = 'Skip' AND value = 1"), 1);
-  EXPECT_EQ(rawCount(file(), "key = 'Train' AND value = 3"), 1);
+  {
+    SqliteStore store(file(), collect());
+    std::string error;
+    ASSERT_TRUE(store.dropUnusableRows(error)) << error;
+    store.setInt("Skip", 1);
+  }
+  warnings_.clear();
+  {
+    SqliteStore again(file(), collect());
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(again.getInt("Skip"), 1);
+    EXPECT_EQ(again.getInt("Train"), 2);
+  }
+  EXPECT_EQ(rawCount(file(), "typeof(value) NOT IN ('integer', 'text')"), 0);
 }
 
 // A second copy of the game on the same save directory would overwrite the first one's progress

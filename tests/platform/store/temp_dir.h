@@ -23,5 +23,8 @@ class TempDir {
 // The whole content of a file ("" when it does not exist).
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& content);
+// Runs SQL on a settings file through a connection of its own (no store may hold it); "" when it
+// ran, else SQLite's message.
+std::string runSql(const std::filesystem::path& file, const std::string& sql);
 
 }  // namespace sb::test

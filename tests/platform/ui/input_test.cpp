@@ -20,7 +20,7 @@ TEST(Input, ATapClicksTheButtonOnce) {
   UiWorld t;
   sb::Object& canvas = t.canvas("Canvas");
   t.button(canvas, "Play", kCentre, "Click");
-  t.ui->tap(kCentrePoint);
+  t.driver->tap(kCentrePoint);
   t.frame();
   EXPECT_EQ(t.recorder->calls, Calls{"Click"});
   t.frame();
@@ -31,11 +31,11 @@ TEST(Input, AClickNeedsTheUpOverTheSameButton) {
   UiWorld t;
   sb::Object& canvas = t.canvas("Canvas");
   sb::Button& b = t.button(canvas, "Play", kCentre, "Click");
-  t.ui->pointerDown(0, kCentrePoint);
+  t.driver->pointerDown(0, kCentrePoint);
   t.frame();
   EXPECT_TRUE(b.pressed());
   EXPECT_TRUE(t.recorder->calls.empty());
-  t.ui->pointerUp(0, {100, 100});  // let go away from it: no click
+  t.driver->pointerUp(0, {100, 100});  // let go away from it: no click
   t.frame();
   EXPECT_FALSE(b.pressed());
   EXPECT_TRUE(t.recorder->calls.empty());
@@ -46,18 +46,18 @@ TEST(Input, APanelOverAButtonBlocksItUntilHidden) {
   sb::Object& canvas = t.canvas("Canvas");
   sb::Button& b = t.button(canvas, "Play", kCentre, "Click");
   sb::Image& overlay = t.panel(canvas, "Loading");  // a later sibling: drawn on top
-  EXPECT_FALSE(t.ui->isPressable(b));
-  t.ui->tap(kCentrePoint);
+  EXPECT_FALSE(t.driver->isPressable(b));
+  t.driver->tap(kCentrePoint);
   t.frame();
   EXPECT_TRUE(t.recorder->calls.empty());
 
   overlay.raycastTarget = false;  // see-through for pointers
-  EXPECT_TRUE(t.ui->isPressable(b));
+  EXPECT_TRUE(t.driver->isPressable(b));
   overlay.raycastTarget = true;
 
   overlay.object().setActive(false);
-  EXPECT_TRUE(t.ui->isPressable(b));
-  t.ui->tap(kCentrePoint);
+  EXPECT_TRUE(t.driver->isPressable(b));
+  t.driver->tap(kCentrePoint);
   t.frame();
   EXPECT_EQ(t.recorder->calls, Calls{"Click"});
 }
@@ -68,12 +68,12 @@ TEST(Input, AHigherCanvasBlocksALowerOneWhateverTheSceneOrder) {
   t.panel(top, "Shade");
   sb::Object& bottom = t.canvas("Menu", 0);
   sb::Button& b = t.button(bottom, "Play", kCentre, "Click");
-  t.ui->tap(kCentrePoint);
+  t.driver->tap(kCentrePoint);
   t.frame();
   EXPECT_TRUE(t.recorder->calls.empty());
-  EXPECT_FALSE(t.ui->isPressable(b));
+  EXPECT_FALSE(t.driver->isPressable(b));
   top.getComponent<sb::Canvas>()->setEnabled(false);
-  EXPECT_TRUE(t.ui->isPressable(b));
+  EXPECT_TRUE(t.driver->isPressable(b));
 }
 
 TEST(Input, AFullScreenOverlayTakesAllInputAndReleasesWhatWasHeld) {
@@ -83,8 +83,8 @@ TEST(Input, AFullScreenOverlayTakesAllInputAndReleasesWhatWasHeld) {
   sb::HoldButton& brake = t.holdButton(canvas, "Brake", {1, 0, -100, 100, 100, 100}, "Down", "Up");
   sb::KeyBinding* key = play.object().addComponent<sb::KeyBinding>();
   key->key = "Space";
-  glm::vec2 brakePoint = *t.ui->centerOf(brake);
-  t.ui->pointerDown(1, brakePoint);
+  glm::vec2 brakePoint = *t.driver->centerOf(brake);
+  t.driver->pointerDown(1, brakePoint);
   t.frame();
   ASSERT_EQ(t.recorder->calls, Calls{"Down"});
 
@@ -99,16 +99,16 @@ TEST(Input, AFullScreenOverlayTakesAllInputAndReleasesWhatWasHeld) {
   EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up"}));  // the held brake lets go
   EXPECT_FALSE(brake.held());
 
-  t.ui->tap(kCentrePoint);
+  t.driver->tap(kCentrePoint);
   t.world.input().push(sb::KeyEvent{"Space", true});
   t.world.input().push(sb::KeyEvent{"Space", false});
   t.frame();
   EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up"}));
   EXPECT_EQ(adGot.size(), 2u);
-  EXPECT_FALSE(t.ui->isPressable(play));
+  EXPECT_FALSE(t.driver->isPressable(play));
 
   t.ui->removeOverlay(id);
-  EXPECT_TRUE(t.ui->isPressable(play));
+  EXPECT_TRUE(t.driver->isPressable(play));
 }
 
 // Each way of taking a button out of play, applied to a fresh fixture.
@@ -134,11 +134,11 @@ TEST(Input, AButtonThatIsOutOfPlayDoesNotReact) {
     sb::Object& group = t.element(canvas, "Group", {0.5f, 0.5f, 0, 0, 1280, 720});
     sb::Button& b = t.button(group, "Play", kCentre, "Click");
     b.object().addComponent<sb::KeyBinding>()->key = "Return";
-    ASSERT_TRUE(t.ui->isPressable(b)) << c.name;
+    ASSERT_TRUE(t.driver->isPressable(b)) << c.name;
     c.apply(b);
-    EXPECT_FALSE(t.ui->isPressable(b)) << c.name;
-    EXPECT_EQ(t.ui->findButton("Recorder", "Click"), nullptr) << c.name;
-    t.ui->tap(kCentrePoint);
+    EXPECT_FALSE(t.driver->isPressable(b)) << c.name;
+    EXPECT_EQ(t.driver->findButton("Recorder", "Click"), nullptr) << c.name;
+    t.driver->tap(kCentrePoint);
     t.world.input().push(sb::KeyEvent{"Return", true});
     t.frame();
     EXPECT_TRUE(t.recorder->calls.empty()) << c.name;
@@ -151,10 +151,10 @@ TEST(Input, ADisabledButtonStillCoversTheOneBeneath) {
   sb::Button& below = t.button(canvas, "Below", kCentre, "Pick", 1);
   sb::Button& locked = t.button(canvas, "Locked", kCentre, "Pick", 2);
   locked.setEnabled(false);
-  t.ui->tap(kCentrePoint);
+  t.driver->tap(kCentrePoint);
   t.frame();
   EXPECT_TRUE(t.recorder->calls.empty());
-  EXPECT_FALSE(t.ui->isPressable(below));
+  EXPECT_FALSE(t.driver->isPressable(below));
 }
 
 TEST(Input, TwoPointersHoldTwoHoldButtonsIndependently) {
@@ -163,15 +163,15 @@ TEST(Input, TwoPointersHoldTwoHoldButtonsIndependently) {
   sb::HoldButton& brake = t.holdButton(canvas, "Brake", {1, 0, -100, 100, 120, 120}, "Down", "Up");
   sb::HoldButton& left =
       t.holdButton(canvas, "Left", {0, 0, 100, 100, 120, 120}, "LeftDown", "LeftUp");
-  glm::vec2 pb = *t.ui->centerOf(brake), pl = *t.ui->centerOf(left);
-  t.ui->pointerDown(1, pb);
-  t.ui->pointerDown(2, pl);
+  glm::vec2 pb = *t.driver->centerOf(brake), pl = *t.driver->centerOf(left);
+  t.driver->pointerDown(1, pb);
+  t.driver->pointerDown(2, pl);
   t.frame();
   EXPECT_EQ(t.recorder->calls, (Calls{"Down", "LeftDown"}));
   EXPECT_TRUE(brake.held());
   EXPECT_TRUE(left.held());
 
-  t.ui->pointerUp(1, pb);
+  t.driver->pointerUp(1, pb);
   t.frame();
   EXPECT_EQ(t.recorder->calls, (Calls{"Down", "LeftDown", "Up"}));
   EXPECT_FALSE(brake.held());
@@ -179,7 +179,7 @@ TEST(Input, TwoPointersHoldTwoHoldButtonsIndependently) {
 
   t.frame();  // holding on over frames fires nothing more
   EXPECT_EQ(t.recorder->calls.size(), 3u);
-  t.ui->pointerUp(2, pl);
+  t.driver->pointerUp(2, pl);
   t.frame();
   EXPECT_EQ(t.recorder->calls.back(), "LeftUp");
 }
@@ -188,27 +188,27 @@ TEST(Input, AHoldButtonLetsGoWhenThePointerSlidesOffOrItIsHidden) {
   UiWorld t;
   sb::Object& canvas = t.canvas("Canvas");
   sb::HoldButton& brake = t.holdButton(canvas, "Brake", kCentre, "Down", "Up");
-  t.ui->pointerDown(3, kCentrePoint);
+  t.driver->pointerDown(3, kCentrePoint);
   t.frame();
-  t.ui->pointerMove(3, kCentrePoint + glm::vec2(50, 0));  // still on it
+  t.driver->pointerMove(3, kCentrePoint + glm::vec2(50, 0));  // still on it
   t.frame();
   EXPECT_TRUE(brake.held());
-  t.ui->pointerMove(3, {10, 10});
+  t.driver->pointerMove(3, {10, 10});
   t.frame();
   EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up"}));
-  t.ui->pointerMove(3, kCentrePoint);  // coming back does not press again
-  t.ui->pointerUp(3, kCentrePoint);
+  t.driver->pointerMove(3, kCentrePoint);  // coming back does not press again
+  t.driver->pointerUp(3, kCentrePoint);
   t.frame();
   EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up"}));
 
-  t.ui->pointerDown(4, kCentrePoint);
+  t.driver->pointerDown(4, kCentrePoint);
   t.frame();
   brake.object().setActive(false);
   t.frame();
   EXPECT_EQ(t.recorder->calls, (Calls{"Down", "Up", "Down", "Up"}));
 
   brake.object().setActive(true);
-  t.ui->pointerDown(5, kCentrePoint);
+  t.driver->pointerDown(5, kCentrePoint);
   t.frame();
   t.ui->cancelPointer(5);
   EXPECT_FALSE(brake.held());

@@ -28,7 +28,7 @@ TEST(Layout, ABottomRightButtonKeepsItsPlaceAcrossWindowSizes) {
     t.setWindow(c.w, c.h);
     sb::Object& canvas = t.canvas("Canvas");
     sb::Button& b = t.button(canvas, "Next", kBottomRight, "Click");
-    glm::vec2 centre = *t.ui->centerOf(b);
+    glm::vec2 centre = *t.driver->centerOf(b);
     float s = c.scale;
     EXPECT_FLOAT_EQ(centre.x, c.w - (20 + 50) * s) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(centre.y, c.h - (20 + 30) * s) << c.w << "x" << c.h;
@@ -37,7 +37,7 @@ TEST(Layout, ABottomRightButtonKeepsItsPlaceAcrossWindowSizes) {
     EXPECT_FLOAT_EQ(list[0].w, 100 * s);
     EXPECT_FLOAT_EQ(list[0].h, 60 * s);
     // The real pointer path finds it where it is drawn.
-    t.ui->tap(centre);
+    t.driver->tap(centre);
     t.frame();
     EXPECT_EQ(t.recorder->calls.size(), 1u) << c.w << "x" << c.h;
   }
@@ -51,7 +51,7 @@ TEST(Layout, SameRelativePlaceAt720pAnd1080p) {
     t.setWindow(sizes[i][0], sizes[i][1]);
     sb::Object& canvas = t.canvas("Canvas");
     sb::Button& b = t.button(canvas, "Next", kBottomRight, "Click");
-    relative[i] = *t.ui->centerOf(b) / glm::vec2(sizes[i][0], sizes[i][1]);
+    relative[i] = *t.driver->centerOf(b) / glm::vec2(sizes[i][0], sizes[i][1]);
   }
   EXPECT_FLOAT_EQ(relative[0].x, relative[1].x);
   EXPECT_FLOAT_EQ(relative[0].y, relative[1].y);

@@ -48,19 +48,19 @@ TEST(SceneFile, ADrivingScreenLoadsAndDrivesItsBindings) {
   auto* gm = t.world.findObjectOfType<Recorder>();
   ASSERT_NE(gm, nullptr);
 
-  sb::Slider* speed = t.ui->findSlider("Recorder", "speedSlider");
+  sb::Slider* speed = t.driver->findSlider("Recorder", "speedSlider");
   ASSERT_NE(speed, nullptr);
   EXPECT_EQ(speed->value(), 20);  // the scene's 50, kept within 0..20
   EXPECT_TRUE(speed->vertical);
 
-  sb::Button* level = t.ui->findButton("Recorder", "Pick", "3");
+  sb::Button* level = t.driver->findButton("Recorder", "Pick", "3");
   ASSERT_NE(level, nullptr);
-  EXPECT_TRUE(t.ui->isPressable(*level));  // its label does not take the pointer
-  t.ui->tapElement(*level);
+  EXPECT_TRUE(t.driver->isPressable(*level));  // its label does not take the pointer
+  t.driver->tapElement(*level);
   t.frame();
   EXPECT_EQ(gm->calls, Calls{"Pick 3"});
 
-  sb::HoldButton* brake = t.ui->findHoldButton("Recorder", "Down");
+  sb::HoldButton* brake = t.driver->findHoldButton("Recorder", "Down");
   ASSERT_NE(brake, nullptr);
   t.world.input().push(sb::KeyEvent{"Space", true});
   t.frame();
@@ -68,7 +68,7 @@ TEST(SceneFile, ADrivingScreenLoadsAndDrivesItsBindings) {
   t.frame();
   EXPECT_EQ(gm->calls, (Calls{"Pick 3", "Down", "Up"}));
 
-  ASSERT_TRUE(t.ui->dragSlider(*speed, 4));
+  ASSERT_TRUE(t.driver->dragSlider(*speed, 4));
   t.frame();
   EXPECT_EQ(speed->value(), 4);
 
@@ -85,17 +85,17 @@ TEST(SceneFile, ADrivingScreenLoadsAndDrivesItsBindings) {
 TEST(SceneFile, ReloadingTheSceneReplacesTheElements) {
   UiWorld t;
   ASSERT_TRUE(t.world.loadSceneText(kDriving, "Driving.json"));
-  sb::HoldButton* first = t.ui->findHoldButton("Recorder", "Down");
+  sb::HoldButton* first = t.driver->findHoldButton("Recorder", "Down");
   ASSERT_NE(first, nullptr);
-  ASSERT_TRUE(t.ui->holdElement(*first));
+  ASSERT_TRUE(t.driver->holdElement(*first));
   t.frame();
   ASSERT_TRUE(t.world.loadSceneText(kDriving, "Driving.json"));
   t.frame();
-  sb::HoldButton* second = t.ui->findHoldButton("Recorder", "Down");
+  sb::HoldButton* second = t.driver->findHoldButton("Recorder", "Down");
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(second->held());  // the old finger does not carry over to the new button
-  EXPECT_TRUE(t.ui->isPressable(*second));
-  t.ui->tapElement(*t.ui->findButton("Recorder", "Pick", "3"));
+  EXPECT_TRUE(t.driver->isPressable(*second));
+  t.driver->tapElement(*t.driver->findButton("Recorder", "Pick", "3"));
   t.frame();
   EXPECT_EQ(t.world.findObjectOfType<Recorder>()->calls, Calls{"Pick 3"});
 }

@@ -102,27 +102,92 @@ TEST(Slider, NaNWritesChangeNothing) {
 TEST(Slider, DraggingAVerticalSliderMapsBottomToMinAndTopToMax) {
   UiWorld t;
   sb::Object& canvas = t.canvas("Canvas");
-  // 1280×720 at scale 1: the slider spans y 160..560 in window pixels, x 40..120.
+  // 1280×720 at scale 1: the slider spans y 160..560 in window pixels, x 40..120; its 40 px
+  // handle keeps inside, so the handle's centre runs from y 540 (min) to 180 (max).
   sb::Slider& s = t.slider(canvas, "S", {0, 0.5f, 80, 0, 80, 400}, 0, 20);
   s.vertical = true;
-  t.ui->pointerDown(0, {80, 460});  // a quarter up
+  t.driver->pointerDown(0, {80, 450});  // a quarter up, off the handle: the handle comes there
   t.frame();
   EXPECT_FLOAT_EQ(s.value(), 5);
-  t.ui->pointerMove(0, {80, 260});  // three quarters up
+  t.driver->pointerMove(0, {80, 270});  // three quarters up
   t.frame();
   EXPECT_FLOAT_EQ(s.value(), 15);
-  t.ui->pointerMove(0, {80, 0});  // dragged past the top: clamped
+  t.driver->pointerMove(0, {80, 0});  // dragged past the top: clamped
   t.frame();
   EXPECT_EQ(s.value(), 20);
-  t.ui->pointerMove(0, {300, 700});  // off the track sideways and below: still dragging
+  t.driver->pointerMove(0, {300, 700});  // off the track sideways and below: still dragging
   t.frame();
   EXPECT_EQ(s.value(), 0);
-  t.ui->pointerMove(0, {80, 0});
+  t.driver->pointerMove(0, {80, 0});
   t.frame();
-  t.ui->pointerUp(0, {80, 0});
-  t.ui->pointerMove(0, {80, 560});  // the finger is up: moves no longer drag
+  t.driver->pointerUp(0, {80, 0});
+  t.driver->pointerMove(0, {80, 560});  // the finger is up: moves no longer drag
   t.frame();
   EXPECT_EQ(s.value(), 20);
+}
+
+// The handle is drawn wholly inside the slider and pressing anywhere on it grabs it where it is:
+// no jump on the press, and the drag moves it by as much as the finger moves. At the minimum
+// the handle's lowest pixels used to lie below the slider, where a press did nothing.
+TEST(Slider, PressingTheHandleGrabsItWithoutAJump) {
+  struct Case {
+    const char* name;
+    float value;    // where the handle is
+    float pressAt;  // window y of the press, on the drawn handle
+  };
+  // Handle centres: y 540 at 0, 360 at 10, 180 at 20; the handle reaches 20 px either way.
+  const Case cases[] = {
+      {"bottom edge of the handle at the minimum", 0, 559},
+      {"top edge of the handle at the minimum", 0, 521},
+      {"middle of the handle half way", 10, 360},
+      {"low on the handle half way", 10, 378},
+      {"top edge of the handle at the maximum", 20, 161},
+  };
+  for (const Case& c : cases) {
+    UiWorld t;
+    sb::Object& canvas = t.canvas("Canvas");
+    sb::Slider& s = t.slider(canvas, "S", {0, 0.5f, 80, 0, 80, 400}, 0, 20);
+    s.vertical = true;
+    s.setValue(c.value);
+    t.driver->pointerDown(0, {80, c.pressAt});
+    t.frame();
+    EXPECT_FLOAT_EQ(s.value(), c.value) << c.name << ": the press moved the handle";
+    const float up = c.value < 20 ? -72.0f : 72.0f;  // 72 px is 4 units (360 px for 20)
+    t.driver->pointerMove(0, {80, c.pressAt + up});
+    t.frame();
+    EXPECT_NEAR(s.value(), c.value + (c.value < 20 ? 4.0f : -4.0f), 1e-4f) << c.name;
+    t.driver->pointerUp(0, {80, c.pressAt + up});
+    t.frame();
+  }
+}
+
+TEST(Slider, TheDrawnHandleStaysInsideTheSlider) {
+  for (float value : {0.0f, 7.0f, 20.0f}) {
+    UiWorld t;
+    sb::Object& canvas = t.canvas("Canvas");
+    sb::Slider& s = t.slider(canvas, "S", {0, 0.5f, 80, 0, 80, 400}, 0, 20);
+    s.vertical = true;
+    s.setValue(value);
+    const sb::UIDrawList& list = t.ui->buildDrawList(1280, 720);
+    ASSERT_FALSE(list.empty());
+    const sb::UIDrawItem& handle = list[list.size() - 1];  // drawn last, over the fill
+    EXPECT_GE(handle.y, 160.0f) << value;
+    EXPECT_LE(handle.y + handle.h, 560.0f) << value;
+  }
+}
+
+// The scenario word drags as a finger does and reaches both ends exactly.
+TEST(Slider, ScriptedDragsReachBothEnds) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  sb::Slider& s = t.slider(canvas, "S", {0, 0.5f, 80, 0, 80, 400}, 0, 30);
+  s.vertical = true;
+  s.setValue(12.0f);
+  for (float target : {0.0f, 30.0f, 0.0f, 17.5f, 30.0f}) {
+    ASSERT_TRUE(t.driver->dragSlider(s, target));
+    t.frame();
+    EXPECT_EQ(s.value(), target);
+  }
 }
 
 }  // namespace

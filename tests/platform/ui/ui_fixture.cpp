@@ -17,6 +17,7 @@ UiWorld::UiWorld() {
   sb::registerUiTypes(world.registry());
   world.registry().add<Recorder>();
   ui = &world.addModule(std::make_unique<sb::UIModule>(world));
+  driver = std::make_unique<sb::ScriptedDriver>(world, *ui);
   recorder = world.createObject("Controller").addComponent<Recorder>();
 }
 

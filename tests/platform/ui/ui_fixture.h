@@ -1,11 +1,12 @@
 #pragma once
-// A world with the UI module and a recording target component, and helpers that build canvases,
-// rects and controls in code.
+// A world with the UI module, the scripted driver that works it, a recording target component,
+// and helpers that build canvases, rects and controls in code.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/app/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
@@ -71,6 +72,8 @@ class UiWorld {
   sb::MemoryStore store;
   sb::World world{store};
   sb::UIModule* ui = nullptr;
+  // Works the UI as the scenario words do: the tests' taps, drags and holds go through it.
+  std::unique_ptr<sb::ScriptedDriver> driver;
   Recorder* recorder = nullptr;
 };
 

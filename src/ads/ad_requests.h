@@ -7,9 +7,11 @@ namespace game::ads {
 
 // Leaving request: a banner while a loading overlay is up before a scene change.
 void showBanner();
-// Arrival request: the banner hidden again when a screen starts.
+// Arrival request: the banner shown while the previous screen loaded is hidden again.
 void hideBanner();
+// The interstitial at pause, at the result screen and on choosing city mode.
 void showInterstitial();
+// The rewarded video of a watch-video button.
 void showRewardedVideo();
 
 }  // namespace game::ads

@@ -1,0 +1,232 @@
+#include "gameplay/driver_aids.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "gameplay/game_manager.h"
+#include "gameplay/level_lines.h"
+#include "gameplay/train_controller.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/path/path_follower.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "state/level_outcome.h"
+#include "state/stored_keys.h"
+
+namespace game {
+
+namespace {
+
+using Kind = TrackFeature::Kind;
+
+constexpr int kLimitKmh = 36;       // the speed zones' limit (10 m/s)
+constexpr double kHoldLead = 60.0;  // hold a junction's button from this far before it ...
+constexpr double kHoldPast = 8.0;   // ... until this far past its volume
+constexpr double kJunctionNear = 500.0;
+constexpr double kLimitNear = 2000.0;
+constexpr double kCrossingNear = 1500.0;
+constexpr double kHintNear = 350.0;
+constexpr double kZoneJoin = 5.0;  // zone volumes closer than this are one zone
+constexpr size_t kLineCapacity = 64;
+const glm::vec3 kLit{1.0f, 0.8f, 0.1f};
+
+struct HintLine {
+  Kind kind;
+  int32_t bit;
+  const char* text;
+};
+const HintLine kHints[] = {
+    {Kind::Junction, outcome::kHintJunction,
+     "Junction ahead: hold the button the arrow shows until past it."},
+    {Kind::SpeedZone, outcome::kHintSpeedZone,
+     "Speed limit ahead: brake to 36 km/h before the zone begins."},
+    {Kind::CrossingStop, outcome::kHintCrossing,
+     "Level crossing: stop at the line until the barriers are down."},
+    {Kind::StopPoint, outcome::kHintStation,
+     "Station ahead: stop at the platform at 36 km/h or less."},
+};
+
+// "350 m" below a kilometre, "1.4 km" above.
+void distance(char* buf, size_t size, const char* what, double metres) {
+  if (metres >= 1000.0)
+    std::snprintf(buf, size, "%s %.1f km", what, metres / 1000.0);
+  else
+    std::snprintf(buf, size, "%s %d m", what, static_cast<int>(std::max(0.0, metres) / 10) * 10);
+}
+
+}  // namespace
+
+void DriverAids::start() {
+  for (const auto* label : {&stationText, &limitText, &crossingText, &junctionCue, &hintText})
+    if (sb::Text* t = label->get()) t->text.reserve(kLineCapacity);
+  const sb::Store& store = world().store();
+  hintsHere_ = (store.getInt(stored::kCityMode) == 1 && store.getInt(stored::kCityLevel) == 1) ||
+               (store.getInt(stored::kForestMode) == 1 && store.getInt(stored::kForestLevel) == 1);
+}
+
+bool DriverAids::placeFeatures() {
+  if (placed_) return true;
+  GameManager* gm = gameManager.get();
+  const int32_t t = world().store().getInt(stored::kTrain);
+  if (!gm || t < 0 || static_cast<size_t>(t) >= gm->trainsEngine.size()) return false;
+  sb::Object* engine = gm->trainsEngine[static_cast<size_t>(t)].get();
+  follower_ = engine ? engine->getComponent<sb::PathFollower>() : nullptr;
+  LevelLines* level = gm->currentLevel("driver aids");
+  if (!follower_ || !follower_->path() || !level) return false;
+  features_ = placeTrackFeatures(*follower_->path(), level->object());
+  for (const TrackFeature& f : features_) {
+    if (f.kind != Kind::SpeedZone) continue;
+    if (!zones_.empty() && f.from <= zones_.back().to + kZoneJoin)
+      zones_.back().to = std::max(zones_.back().to, f.to);
+    else
+      zones_.push_back({f.from, f.to});
+  }
+  placed_ = true;
+  return true;
+}
+
+void DriverAids::update() {
+  if (!placeFeatures()) return;
+  const GameManager& gm = *gameManager;
+  const double here = follower_->distance();
+  showStation(here);
+  showLimit(here);
+  showCrossing(here);
+  showJunction(here, gm.trainSpeed());
+  if (hintsHere_) offerHints(here);
+}
+
+void DriverAids::write(const sb::Ref<sb::Text>& label, const char* line) {
+  sb::Text* t = label.get();
+  if (t && t->text != line) t->text.assign(line);
+}
+
+void DriverAids::showStation(double here) {
+  char line[kLineCapacity];
+  for (const TrackFeature& f : features_)
+    if (f.kind == Kind::StopPoint) {
+      distance(line, sizeof line, "\u25a0 STATION", f.from - here);
+      write(stationText, f.from > here ? line : "\u25a0 STATION");
+      return;
+    }
+  write(stationText, "");
+}
+
+void DriverAids::showLimit(double here) {
+  char line[kLineCapacity];
+  for (const Zone& z : zones_) {
+    if (z.to < here) continue;
+    if (z.from <= here) {
+      std::snprintf(line, sizeof line, "\u25ef LIMIT %d km/h", kLimitKmh);
+    } else if (z.from - here <= kLimitNear) {
+      char where[32];
+      distance(where, sizeof where, "in", z.from - here);
+      std::snprintf(line, sizeof line, "\u25ef LIMIT %d km/h %s", kLimitKmh, where);
+    } else {
+      break;
+    }
+    write(limitText, line);
+    return;
+  }
+  write(limitText, "");
+}
+
+void DriverAids::showCrossing(double here) {
+  const GameManager& gm = *gameManager;
+  bool started = false;
+  char line[kLineCapacity];
+  for (const TrackFeature& f : features_) {
+    if (f.kind == Kind::CrossingStart && f.from <= here) started = true;
+    if (f.kind != Kind::CrossingStop || f.to + 20.0 < here) continue;
+    if (f.from - here > kCrossingNear) break;
+    if (gm.isCrossed) {
+      write(crossingText, "\u2715 CROSSING CLEAR");
+      return;
+    }
+    distance(line, sizeof line, started ? "\u2715 CROSSING: WAIT," : "\u2715 CROSSING",
+             f.from - here);
+    write(crossingText, line);
+    return;
+  }
+  write(crossingText, "");
+}
+
+void DriverAids::showJunction(double here, float speed) {
+  const TrackFeature* next = nullptr;
+  for (const TrackFeature& f : features_)
+    if (f.kind == Kind::Junction && f.to + kHoldPast >= here) {
+      next = &f;
+      break;
+    }
+  const bool near = next && next->from - here <= kJunctionNear;
+  const bool hold = near && here >= next->from - kHoldLead;
+  if (sb::Object* panel = junctionPanel.get(); panel && panel->activeSelf() != near)
+    panel->setActive(near);
+  light(leftButton, leftColour_, leftLit_, hold && next->left);
+  light(rightButton, rightColour_, rightLit_, hold && !next->left);
+  if (!near) return;
+  const char* side = next->left ? "\u25c0 LEFT" : "RIGHT \u25b6";
+  char line[kLineCapacity];
+  if (hold) {
+    const double left = (next->to + kHoldPast - here) / std::max(1.0f, speed);
+    std::snprintf(line, sizeof line, "HOLD %s  %.1f s", side, left);
+  } else {
+    char where[32];
+    distance(where, sizeof where, "in", next->from - here);
+    std::snprintf(line, sizeof line, "JUNCTION %s %s", side, where);
+  }
+  write(junctionCue, line);
+}
+
+void DriverAids::light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on) {
+  sb::Image* image = button.get();
+  if (!image || lit == on) return;
+  if (on) original = image->color;
+  image->color = on ? kLit : original;
+  lit = on;
+}
+
+void DriverAids::offerHints(double here) {
+  sb::Object* panel = hintPanel.get();
+  if (!panel) return;
+  if (panel->activeSelf()) {
+    hintShown_ += world().deltaTime();
+    if (hintShown_ >= hintSeconds) DismissHint();
+    return;
+  }
+  sb::Store& store = world().store();
+  const int32_t seen = store.getInt(stored::kHintsSeen);
+  for (const HintLine& h : kHints) {
+    if (seen & h.bit) continue;
+    for (const TrackFeature& f : features_) {
+      if (f.kind != h.kind || f.to < here || f.from - here > kHintNear) continue;
+      write(hintText, h.text);
+      panel->setActive(true);
+      hintShown_ = 0.0f;
+      store.setInt(stored::kHintsSeen, seen | h.bit);  // once ever
+      return;
+    }
+  }
+}
+
+void DriverAids::DismissHint() {
+  if (sb::Object* panel = hintPanel.get()) panel->setActive(false);
+}
+
+void DriverAids::describe(sb::TypeBuilder<DriverAids>& t) {
+  t.field("gameManager", &DriverAids::gameManager);
+  t.field("stationText", &DriverAids::stationText);
+  t.field("limitText", &DriverAids::limitText);
+  t.field("crossingText", &DriverAids::crossingText);
+  t.field("junctionPanel", &DriverAids::junctionPanel);
+  t.field("junctionCue", &DriverAids::junctionCue);
+  t.field("leftButton", &DriverAids::leftButton);
+  t.field("rightButton", &DriverAids::rightButton);
+  t.field("hintPanel", &DriverAids::hintPanel);
+  t.field("hintText", &DriverAids::hintText);
+  t.field("hintSeconds", &DriverAids::hintSeconds);
+  t.op("DismissHint", &DriverAids::DismissHint);
+}
+
+}  // namespace game

@@ -1,0 +1,87 @@
+#pragma once
+// DriverAids: the driving screen's aids, all read from the level's own objects (its volumes along
+// the track, placed once by placeTrackFeatures) and the train's place on its path:
+// - the distance to the station ("STATION 1.4 km");
+// - the speed limit: the one in force ("LIMIT 36 km/h") or the next with its distance;
+// - the next level crossing with its state: "WAIT" from when its sequence starts until the
+//   barriers are down, then "CLEAR";
+// - the next junction: which button it needs and how far it is, then, from the moment the button
+//   must be held until the train is past the switch, "HOLD RIGHT" with the seconds left counting
+//   down, and that button lit.
+// Hazards are told by a shape and by text (arrows, a cross, a ring), never by colour alone.
+// On the first level of each mode it also gives a one-line hint the first time each kind of
+// hazard comes up; a hint is shown once ever (stored::kHintsSeen) and goes with "OK" or after a
+// few seconds.
+//
+// The labels are written only when what they say changes, into strings reserved once, so a
+// driving frame does not allocate. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "gameplay/track_features.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
+#include "platform/core/type_registry.h"
+
+namespace sb {
+class Image;
+class Object;
+class PathFollower;
+class Text;
+}  // namespace sb
+
+namespace game {
+
+class GameManager;
+
+class DriverAids : public sb::Component {
+ public:
+  static constexpr const char* kTypeName = "DriverAids";
+  static void describe(sb::TypeBuilder<DriverAids>& t);
+
+  sb::Ref<GameManager> gameManager;
+  sb::Ref<sb::Text> stationText;
+  sb::Ref<sb::Text> limitText;
+  sb::Ref<sb::Text> crossingText;
+  sb::Ref<sb::Object> junctionPanel;  // holds junctionCue; shown while a junction is near
+  sb::Ref<sb::Text> junctionCue;
+  sb::Ref<sb::Image> leftButton;  // lit while it must be held
+  sb::Ref<sb::Image> rightButton;
+  sb::Ref<sb::Object> hintPanel;  // the first levels' hints; inactive in the scene
+  sb::Ref<sb::Text> hintText;
+  float hintSeconds = 7.0f;  // a hint goes by itself after this long
+
+  // Puts the shown hint away (its "OK" button).
+  void DismissHint();
+
+  void start() override;
+  void update() override;
+
+ private:
+  // A speed zone: the zone volumes that touch one another, merged.
+  struct Zone {
+    double from, to;
+  };
+  bool placeFeatures();
+  void showStation(double here);
+  void showLimit(double here);
+  void showCrossing(double here);
+  void showJunction(double here, float speed);
+  void offerHints(double here);
+  void light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on);
+  static void write(const sb::Ref<sb::Text>& label, const char* line);
+
+  sb::PathFollower* follower_ = nullptr;
+  std::vector<TrackFeature> features_;
+  std::vector<Zone> zones_;
+  bool placed_ = false;
+  bool hintsHere_ = false;  // the first level of a mode
+  float hintShown_ = 0.0f;  // seconds the current hint has been up
+  glm::vec3 leftColour_{1.0f}, rightColour_{1.0f};
+  bool leftLit_ = false, rightLit_ = false;
+};
+
+}  // namespace game

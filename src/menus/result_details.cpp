@@ -1,0 +1,64 @@
+#include "menus/result_details.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/world.h"
+#include "platform/ui/text.h"
+#include "state/level_outcome.h"
+#include "state/stored_keys.h"
+
+namespace game {
+
+namespace {
+
+void write(const sb::Ref<sb::Text>& label, std::string_view line) {
+  if (sb::Text* t = label.get(); t && !line.empty()) t->text = std::string(line);
+}
+
+}  // namespace
+
+void ResultDetails::start() {
+  const std::string result = world().store().getString(stored::kGameOver);
+  if (result == "LevelFailed") showFailure();
+  if (result == "LevelComplete") showRun();
+}
+
+void ResultDetails::showFailure() {
+  const std::string cause = world().store().getString(stored::kFailCause);
+  write(causeText, outcome::causeText(cause));
+  write(tipText, outcome::causeTip(cause));
+}
+
+void ResultDetails::showRun() {
+  sb::Store& store = world().store();
+  const int32_t stars = std::clamp(store.getInt(stored::kLastStars), 1, 3);
+  write(starsText, outcome::starsLine(stars));
+  char line[128];
+  std::snprintf(line, sizeof line, "Stop %d km/h   Over limits %.1f s   Crossings waited %d of %d",
+                static_cast<int>(store.getInt(stored::kLastStopKmh)),
+                static_cast<double>(store.getInt(stored::kLastOverLimitTenths)) / 10.0,
+                static_cast<int>(store.getInt(stored::kLastCrossingsWaited)),
+                static_cast<int>(store.getInt(stored::kLastCrossings)));
+  write(figuresText, line);
+  // The best of the level of the mode just played.
+  const bool city = store.getInt(stored::kCityMode) == 1;
+  const bool forest = !city && store.getInt(stored::kForestMode) == 1;
+  if (!city && !forest) return;
+  const int32_t level = store.getInt(city ? stored::kCityLevel : stored::kForestLevel);
+  const std::string key = stored::bestStarsKey(city, level);
+  const int32_t best = std::max(store.getInt(key), stars);
+  if (best != store.getInt(key)) store.setInt(key, best);
+  write(bestText, "Best on this level " + outcome::starsLine(best));
+}
+
+void ResultDetails::describe(sb::TypeBuilder<ResultDetails>& t) {
+  t.field("causeText", &ResultDetails::causeText);
+  t.field("tipText", &ResultDetails::tipText);
+  t.field("starsText", &ResultDetails::starsText);
+  t.field("figuresText", &ResultDetails::figuresText);
+  t.field("bestText", &ResultDetails::bestText);
+}
+
+}  // namespace game

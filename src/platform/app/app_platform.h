@@ -1,0 +1,30 @@
+#pragma once
+// What differs between the desktop and the browser around App: how the frames are driven, how the
+// save reaches lasting storage, how links leave the game. app_platform_desktop.cpp or
+// app_platform_browser.cpp is built, never both.
+
+#include <functional>
+#include <memory>
+
+namespace sb {
+class Store;
+class World;
+}  // namespace sb
+
+namespace sb::app_platform {
+
+// Calls `frame` once per display frame until it returns false, then `finish`, whose status is the
+// run's. The desktop loops here and returns it. The browser cannot loop (the page would never
+// draw): its animation frames call `frame`, this returns at once without returning to the caller
+// (main's stack stays as it is), and the status ends the page's program.
+int runFrames(std::function<bool()> frame, std::function<int()> finish);
+
+// The store as this platform keeps it: the desktop's file as it is; in the browser the file lives
+// on a file system kept in IndexedDB, and every commit that changed something reaches IndexedDB
+// within a second (and whenever the page is hidden or closed).
+std::unique_ptr<Store> lasting(std::unique_ptr<Store> store);
+
+// Lets the world's links leave the game where the platform can: a new tab in the browser.
+void openLinksWith(World& world);
+
+}  // namespace sb::app_platform

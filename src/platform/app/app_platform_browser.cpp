@@ -1,0 +1,91 @@
+// The browser's side of App: the page's animation frames drive the game; the save directory is an
+// IndexedDB-backed file system (mounted and loaded by the page before main, see web/pre.js), synced
+// after every commit that changed something; links open in a new tab.
+
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "platform/app/app_platform.h"
+#include "platform/core/world.h"
+#include "platform/store/store.h"
+
+// The page's side (web/pre.js): starts a sync of the saves to IndexedDB now, or right after the
+// one running (so a commit is lasting within the time of one or two syncs, well under a second).
+EM_JS(void, sb_sync_saves, (), {
+  if (Module.switchbackSyncSaves) Module.switchbackSyncSaves();
+});
+
+EM_JS(void, sb_open_in_new_tab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+namespace sb::app_platform {
+
+namespace {
+
+// The store with a sync after each commit that wrote something.
+class IndexedDbStore final : public Store {
+ public:
+  explicit IndexedDbStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
+  ~IndexedDbStore() override {
+    inner_.reset();  // closes the file (its last commit)
+    sb_sync_saves();
+  }
+
+  int32_t getInt(std::string_view key) const override { return inner_->getInt(key); }
+  void setInt(std::string_view key, int32_t value) override {
+    inner_->setInt(key, value);
+    changed_ = true;
+  }
+  const std::string& getString(std::string_view key) const override {
+    return inner_->getString(key);
+  }
+  void setString(std::string_view key, std::string_view value) override {
+    inner_->setString(key, value);
+    changed_ = true;
+  }
+  void commit() override {
+    inner_->commit();
+    if (!changed_) return;
+    changed_ = false;
+    sb_sync_saves();
+  }
+
+ private:
+  std::unique_ptr<Store> inner_;
+  bool changed_ = false;
+};
+
+struct Frames {
+  std::function<bool()> frame;
+  std::function<int()> finish;
+};
+Frames* g_frames = nullptr;  // lives until the program ends
+
+void browserFrame() {
+  if (g_frames->frame()) return;
+  emscripten_cancel_main_loop();
+  const int status = g_frames->finish();
+  // Ends the program: the page hears the status (Module.onExit) and says the game has ended.
+  emscripten_force_exit(status);
+}
+
+}  // namespace
+
+int runFrames(std::function<bool()> frame, std::function<int()> finish) {
+  g_frames = new Frames{std::move(frame), std::move(finish)};
+  // 0: at the browser's display rate; true: does not return here, so the caller's stack (App in
+  // main) stays alive for the frames.
+  emscripten_set_main_loop(browserFrame, 0, true);
+  return 0;
+}
+
+std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
+  return std::make_unique<IndexedDbStore>(std::move(store));
+}
+
+void openLinksWith(World& world) {
+  world.setUrlOpener([](const std::string& url) { sb_open_in_new_tab(url.c_str()); });
+}
+
+}  // namespace sb::app_platform

@@ -1,0 +1,22 @@
+// The desktop's side of App: a plain frame loop; the save file is lasting once SQLite has
+// committed; links are recorded by the world (World::lastUrl) and leave the game nowhere.
+
+#include "platform/app/app_platform.h"
+
+#include "platform/store/store.h"
+
+namespace sb::app_platform {
+
+int runFrames(std::function<bool()> frame, std::function<int()> finish) {
+  while (frame()) {
+  }
+  return finish();
+}
+
+std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
+  return store;
+}
+
+void openLinksWith(World&) {}
+
+}  // namespace sb::app_platform

@@ -1,0 +1,101 @@
+#include "platform/core/prefab_read_ahead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace sb::scene {
+
+namespace {
+
+// A menu's handful of small prefabs parse in less time than it takes to start and wake workers
+// on a busy machine (measured: 2 ms serial, 5 ms with workers); levels are the case.
+constexpr size_t kReadAheadFrom = 12;
+
+void findPrefabs(JsonValue j, std::vector<std::string>& out) {
+  if (!j.isObject()) return;
+  if (const JsonValue prefab = j.find("prefab"); prefab.valid()) {
+    if (prefab.isString() && safeRelativePath(prefab.asString()))
+      out.emplace_back(prefab.asString());
+    return;
+  }
+  if (const JsonValue children = j.find("children"); children.isArray())
+    for (JsonValue c : children) findPrefabs(c, out);
+}
+
+}  // namespace
+
+bool safeRelativePath(std::string_view p) {
+  if (p.empty() || p[0] == '/' || p.find('\\') != std::string_view::npos) return false;
+  size_t from = 0;
+  while (from <= p.size()) {
+    const size_t slash = std::min(p.find('/', from), p.size());
+    if (p.substr(from, slash - from) == "..") return false;
+    from = slash + 1;
+  }
+  return true;
+}
+
+PrefabReadAhead::PrefabReadAhead(std::string assetsDir, unsigned workers, ParseFile parse)
+    : assetsDir_(std::move(assetsDir)), workers_(workers), parse_(std::move(parse)) {}
+
+PrefabReadAhead::~PrefabReadAhead() {
+  for (std::thread& t : threads_) t.join();
+}
+
+void PrefabReadAhead::start(JsonValue doc) {
+  if (workers_ == 0) return;
+  const JsonValue objects = doc.find("objects");
+  if (!objects.isArray()) return;
+  std::vector<std::string> prefabs;
+  for (JsonValue o : objects) findPrefabs(o, prefabs);
+  if (prefabs.size() < kReadAheadFrom) return;
+  for (const std::string& p : prefabs) {
+    auto promise = std::make_shared<std::promise<void>>();
+    ahead_.push_back(Ahead{p, std::make_shared<PrefabParse>(), promise->get_future().share(),
+                           std::move(promise)});
+  }
+  // Largest files first: a level takes ten times a train, and the load ends with the last file
+  // parsed, so the big ones must not be left to the end.
+  order_.resize(ahead_.size());
+  std::vector<uintmax_t> sizes;
+  for (size_t i = 0; i < ahead_.size(); ++i) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(assetsDir_ + "/" + prefabs[i], ec);
+    sizes.push_back(ec ? 0 : size);
+    order_[i] = i;
+  }
+  std::stable_sort(order_.begin(), order_.end(),
+                   [&](size_t x, size_t y) { return sizes[x] > sizes[y]; });
+  const size_t threads = std::min<size_t>(prefabs.size(), workers_);
+  for (size_t w = 0; w < threads; ++w)
+    threads_.emplace_back([this] {
+      while (parseNext()) {
+      }
+    });
+}
+
+bool PrefabReadAhead::parseNext() {
+  const size_t k = nextOrder_++;
+  if (k >= order_.size()) return false;
+  Ahead& a = ahead_[order_[k]];
+  try {
+    parse_(a.prefab, *a.result);
+  } catch (...) {
+    a.result->failure = std::current_exception();
+  }
+  a.promise->set_value();
+  return true;
+}
+
+std::shared_ptr<PrefabParse> PrefabReadAhead::take(const std::string& prefab) {
+  if (nextTaken_ >= ahead_.size() || ahead_[nextTaken_].prefab != prefab) return nullptr;
+  Ahead& a = ahead_[nextTaken_++];
+  while (a.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready && parseNext()) {
+  }
+  a.done.wait();
+  if (a.result->failure) std::rethrow_exception(a.result->failure);
+  return std::move(a.result);
+}
+
+}  // namespace sb::scene

@@ -1,0 +1,74 @@
+#pragma once
+// PrefabReadAhead: parses a scene's prefab files on worker threads while the scene itself is
+// being parsed.
+//
+// The game's driving scene places its twenty levels as prefabs, ~4 MB of JSON; parsing them one
+// after the other took ~300 ms. The scene's own prefab instances are found first and parsed on
+// worker threads, largest file first; the scene parser then takes each one's result, in file
+// order, when it reaches that instance, and appends it exactly where the serial parse would have
+// put it, with the same faults in the same order. Prefabs inside prefabs are parsed by the worker
+// that parses their parent. A worker holds a file's text and its compact tree (about five times
+// the text), so one per core costs a few megabytes at most.
+//
+// With no workers (the browser build has no threads) nothing is read ahead: every prefab is
+// parsed on the loading thread when the parser reaches it. Internal to the loader.
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/json_tree.h"
+#include "platform/core/scene_desc.h"
+
+namespace sb::scene {
+
+class PrefabReadAhead {
+ public:
+  // Parses one prefab file (a path under the assets folder) into `out`; called on workers.
+  using ParseFile = std::function<void(const std::string& prefab, PrefabParse& out)>;
+
+  // `workers`: threads to start at most (0: none, parse on the loading thread).
+  PrefabReadAhead(std::string assetsDir, unsigned workers, ParseFile parse);
+  // Joins the workers (a scene whose parse ended early still waits for the files they hold).
+  ~PrefabReadAhead();
+  PrefabReadAhead(const PrefabReadAhead&) = delete;
+  PrefabReadAhead& operator=(const PrefabReadAhead&) = delete;
+
+  // Finds the prefab instances of the scene document `doc` and starts the workers, when there
+  // are enough of them to pay for the threads.
+  void start(JsonValue doc);
+  // The read-ahead result for the scene's next prefab instance when it is of `prefab`, waited
+  // for (parsing others meanwhile); null when it was not read ahead. Rethrows what its parse threw.
+  std::shared_ptr<PrefabParse> take(const std::string& prefab);
+
+ private:
+  struct Ahead {
+    std::string prefab;
+    std::shared_ptr<PrefabParse> result;
+    std::shared_future<void> done;
+    std::shared_ptr<std::promise<void>> promise;
+  };
+
+  // Claims the next prefab not yet taken by any thread and parses it; false when none is left.
+  bool parseNext();
+
+  const std::string assetsDir_;
+  const unsigned workers_;
+  const ParseFile parse_;
+  std::vector<Ahead> ahead_;
+  std::vector<size_t> order_;         // indices into ahead_, in the order they are parsed
+  std::atomic<size_t> nextOrder_{0};  // the next of order_ to claim
+  size_t nextTaken_ = 0;              // the next of ahead_ to hand out
+  // Joined by the destructor, before ahead_ goes (std::jthread would do it, but not every standard
+  // library the engine builds with has it).
+  std::vector<std::thread> threads_;
+};
+
+// A prefab path that stays inside the assets folder: relative, no "..", no backslash.
+bool safeRelativePath(std::string_view path);
+
+}  // namespace sb::scene

@@ -1,0 +1,133 @@
+#pragma once
+// The scene loader's descriptions: what a checked scene file becomes before any object exists.
+// The parser (scene_parser.h) fills them, reference resolution (scene_references.h) binds their
+// references to object indices, and SceneLoader::instantiate moves their values into the world.
+// Internal to the loader: nothing outside src/platform/core/scene_*.cpp includes this.
+//
+// Objects are one flat array in creation order (a parent before its children); references and
+// bindings name objects by index into it. Ids live in scopes: the file's own, then one per prefab
+// instance, each knowing the scope that placed it.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/core/type_registry.h"
+#include "platform/core/value.h"
+
+namespace sb {
+
+namespace scene {
+
+struct ValueDesc;
+
+struct BindingDesc {
+  std::string ref;  // target object id, resolved to `object`
+  int scope = 0;
+  int object = -1;
+  const TypeInfo* component = nullptr;  // call form
+  const OpInfo* op = nullptr;
+  std::shared_ptr<ValueDesc> arg;
+  bool activate = false;  // activation form when op is null
+  std::string where;
+};
+
+// A list of plain values as the field holds it (see FieldInfo::moveArray).
+using PlainArray =
+    std::variant<std::monostate, std::vector<bool>, std::vector<int32_t>, std::vector<float>,
+                 std::vector<double>, std::vector<std::string>, std::vector<glm::vec3>,
+                 std::vector<glm::quat>, std::vector<const AudioClip*>>;
+
+// What only references, bindings and lists carry.
+struct ValueLink {
+  std::string ref;  // for references
+  int scope = 0;
+  int object = -1;  // resolved target
+  const TypeInfo* component = nullptr;
+  std::vector<BindingDesc> bindings;
+  std::vector<ValueDesc> items;
+  PlainArray array;   // for Kind::Array
+  std::string where;  // FILE: PATH, for reference faults
+};
+
+// One field's value as read. Most values of a level are plain (a mesh name, a colour, a flag):
+// they keep their links out of line, which took a plain value from 176 bytes to 56 and the
+// driving scene's description (36,000 objects, ~4 fields each) down by ~17 MB at its peak.
+struct ValueDesc {
+  enum class Kind { Plain, ObjectRef, ComponentRef, Bindings, List, Array } kind = Kind::Plain;
+  Value plain;
+  std::unique_ptr<ValueLink> link;  // null until a reference, binding or list item needs it
+  ValueLink& more() {
+    if (!link) link = std::make_unique<ValueLink>();
+    return *link;
+  }
+};
+
+struct FieldDesc {
+  const FieldInfo* field;
+  ValueDesc value;
+};
+
+struct ComponentDesc {
+  const TypeInfo* type = nullptr;
+  bool enabled = true;
+  std::vector<FieldDesc> fields;
+};
+
+struct ObjectDesc {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  std::vector<ComponentDesc> components;
+  std::vector<int> children;
+  int parent = -1;
+};
+
+struct Scope {
+  int parent = -1;
+  std::map<std::string, int> ids;        // id -> object index
+  std::map<std::string, int> instances;  // id of a prefab instance -> its scope
+};
+
+// Where a value sits in its file ("objects[3].components[1].speed"), spelled out only when a
+// fault names it: the driving scene has ~250,000 places, and a string for each was a tenth of
+// its load.
+struct Where {
+  const Where* parent = nullptr;
+  std::string_view key;  // a member's key; empty for an array element
+  long index = -1;       // an array element's index
+
+  Where member(std::string_view k) const { return Where{this, k, -1}; }
+  Where element(size_t i) const { return Where{this, {}, static_cast<long>(i)}; }
+  std::string str() const;
+};
+
+}  // namespace scene
+
+struct SceneDesc {
+  std::vector<scene::ObjectDesc> objects;
+  std::vector<int> roots;
+};
+
+namespace scene {
+
+// One prefab file read and parsed on its own, as a prefab instance in the scene would be: its
+// objects from index 0, its scopes from index 0 (the prefab's own), its faults in order.
+struct PrefabParse {
+  bool opened = false;
+  int root = -1;
+  SceneDesc desc;
+  std::vector<Scope> scopes;
+  std::vector<std::string> errors;
+  std::exception_ptr failure;  // thrown on a worker; rethrown where the serial parse would be
+};
+
+}  // namespace scene
+
+}  // namespace sb

@@ -1,0 +1,51 @@
+// The desktop's fonts: fontconfig's best match for DejaVu Sans (or any sans-serif).
+
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
+
+#include "platform/ui/font_search.h"
+
+namespace sb {
+
+namespace {
+
+// fontconfig's best file for `pattern` ("DejaVu Sans:bold") in `config`, "" when none.
+std::string matchFont(FcConfig* config, const char* pattern) {
+  if (!config) return {};
+  std::string path;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!pat) return {};
+  FcConfigSubstitute(config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pat, &result);
+  if (match) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      path = reinterpret_cast<const char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return path;
+}
+
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+FontFiles findSystemFonts() {
+  // A configuration of our own, released at once: nothing of fontconfig stays alive.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  FontFiles files;
+  files.regular = matchFont(config, "DejaVu Sans");
+  if (!isFile(files.regular)) files.regular = matchFont(config, "sans-serif");
+  if (isFile(files.regular)) files.bold = matchFont(config, "DejaVu Sans:bold");
+  if (config) FcConfigDestroy(config);
+  return files;
+}
+
+}  // namespace sb

@@ -1,0 +1,195 @@
+// The menu screens as a player sees them, laid out at 1280x720: every label fits the box it is
+// drawn in, and the result screen shows its earning and centres its buttons on both outcomes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "headless_game.h"
+#include "menus/game_over.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+
+namespace game {
+namespace {
+
+// The object's rectangle in reference pixels, its canvas covering `screen` (1280x720 unless
+// given).
+sb::UIBox boxOf(sb::Object& o, const sb::UIBox& screen = {0.0f, 0.0f, 1280.0f, 720.0f}) {
+  if (o.getComponent<sb::Canvas>()) return screen;
+  const sb::UIBox parent = o.parent() ? boxOf(*o.parent(), screen) : screen;
+  auto* rect = o.getComponent<sb::UIRect>();
+  return rect ? rect->place(parent) : parent;
+}
+
+// Every component of type T on an active object of the loaded scenes.
+template <class T>
+std::vector<T*> visible(sb::World& w) {
+  std::vector<T*> out;
+  for (const auto& o : w.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    for (const auto& c : o->components())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+TEST(Screens, EveryLabelFitsItsBox) {
+  HeadlessGame game("screens");
+  for (const std::string scene : {"MainMenu", "Selection", "TrainSelection", "GameOver"}) {
+    game.load(scene);
+    // Open every dialog and panel of the screen: their labels must fit too.
+    for (const auto& o : game.world().objects()) o->setActive(true);
+    for (sb::Text* t : visible<sb::Text>(game.world())) {
+      const sb::UIBox box = boxOf(t->object());
+      const glm::vec2 size = t->measuredSize();
+      EXPECT_LE(size.x, box.w + 1.0f) << scene << ": \"" << t->text << "\" (" << t->object().name()
+                                      << ") is " << size.x << " px wide in a box of " << box.w;
+    }
+  }
+}
+
+// What the result screen writes for each way a level ends fits as well: every cause with its
+// tip, and a completed run with the widest figures.
+TEST(Screens, TheResultsOwnLinesFitTheirBoxes) {
+  const char* causes[] = {"TooFast", "WrongTurn", "HitCar", "RanCrossing", "Stuck", ""};
+  for (int k = 0; k < 7; ++k) {
+    HeadlessGame game("screens");
+    sb::Store& store = game.world().store();
+    store.setInt("CityMode", 1);
+    store.setInt("CityLevel", 10);
+    store.setString("GameOver", k < 6 ? "LevelFailed" : "LevelComplete");
+    store.setString("FailCause", k < 6 ? causes[k] : "");
+    store.setInt("LastStopKmh", 36);
+    store.setInt("LastOverLimitTenths", 999);
+    store.setInt("LastCrossings", 4);
+    store.setInt("LastCrossingsWaited", 4);
+    store.setInt("LastStars", 1);
+    game.load("GameOver");
+    for (sb::Text* t : visible<sb::Text>(game.world())) {
+      const sb::UIBox box = boxOf(t->object());
+      EXPECT_LE(t->measuredSize().x, box.w + 1.0f)
+          << "\"" << t->text << "\" (" << t->object().name() << ") is " << t->measuredSize().x
+          << " px wide in a box of " << box.w;
+    }
+  }
+}
+
+// The level grid shows each level's title, its best stars and a done mark on completed levels.
+TEST(Screens, TheLevelGridShowsTitlesStarsAndDoneMarks) {
+  HeadlessGame game("screens");
+  sb::Store& store = game.world().store();
+  store.setInt("CityMode", 1);
+  store.setInt("UnlockedCityLevel", 4);  // levels 1 to 3 done
+  store.setInt("BestStarsCity1", 3);
+  store.setInt("BestStarsCity2", 2);
+  game.load("Selection");
+  game.load("Selection");  // the grid opens at once in city mode
+  sb::Object* grid = game.world().findObject("CityLevelGrid");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->activeInHierarchy());
+  const char* stars[] = {"\u2605\u2605\u2605", "\u2605\u2605\u2606", "", ""};
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE("level " + std::to_string(k));
+    sb::Object* button = nullptr;
+    for (sb::Object* c : grid->children())
+      if (c->name() == "Level" + std::to_string(k)) button = c;
+    ASSERT_NE(button, nullptr);
+    std::string shownStars, caption;
+    bool done = false;
+    for (sb::Object* c : button->children()) {
+      if (c->name() == "Stars") shownStars = c->getComponent<sb::Text>()->text;
+      if (c->name() == "Caption") caption = c->getComponent<sb::Text>()->text;
+      if (c->name() == "Done") done = c->activeSelf();
+    }
+    EXPECT_EQ(shownStars, stars[k - 1]);
+    EXPECT_EQ(done, k <= 3);
+    EXPECT_NE(caption.rfind("Level", 0), 0u) << "the level's own title, not \"" << caption << "\"";
+  }
+}
+
+TEST(Screens, ResultShowsTheEarningAndCentresItsButtonsOnBothOutcomes) {
+  for (const char* outcome : {"LevelFailed", "LevelComplete"}) {
+    SCOPED_TRACE(outcome);
+    HeadlessGame game("screens");
+    sb::Store& store = game.world().store();
+    store.setInt("CityMode", 1);
+    store.setInt("CityLevel", 2);
+    store.setInt("UnlockedCityLevel", 2);
+    store.setString("GameOver", outcome);
+    game.load("GameOver");
+    auto* result = game.world().findObjectOfType<GameOver>();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(result->earningText);
+    EXPECT_TRUE(result->earningText->object().activeInHierarchy());
+    EXPECT_EQ(result->earningText->text, std::string(outcome) == "LevelFailed" ? "$ 0" : "$ 100");
+    // The buttons along the bottom, as a row, are centred on the screen.
+    float left = 1e9f, right = -1e9f;
+    int bottomRow = 0;
+    for (sb::Button* b : visible<sb::Button>(game.world())) {
+      const sb::UIBox box = boxOf(b->object());
+      if (box.y > 100.0f) continue;  // not on the bottom row
+      left = std::min(left, box.x);
+      right = std::max(right, box.x + box.w);
+      ++bottomRow;
+    }
+    EXPECT_GE(bottomRow, 2);
+    EXPECT_NEAR((left + right) / 2, 640.0f, 2.0f);
+  }
+}
+
+// How much of the 3D shot shows through the full-screen shades that are up (1 = all of it).
+float shotShowing(sb::World& w) {
+  float through = 1.0f;
+  for (sb::Image* image : visible<sb::Image>(w)) {
+    auto* rect = image->object().getComponent<sb::UIRect>();
+    if (rect && rect->stretch && rect->size.x >= 0.0f && rect->size.y >= 0.0f)
+      through *= 1.0f - image->alpha;
+  }
+  return through;
+}
+
+TEST(Screens, CutSceneKeepsItsShotReadableUntilTheLoadingCover) {
+  HeadlessGame game("screens");
+  game.load("CutScene");
+  // The loading overlay comes at 25 s; until then every moment shows at least half the shot.
+  float darkest = 1.0f;
+  for (int frame = 0; frame < 24 * 60; ++frame) {
+    game.step();
+    darkest = std::min(darkest, shotShowing(game.world()));
+  }
+  EXPECT_GE(darkest, 0.5f);
+}
+
+TEST(Screens, CutSceneBarsSpanTheScreenAtAnyAspect) {
+  HeadlessGame game("screens");
+  game.load("CutScene");
+  sb::Object* letterbox = game.world().findObject("Letterbox");
+  ASSERT_NE(letterbox, nullptr);
+  auto* canvas = letterbox->getComponent<sb::Canvas>();
+  for (glm::vec2 window : {glm::vec2(1280, 720), glm::vec2(2400, 1080), glm::vec2(3440, 1440),
+                           glm::vec2(1024, 768), glm::vec2(1080, 2400)}) {
+    SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+    const glm::vec2 ref = window / canvas->scaleFor(window);
+    const sb::UIBox screen{0.0f, 0.0f, ref.x, ref.y};
+    for (const char* bar : {"Top", "Bottom"}) {
+      sb::Object* o = nullptr;
+      for (sb::Object* c : letterbox->children())
+        if (c->name() == bar) o = c;
+      ASSERT_NE(o, nullptr) << bar;
+      const sb::UIBox b = boxOf(*o, screen);
+      EXPECT_LE(b.x, 0.0f) << bar;
+      EXPECT_GE(b.x + b.w, ref.x) << bar;
+      EXPECT_TRUE(std::string(bar) == "Top" ? b.y + b.h >= ref.y : b.y <= 0.0f) << bar;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game

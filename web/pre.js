@@ -1,0 +1,50 @@
+// Runs inside the game's module before main (linked with --pre-js).
+//
+// The save directory /saves is a file system kept in IndexedDB: loaded before main (so the first
+// frame sees the saved progress), written back after every commit that changed something (the
+// engine calls Module.switchbackSyncSaves) and whenever the page is hidden or closed.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir('/saves');
+  FS.mount(IDBFS, {}, '/saves');
+  addRunDependency('saves');
+  FS.syncfs(true, function (err) {
+    if (err) console.log('saves: could not read the saved game from IndexedDB: ' + err);
+    removeRunDependency('saves');
+  });
+});
+
+(function () {
+  var running = false;  // a sync is writing
+  var again = false;    // something changed while it wrote: one more after it
+  var waiting = [];     // callbacks for when everything is written
+  function run() {
+    running = true;
+    FS.syncfs(false, function (err) {
+      running = false;
+      if (err) console.log('saves: could not write the saved game to IndexedDB: ' + err);
+      if (again) {
+        again = false;
+        run();
+        return;
+      }
+      var done = waiting;
+      waiting = [];
+      done.forEach(function (f) { f(); });
+    });
+  }
+  // One sync at a time; a request during one makes one more, so the newest commit always lands.
+  Module.switchbackSyncSaves = function () {
+    if (running) again = true;
+    else run();
+  };
+  // Calls `f` once every sync asked for so far has written.
+  Module.switchbackSavesWritten = function (f) {
+    if (!running) f();
+    else waiting.push(f);
+  };
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') Module.switchbackSyncSaves();
+  });
+  window.addEventListener('pagehide', function () { Module.switchbackSyncSaves(); });
+})();
