@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja
 
-.PHONY: build play test bench asan bootstrap clean soak fuzz web play-web
+.PHONY: build play test test-web bench asan bootstrap clean soak fuzz web play-web
 
 bootstrap:
 	@scripts/bootstrap
@@ -29,6 +29,13 @@ test: build asan
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+	@$(MAKE) --no-print-directory test-web
+
+# The browser build's tests: the core and store unit tests built with emscripten and run under
+# node, then the page in headless Chromium (touch, saves, scenarios, the autopilot); pictures in
+# build/tests/web/.
+test-web: web
+	@JOBS=$(JOBS) scripts/test-web
 
 # The long variants of the reliability tests, under ASan + LSan + UBSan: 500 levels of the
 # autopilot in one run, 1,000 kills of a game writing its settings every frame.
@@ -72,8 +79,8 @@ web:
 play-web: web
 	@node scripts/serve-web.mjs build/web $(or $(PORT),8080)
 
-bench: build
+bench: build web
 	@scripts/run-bench build
 
 clean:
-	rm -rf build build-asan build-web
+	rm -rf build build-asan build-web build-web-unit
