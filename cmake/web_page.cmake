@@ -27,13 +27,27 @@ file(GLOB_RECURSE sb_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET switchback APPEND PROPERTY LINK_DEPENDS ${sb_web_assets}
              ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library.js)
 
+# The page's own files, copied whenever they change (not only when the game relinks), and the
+# stamp written after every link.
 file(GLOB sb_web_page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 list(FILTER sb_web_page EXCLUDE REGEX "/(pre\\.js|library\\.js|sw\\.js\\.in)$")
-add_custom_command(TARGET switchback POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${sb_web_page} ${SB_WEB_OUT}/
+set(sb_web_copies)
+foreach(file ${sb_web_page})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${SB_WEB_OUT}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${SB_WEB_OUT}/${name}
+                     DEPENDS ${file} VERBATIM)
+  list(APPEND sb_web_copies ${SB_WEB_OUT}/${name})
+endforeach()
+add_custom_command(OUTPUT ${SB_WEB_OUT}/remote.json
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/config/remote.json
           ${SB_WEB_OUT}/remote.json
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/config/remote.json VERBATIM)
+add_custom_command(OUTPUT ${SB_WEB_OUT}/sw.js ${SB_WEB_OUT}/files.json
   COMMAND ${CMAKE_COMMAND} -DOUT=${SB_WEB_OUT} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
           -P ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake
+  DEPENDS switchback ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake
   COMMENT "The page in ${SB_WEB_OUT}"
   VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${sb_web_copies} ${SB_WEB_OUT}/remote.json
+                                       ${SB_WEB_OUT}/sw.js ${SB_WEB_OUT}/files.json)

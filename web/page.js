@@ -33,10 +33,11 @@
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   document.getElementById('again').addEventListener('click', () => location.reload());
 
-  // The first touch asks for the whole screen and, where the browser allows, landscape.
+  // The first tap asks for the whole screen and, where the browser allows, landscape. (A finger's
+  // pointerup counts as the player's gesture in browsers; its pointerdown does not.)
   function onFirstTouch(e) {
     if (e.pointerType !== 'touch') return;
-    canvas.removeEventListener('pointerdown', onFirstTouch);
+    canvas.removeEventListener('pointerup', onFirstTouch);
     const root = document.documentElement;
     if (!document.fullscreenElement && root.requestFullscreen) {
       root.requestFullscreen({ navigationUI: 'hide' })
@@ -45,7 +46,20 @@
         .catch(() => {});
     }
   }
-  canvas.addEventListener('pointerdown', onFirstTouch);
+  canvas.addEventListener('pointerup', onFirstTouch);
+
+  // Sound starts at the player's first gesture (the browsers' autoplay rule). SDL listens for
+  // touchstart, which browsers do not count as one: a finger's lift, a click or a key does.
+  function startSound() {
+    const sdl = window.Module && Module.SDL2;
+    const context = sdl && sdl.audioContext;
+    if (!context) return;
+    if (context.state === 'suspended') context.resume().catch(() => {});
+    if (context.state === 'running') {
+      for (const kind of ['pointerup', 'keydown']) document.removeEventListener(kind, startSound, true);
+    }
+  }
+  for (const kind of ['pointerup', 'keydown']) document.addEventListener(kind, startSound, true);
 
   let finished = false;
   function finish(status) {

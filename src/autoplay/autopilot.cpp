@@ -24,11 +24,23 @@ constexpr float kStopSpeed = 4.0f;      // entering the stop point (a gentle sto
 constexpr double kDeceleration = 2.5;   // units per second², gentle enough for the slider's lag
 constexpr double kJunctionLead = 45.0;  // hold the junction button this far ahead
 constexpr double kCrossingGap = 3.0;    // stop this far before a closed crossing's volume
+constexpr double kJunctionTrail = 8.0;  // and keep holding it this far past the junction's volume
+constexpr double kEngineReach = 6.0;    // the engine's volume reaches this far ahead of its centre
+// The speed closes on the slider a share of the gap per frame, at the 60 frames a second the
+// headless game runs.
+constexpr double kFramesPerSecond = 60.0;
+constexpr double kBrakeMargin = 3.0;  // brake only when this much faster than wanted
+constexpr double kBrakeFloor = 1.0;   // and never below this speed: the slider alone stops it
+constexpr float kSliderSlack = 0.4f;  // leave the slider while it is this close to the wanted speed
+// The finger that drags the slider: clear of the mouse (0) and of the driver's holding fingers.
+constexpr int32_t kSliderFinger = 9;
 
 // The speed from which the train can still slow to `end` within `room`.
 double reachable(double room, double end) {
   return std::sqrt(end * end + 2.0 * kDeceleration * std::max(0.0, room));
 }
+
+using Op = GameManager::Op;
 
 }  // namespace
 
@@ -54,9 +66,9 @@ bool Autopilot::begin(std::string& why) {
   controller_ = engine->getComponent<TrainController>();
   path_ = follower_->path();
   slider_ = manager_->trainSlider;
-  brake_ = ui_->findHoldButton("GameManager", "BrakeButtonDown");
-  left_ = ui_->findHoldButton("GameManager", "LeftButtonDown");
-  right_ = ui_->findHoldButton("GameManager", "RightButtonDown");
+  brake_ = ui_->findHoldButton(GameManager::kTypeName, Op::kBrakeButtonDown);
+  left_ = ui_->findHoldButton(GameManager::kTypeName, Op::kLeftButtonDown);
+  right_ = ui_->findHoldButton(GameManager::kTypeName, Op::kRightButtonDown);
   if (!slider_) {
     why = "the level has no speed slider";
     return false;
@@ -74,7 +86,7 @@ double Autopilot::wantedSpeed(double here, double speed) const {
   // The controls answer with a lag (the speed closes on the slider a share per frame), and the
   // engine's own volume reaches ahead of its centre: keep that much extra room.
   const float share = std::clamp(manager_->smoothSpeed, 0.01f, 1.0f);
-  const double lag = speed / (share * 60.0) + 6.0;
+  const double lag = speed / (share * kFramesPerSecond) + kEngineReach;
   double want = std::min<double>(kCruise, slider_->maxValue());
   for (const Feature& f : features_) {
     if (f.to < here) continue;
@@ -83,8 +95,8 @@ double Autopilot::wantedSpeed(double here, double speed) const {
       case Feature::Kind::SpeedZone:
         // A player in a hurry ignores the speed signs as well.
         if (mistake_ == Mistake::RushTheStop || mistake_ == Mistake::RunTheCrossing) break;
-        want =
-            std::min(want, f.from <= here + 6.0 ? double(kZoneSpeed) : reachable(room, kZoneSpeed));
+        want = std::min(
+            want, f.from <= here + kEngineReach ? double(kZoneSpeed) : reachable(room, kZoneSpeed));
         break;
       case Feature::Kind::StopPoint:
         if (mistake_ == Mistake::RushTheStop) break;
@@ -112,7 +124,7 @@ void Autopilot::holdJunctionButtons(double here) {
   for (const Feature& f : features_) {
     if (mistake_ == Mistake::MissJunctions) break;
     if (f.kind != Feature::Kind::Junction) continue;
-    if (here < f.from - kJunctionLead || here > f.to + 8.0) continue;
+    if (here < f.from - kJunctionLead || here > f.to + kJunctionTrail) continue;
     (f.left ? left : right) = true;
   }
   setHeld(left_.get(), holdingLeft_, left);
@@ -126,7 +138,7 @@ void Autopilot::control() {
   const double want = wantedSpeed(here, speed);
   holdJunctionButtons(here);
   // Well above the wanted speed the brake helps; otherwise the slider alone sets the pace.
-  const bool brake = speed > want + 3.0 && speed > 1.0;
+  const bool brake = speed > want + kBrakeMargin && speed > kBrakeFloor;
   setHeld(brake_.get(), braking_, brake);
   if (brake) {
     lastSlider_ = -1.0f;  // the brake moves the slider; set it afresh afterwards
@@ -134,9 +146,10 @@ void Autopilot::control() {
   }
   const float target = static_cast<float>(
       std::clamp(want, double(slider_->minValue()), double(slider_->maxValue())));
-  if (lastSlider_ < 0.0f || std::fabs(target - slider_->value()) > 0.4f ||
+  if (lastSlider_ < 0.0f || std::fabs(target - slider_->value()) > kSliderSlack ||
       (target == slider_->minValue() && slider_->value() != target)) {
-    if (ui_->isPressable(*slider_) && ui_->dragSlider(*slider_, target, 9)) lastSlider_ = target;
+    if (ui_->isPressable(*slider_) && ui_->dragSlider(*slider_, target, kSliderFinger))
+      lastSlider_ = target;
   }
 }
 

@@ -257,7 +257,7 @@ void GameManager::RestartButton() {
   world().setTimeScale(1.0f);
   if (sb::Object* overlay = loading.get()) overlay->setActive(true);
   ads::showBanner();
-  invoke("Restart", 3.0f);
+  invoke(Op::kRestart, 3.0f);
 }
 
 void GameManager::Restart() {
@@ -268,7 +268,7 @@ void GameManager::HomeButton() {
   world().setTimeScale(1.0f);
   if (sb::Object* overlay = loading.get()) overlay->setActive(true);
   ads::showBanner();
-  invoke("Home", 3.0f);
+  invoke(Op::kHome, 3.0f);
 }
 
 void GameManager::Home() {
@@ -300,28 +300,28 @@ void GameManager::describe(sb::TypeBuilder<GameManager>& t) {
   t.field("hornSound", &GameManager::hornSound);
   t.field("trainRunningSound", &GameManager::trainRunningSound);
   t.field("trainBrakeSound", &GameManager::trainBrakeSound);
-  t.op("RightButtonDown", &GameManager::RightButtonDown);
-  t.op("RightButtonUp", &GameManager::RightButtonUp);
-  t.op("LeftButtonDown", &GameManager::LeftButtonDown);
-  t.op("LeftButtonUp", &GameManager::LeftButtonUp);
-  t.op("BrakeButtonDown", &GameManager::BrakeButtonDown);
-  t.op("BrakeButtonUp", &GameManager::BrakeButtonUp);
-  t.op("HornSoundButton", &GameManager::HornSoundButton);
-  t.op("StartMovTrainLeft", &GameManager::StartMovTrainLeft);
-  t.op("StartMovTrainRight", &GameManager::StartMovTrainRight);
-  t.op("LeftStops", &GameManager::LeftStops);
-  t.op("RightStops", &GameManager::RightStops);
-  t.op("RightStopsAgain", &GameManager::RightStopsAgain);
-  t.op("LeftAccidentCamera", &GameManager::LeftAccidentCamera);
-  t.op("RightAccidentCamera", &GameManager::RightAccidentCamera);
-  t.op("RightAccidentCamera2", &GameManager::RightAccidentCamera2);
-  t.op("CrossAccidentCamera", &GameManager::CrossAccidentCamera);
-  t.op("PauseButton", &GameManager::PauseButton);
-  t.op("ResumeButton", &GameManager::ResumeButton);
-  t.op("RestartButton", &GameManager::RestartButton);
-  t.op("Restart", &GameManager::Restart);
-  t.op("HomeButton", &GameManager::HomeButton);
-  t.op("Home", &GameManager::Home);
+  t.op(Op::kRightButtonDown, &GameManager::RightButtonDown);
+  t.op(Op::kRightButtonUp, &GameManager::RightButtonUp);
+  t.op(Op::kLeftButtonDown, &GameManager::LeftButtonDown);
+  t.op(Op::kLeftButtonUp, &GameManager::LeftButtonUp);
+  t.op(Op::kBrakeButtonDown, &GameManager::BrakeButtonDown);
+  t.op(Op::kBrakeButtonUp, &GameManager::BrakeButtonUp);
+  t.op(Op::kHornSoundButton, &GameManager::HornSoundButton);
+  t.op(Op::kStartMovTrainLeft, &GameManager::StartMovTrainLeft);
+  t.op(Op::kStartMovTrainRight, &GameManager::StartMovTrainRight);
+  t.op(Op::kLeftStops, &GameManager::LeftStops);
+  t.op(Op::kRightStops, &GameManager::RightStops);
+  t.op(Op::kRightStopsAgain, &GameManager::RightStopsAgain);
+  t.op(Op::kLeftAccidentCamera, &GameManager::LeftAccidentCamera);
+  t.op(Op::kRightAccidentCamera, &GameManager::RightAccidentCamera);
+  t.op(Op::kRightAccidentCamera2, &GameManager::RightAccidentCamera2);
+  t.op(Op::kCrossAccidentCamera, &GameManager::CrossAccidentCamera);
+  t.op(Op::kPauseButton, &GameManager::PauseButton);
+  t.op(Op::kResumeButton, &GameManager::ResumeButton);
+  t.op(Op::kRestartButton, &GameManager::RestartButton);
+  t.op(Op::kRestart, &GameManager::Restart);
+  t.op(Op::kHomeButton, &GameManager::HomeButton);
+  t.op(Op::kHome, &GameManager::Home);
 }
 
 }  // namespace game

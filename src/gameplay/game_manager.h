@@ -40,6 +40,33 @@ class GameManager : public sb::Component {
   static constexpr const char* kTypeName = "GameManager";
   static void describe(sb::TypeBuilder<GameManager>& t);
 
+  // The operations' names as buttons, junction volumes and timed calls call them, named once:
+  // describe() registers each operation under its name, and the autopilot looks buttons up by it.
+  struct Op {
+    static constexpr const char* kRightButtonDown = "RightButtonDown";
+    static constexpr const char* kRightButtonUp = "RightButtonUp";
+    static constexpr const char* kLeftButtonDown = "LeftButtonDown";
+    static constexpr const char* kLeftButtonUp = "LeftButtonUp";
+    static constexpr const char* kBrakeButtonDown = "BrakeButtonDown";
+    static constexpr const char* kBrakeButtonUp = "BrakeButtonUp";
+    static constexpr const char* kHornSoundButton = "HornSoundButton";
+    static constexpr const char* kStartMovTrainLeft = "StartMovTrainLeft";
+    static constexpr const char* kStartMovTrainRight = "StartMovTrainRight";
+    static constexpr const char* kLeftStops = "LeftStops";
+    static constexpr const char* kRightStops = "RightStops";
+    static constexpr const char* kRightStopsAgain = "RightStopsAgain";
+    static constexpr const char* kLeftAccidentCamera = "LeftAccidentCamera";
+    static constexpr const char* kRightAccidentCamera = "RightAccidentCamera";
+    static constexpr const char* kRightAccidentCamera2 = "RightAccidentCamera2";
+    static constexpr const char* kCrossAccidentCamera = "CrossAccidentCamera";
+    static constexpr const char* kPauseButton = "PauseButton";
+    static constexpr const char* kResumeButton = "ResumeButton";
+    static constexpr const char* kRestartButton = "RestartButton";
+    static constexpr const char* kRestart = "Restart";
+    static constexpr const char* kHomeButton = "HomeButton";
+    static constexpr const char* kHome = "Home";
+  };
+
   // --- Fields, as the scene fills them in ------------------------------------------------------
   sb::Ref<sb::Slider> trainSlider;  // target follow speed
   bool isRightBtnPressed = false;   // right junction button held

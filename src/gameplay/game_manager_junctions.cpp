@@ -29,15 +29,16 @@ void collectWalkPoints(sb::Object& o, std::vector<sb::Object*>& out) {
 }  // namespace
 
 void GameManager::StartMovTrainLeft(sb::Object* pointGroup) {
-  LevelLines* level = currentLevel("StartMovTrainLeft");
+  LevelLines* level = currentLevel(Op::kStartMovTrainLeft);
   if (level)
-    startWalk("StartMovTrainLeft", *level, level->requiredLeftTurn, isLeftBtnPressed, pointGroup);
+    startWalk(Op::kStartMovTrainLeft, *level, level->requiredLeftTurn, isLeftBtnPressed,
+              pointGroup);
 }
 
 void GameManager::StartMovTrainRight(sb::Object* pointGroup) {
-  LevelLines* level = currentLevel("StartMovTrainRight");
+  LevelLines* level = currentLevel(Op::kStartMovTrainRight);
   if (level)
-    startWalk("StartMovTrainRight", *level, level->requiredRightTurn, isRightBtnPressed,
+    startWalk(Op::kStartMovTrainRight, *level, level->requiredRightTurn, isRightBtnPressed,
               pointGroup);
 }
 
@@ -76,23 +77,24 @@ void GameManager::startWalk(std::string_view step, LevelLines& level, bool requi
 }
 
 void GameManager::LeftStops() {
-  LevelLines* level = currentLevel("LeftStops");
+  LevelLines* level = currentLevel(Op::kLeftStops);
   if (level)
-    stopTrain("LeftStops", *level, level->requiredLeftTurn, isLeftBtnPressed, "LeftAccidentCamera");
+    stopTrain(Op::kLeftStops, *level, level->requiredLeftTurn, isLeftBtnPressed,
+              Op::kLeftAccidentCamera);
 }
 
 void GameManager::RightStops() {
-  LevelLines* level = currentLevel("RightStops");
+  LevelLines* level = currentLevel(Op::kRightStops);
   if (level)
-    stopTrain("RightStops", *level, level->requiredRightTurn, isRightBtnPressed,
-              "RightAccidentCamera");
+    stopTrain(Op::kRightStops, *level, level->requiredRightTurn, isRightBtnPressed,
+              Op::kRightAccidentCamera);
 }
 
 void GameManager::RightStopsAgain() {
-  LevelLines* level = currentLevel("RightStopsAgain");
+  LevelLines* level = currentLevel(Op::kRightStopsAgain);
   if (level)
-    stopTrain("RightStopsAgain", *level, level->requiredRightTurn, isRightBtnPressed,
-              "RightAccidentCamera2");
+    stopTrain(Op::kRightStopsAgain, *level, level->requiredRightTurn, isRightBtnPressed,
+              Op::kRightAccidentCamera2);
 }
 
 void GameManager::stopTrain(std::string_view step, LevelLines& level, bool required,
@@ -115,29 +117,29 @@ void GameManager::stopTrain(std::string_view step, LevelLines& level, bool requi
 }
 
 void GameManager::LeftAccidentCamera() {
-  LevelLines* level = currentLevel("LeftAccidentCamera");
-  showAccidentView("LeftAccidentCamera", level,
+  LevelLines* level = currentLevel(Op::kLeftAccidentCamera);
+  showAccidentView(Op::kLeftAccidentCamera, level,
                    level ? level->leftAccidentCameraPoint.get() : nullptr,
                    "leftAccidentCameraPoint");
 }
 
 void GameManager::RightAccidentCamera() {
-  LevelLines* level = currentLevel("RightAccidentCamera");
-  showAccidentView("RightAccidentCamera", level,
+  LevelLines* level = currentLevel(Op::kRightAccidentCamera);
+  showAccidentView(Op::kRightAccidentCamera, level,
                    level ? level->rightAccidentCameraPoint.get() : nullptr,
                    "rightAccidentCameraPoint");
 }
 
 void GameManager::RightAccidentCamera2() {
-  LevelLines* level = currentLevel("RightAccidentCamera2");
-  showAccidentView("RightAccidentCamera2", level,
+  LevelLines* level = currentLevel(Op::kRightAccidentCamera2);
+  showAccidentView(Op::kRightAccidentCamera2, level,
                    level ? level->rightAccidentCameraPoint2.get() : nullptr,
                    "rightAccidentCameraPoint2");
 }
 
 void GameManager::CrossAccidentCamera() {
-  LevelLines* level = currentLevel("CrossAccidentCamera");
-  showAccidentView("CrossAccidentCamera", level,
+  LevelLines* level = currentLevel(Op::kCrossAccidentCamera);
+  showAccidentView(Op::kCrossAccidentCamera, level,
                    level ? level->crossAccidentCameraPoint.get() : nullptr,
                    "crossAccidentCameraPoint");
 }

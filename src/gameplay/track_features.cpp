@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "gameplay/change_path.h"
+#include "gameplay/game_manager.h"
 #include "gameplay/item_event.h"
 #include "platform/core/object.h"
 #include "platform/path/path.h"
@@ -17,11 +18,13 @@ namespace {
 
 constexpr double kFeatureRange = 25.0;  // volumes further from the track are scenery
 
+using Op = GameManager::Op;
+
 bool isLeftJunction(const std::string& op) {
-  return op == "StartMovTrainLeft" || op == "LeftStops";
+  return op == Op::kStartMovTrainLeft || op == Op::kLeftStops;
 }
 bool isRightJunction(const std::string& op) {
-  return op == "StartMovTrainRight" || op == "RightStops" || op == "RightStopsAgain";
+  return op == Op::kStartMovTrainRight || op == Op::kRightStops || op == Op::kRightStopsAgain;
 }
 
 // The kind of feature a trigger volume is; false when it is none.

@@ -4,6 +4,7 @@
 
 #include "platform/anim/anim_module.h"
 #include "platform/anim/anim_types.h"
+#include "platform/app/app_platform.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_types.h"
 #include "platform/core/world.h"
@@ -50,6 +51,7 @@ bool EngineBackends::install(const Settings& settings, std::string& error) {
   windowed_ = windowed;
   render_ = &world_.addModule(std::move(render));
   UIModule& ui = world_.addModule(std::make_unique<UIModule>(world_));
+  if (windowed) ui.setMinTouchTarget(app_platform::minTouchTarget());
   // The UI lays itself out for the window's current size once per drawn frame.
   render_->setUiSource(
       [&ui](World& w) { return &ui.buildDrawList(w.input().width, w.input().height); });

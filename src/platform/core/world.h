@@ -11,7 +11,8 @@
 //   4. timed calls that are due, then waiting routines that are due, in the order they fell due
 //   5. tweens, then animators                                               (Module::animate)
 //   6. lateUpdate() calls (cameras that follow)
-//   7. destroys, then a requested scene load                                (Module::sceneLoaded)
+//   7. destroys, then a requested scene load (Module::sceneLoaded) and the start() calls of the
+//      scene it brought, so that it is first drawn started
 //   8. the store writes what changed, in one transaction
 //   9. render and audio                                                     (Module::present)
 // Game time advances by realDt × time scale at the start of the frame.
@@ -213,7 +214,7 @@ class World {
   void finishDestroys();
   void destroyNow(Object& object);
   void unloadScene();
-  void applyPendingLoad();
+  bool applyPendingLoad();  // true when a scene came in
   bool replaceScene(const std::string& name, const std::string* text, std::string* errors);
 
   Registry registry_;

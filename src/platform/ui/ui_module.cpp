@@ -165,7 +165,7 @@ void UIModule::pointerPressed(const PointerEvent& e) {
     if (overlays_[o].overlay.onPointer) overlays_[o].overlay.onPointer(e, viewport());
     return;
   }
-  UITree::Hit hit = tree_.hitTest(p);
+  UITree::Hit hit = hitFor(e);
   const UINode* n = hit.control >= 0 ? &tree_.nodes()[hit.control] : nullptr;
   if (!n || !n->controlReacts()) {
     captures_.push_back(c);  // swallowed: nothing under it reacts, and nothing below gets it
@@ -193,6 +193,11 @@ void UIModule::pointerPressed(const PointerEvent& e) {
   }
 }
 
+UITree::Hit UIModule::hitFor(const PointerEvent& e) const {
+  // Pointer 0 is the mouse; fingers are 1, 2, ...
+  return tree_.hitTest({e.x, e.y}, e.pointer > 0 ? minTouchTarget_ : 0.0f);
+}
+
 void UIModule::pointerMoved(Capture& c, const PointerEvent& e) {
   glm::vec2 p(e.x, e.y);
   switch (c.kind) {
@@ -202,7 +207,7 @@ void UIModule::pointerMoved(Capture& c, const PointerEvent& e) {
       break;
     case CaptureKind::Hold: {
       // Sliding off the button (or onto whatever covers it) lets go of it.
-      UITree::Hit hit = tree_.hitTest(p);
+      UITree::Hit hit = hitFor(e);
       bool still = hit.control >= 0 && tree_.nodes()[hit.control].control() == c.control.get();
       if (!still || topOverlayAt(p) >= 0) {
         endCapture(c);
@@ -229,7 +234,7 @@ void UIModule::pointerReleased(Capture& c, const PointerEvent& e) {
   }
   if (c.kind == CaptureKind::Button) {
     auto* b = static_cast<Button*>(c.control.get());
-    UITree::Hit hit = tree_.hitTest(p);
+    UITree::Hit hit = hitFor(e);
     bool over = hit.control >= 0 && tree_.nodes()[hit.control].control() == b;
     endCapture(c);
     c.kind = CaptureKind::Swallowed;

@@ -86,6 +86,9 @@ class UIModule : public Module {
   // Removes an overlay; a gesture it had captured ends. Unknown ids are ignored.
   void removeOverlay(int id);
   UIViewport viewport() const;
+  // The smallest target a finger is given, in window px: a control drawn smaller is also pressed
+  // a little outside its edges (see UITree::hitTest). 0 (the default): exactly where it is drawn.
+  void setMinTouchTarget(float windowPx) { minTouchTarget_ = windowPx; }
 
   // --- Draw list -------------------------------------------------------------------------------
   // Lays out and lists everything visible for a window of width × height pixels (see
@@ -134,6 +137,7 @@ class UIModule : public Module {
   void pointerPressed(const PointerEvent& e);
   void pointerMoved(Capture& c, const PointerEvent& e);
   void pointerReleased(Capture& c, const PointerEvent& e);
+  UITree::Hit hitFor(const PointerEvent& e) const;
   void endCapture(Capture& c);
   void keyEvent(const KeyEvent& e);
   void stepHeldKeys(float realDt);
@@ -156,6 +160,7 @@ class UIModule : public Module {
   std::vector<std::string> keysDown_;
   std::vector<OverlayEntry> overlays_;
   ExactDragValue exactDragValue_;
+  float minTouchTarget_ = 0.0f;
   int nextOverlayId_ = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_tree.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -131,8 +132,29 @@ bool UITree::visible(const UINode& n) const {
   return n.object->activeInHierarchy() && c->enabled() && c->object().activeInHierarchy();
 }
 
-UITree::Hit UITree::hitTest(glm::vec2 point) const {
-  for (size_t k = order_.size(); k-- > 0;) {
+WindowRect WindowRect::atLeast(float size) const {
+  WindowRect r = *this;
+  if (r.w < size) {
+    r.x -= (size - r.w) * 0.5f;
+    r.w = size;
+  }
+  if (r.h < size) {
+    r.y -= (size - r.h) * 0.5f;
+    r.h = size;
+  }
+  return r;
+}
+
+float WindowRect::distanceTo(glm::vec2 p) const {
+  const float dx = std::max({x - p.x, 0.0f, p.x - (x + w)});
+  const float dy = std::max({y - p.y, 0.0f, p.y - (y + h)});
+  return std::hypot(dx, dy);
+}
+
+UITree::Hit UITree::hitTest(glm::vec2 point, float minTarget) const {
+  Hit exact;
+  size_t exactRun = order_.size();  // the canvas (index into order_) of the exact hit
+  for (size_t k = order_.size(); k-- > 0 && exact.node < 0;) {
     const UICanvasRun& run = canvases_[order_[k]];
     if (!run.canvas->isActiveAndEnabled()) continue;
     for (size_t i = run.last; i-- > run.first;) {
@@ -141,18 +163,39 @@ UITree::Hit UITree::hitTest(glm::vec2 point) const {
       bool target = n.control() || (n.image && n.image->enabled() && n.image->raycastTarget) ||
                     (n.text && n.text->enabled() && n.text->raycastTarget);
       if (!target) continue;
-      Hit hit;
-      hit.node = static_cast<int>(i);
-      for (int j = hit.node; j >= 0; j = nodes_[j].parent) {
+      exact.node = static_cast<int>(i);
+      exactRun = k;
+      for (int j = exact.node; j >= 0; j = nodes_[j].parent) {
         if (nodes_[j].control()) {
-          hit.control = j;
+          exact.control = j;
           break;
         }
       }
-      return hit;
+      break;
     }
   }
-  return {};
+  if (minTarget <= 0.0f || exact.control >= 0) return exact;
+  // A finger missed every control by a little: the nearest small control whose grown rectangle
+  // takes the point, in the exact hit's canvas above the element hit, or in a canvas above it.
+  Hit grown;
+  float best = minTarget;
+  for (size_t k = order_.size(); k-- > 0;) {
+    const UICanvasRun& run = canvases_[order_[k]];
+    if (!run.canvas->isActiveAndEnabled()) continue;
+    const size_t from = k == exactRun ? static_cast<size_t>(exact.node) + 1 : run.first;
+    for (size_t i = run.last; i-- > from;) {
+      const UINode& n = nodes_[i];
+      if (!n.control() || !n.controlReacts() || !n.object->activeInHierarchy()) continue;
+      if (!n.window.atLeast(minTarget).contains(point)) continue;
+      const float d = n.window.distanceTo(point);
+      if (d < best) {
+        best = d;
+        grown.node = grown.control = static_cast<int>(i);
+      }
+    }
+    if (k == exactRun) break;  // nothing below the element the point is on
+  }
+  return grown.control >= 0 ? grown : exact;
 }
 
 int UITree::nodeOf(const Object* object) const {

@@ -39,6 +39,10 @@ struct WindowRect {
   float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
   bool contains(glm::vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
   glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  // The rectangle grown about its centre to at least `size` on each side.
+  WindowRect atLeast(float size) const;
+  // How far `p` is from the rectangle (0 inside).
+  float distanceTo(glm::vec2 p) const;
 };
 
 struct UINode {
@@ -88,7 +92,10 @@ class UITree {
     int control = -1;  // the nearest node at or above it that has a control
   };
   // The topmost visible element under `point` (window px), and the control that receives it.
-  Hit hitTest(glm::vec2 point) const;
+  // With `minTarget` > 0 (a finger's press, window px), a control drawn smaller than that is
+  // also hit within a rectangle of at least that size around its centre, when no control lies
+  // under the point itself: the nearest such control above whatever the point is on.
+  Hit hitTest(glm::vec2 point, float minTarget = 0.0f) const;
 
   // The node of `object`, -1 when it is not under a canvas.
   int nodeOf(const Object* object) const;

@@ -35,6 +35,14 @@ struct PrefabDir {
   std::filesystem::path dir;
 };
 
+// `line` is one fault line that opens with the game's part, `game` (file, place, kind), followed
+// by the JSON library's own description, whatever its wording.
+void expectGameFaultThenLibraryWords(const std::string& line, const std::string& game) {
+  EXPECT_EQ(line.substr(0, game.size()), game) << line;
+  EXPECT_GT(line.size(), game.size() + 1) << "the library's words are missing: " << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line: " << line;
+}
+
 std::string loadErrors(TestWorld& t, const std::string& json) {
   std::string errors;
   EXPECT_FALSE(t.world.loadSceneText(json, "GamePlay.json", &errors));
@@ -167,11 +175,16 @@ TEST(SceneLoader, ManyPrefabInstancesLoadAsAFewDo) {
       faulty += std::string(R"(}, {"prefab": ")") + prefab + "\"";
     }
     faulty += "}]}";
-    EXPECT_EQ(loadErrors(t, faulty),
-              "prefabs/broken.json: line 1, column 10: bad JSON: parse error at line 1, column 10: "
-              "syntax error while parsing value - unexpected ','; expected '[', '{', or a "
-              "literal\nGamePlay.json: objects[" +
-                  std::to_string(n) + "].prefab: cannot open prefab \"prefabs/none.json\"\n");
+    // The first fault is the broken prefab's (its file and place; the words after "bad JSON: "
+    // are the JSON library's), then the missing one's.
+    const std::string errors = loadErrors(t, faulty);
+    const size_t firstEnd = errors.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos) << errors;
+    expectGameFaultThenLibraryWords(errors.substr(0, firstEnd + 1),
+                                    "prefabs/broken.json: line 1, column 10: bad JSON: ");
+    EXPECT_EQ(errors.substr(firstEnd + 1),
+              "GamePlay.json: objects[" + std::to_string(n) +
+                  "].prefab: cannot open prefab \"prefabs/none.json\"\n");
   }
 }
 
@@ -179,6 +192,9 @@ struct BrokenCase {
   const char* name;
   const char* json;
   const char* message;
+  // The message is the game's part of a one-line fault (file and place); the JSON library's own
+  // words follow it.
+  bool libraryWordsFollow = false;
 };
 
 class SceneLoaderFaults : public ::testing::TestWithParam<BrokenCase> {};
@@ -188,17 +204,20 @@ TEST_P(SceneLoaderFaults, ReportFileAndPlace) {
   TestWorld t;
   t.world.setAssetsDir(p.dir.string());
   t.load(R"({"objects": [{"name": "Kept"}]})");
-  EXPECT_EQ(loadErrors(t, GetParam().json), std::string(GetParam().message) + "\n");
+  const std::string errors = loadErrors(t, GetParam().json);
+  if (GetParam().libraryWordsFollow) {
+    expectGameFaultThenLibraryWords(errors, GetParam().message);
+  } else {
+    EXPECT_EQ(errors, std::string(GetParam().message) + "\n");
+  }
   EXPECT_NE(t.world.findObject("Kept"), nullptr) << "a faulty file must leave the scene loaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SceneLoaderFaults,
     ::testing::Values(
-        BrokenCase{
-            "BadJson", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}",
-            "GamePlay.json: line 2, column 16: bad JSON: parse error at line 2, column 16: "
-            "syntax error while parsing object key - unexpected ','; expected string literal"},
+        BrokenCase{"BadJson", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}",
+                   "GamePlay.json: line 2, column 16: bad JSON: ", true},
         BrokenCase{"UnknownType",
                    R"({"objects": [{"name": "A"}, {"components": [{"type": "Nope"}]}]})",
                    "GamePlay.json: objects[1].components[0]: unknown component type \"Nope\""},

@@ -271,3 +271,43 @@ TEST(Input, AKeyDoesNothingWhileItsButtonIsHidden) {
 }
 
 }  // namespace
+
+// A finger gets at least the minimum touch target: a small control is also pressed a little
+// outside its edges, the nearest one when two are close, never through what covers it, and the
+// mouse stays exact.
+TEST(Input, AFingerPressesASmallControlJustOutsideItsEdges) {
+  // Two 30×30 buttons 10 px apart: A at window x 605..635, B at 645..675, both y 345..375.
+  const Rect kA{0.5f, 0.5f, -20, 0, 30, 30};
+  const Rect kB{0.5f, 0.5f, 20, 0, 30, 30};
+  enum class Layer { None, Below, Above };
+  struct Case {
+    const char* what;
+    int32_t pointer;
+    glm::vec2 at;
+    Layer panel;
+    Calls expected;
+  };
+  const Case cases[] = {
+      {"inside A", 1, {620, 360}, Layer::None, {"Pick 1"}},
+      {"8 px left of A", 1, {597, 360}, Layer::None, {"Pick 1"}},
+      {"8 px below B", 1, {660, 383}, Layer::None, {"Pick 2"}},
+      {"between them, nearer B", 1, {642, 360}, Layer::None, {"Pick 2"}},
+      {"past the 48 px target", 1, {560, 360}, Layer::None, {}},
+      {"the mouse is exact", 0, {597, 360}, Layer::None, {}},
+      {"a backdrop under A", 1, {597, 360}, Layer::Below, {"Pick 1"}},
+      {"a panel over A", 1, {597, 360}, Layer::Above, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiWorld t;
+    t.ui->setMinTouchTarget(48);
+    sb::Object& canvas = t.canvas("Canvas");
+    if (c.panel == Layer::Below) t.panel(canvas, "Backdrop");
+    t.button(canvas, "A", kA, "Pick", 1);
+    t.button(canvas, "B", kB, "Pick", 2);
+    if (c.panel == Layer::Above) t.panel(canvas, "Cover");
+    t.driver->tap(c.at, c.pointer);
+    t.frame();
+    EXPECT_EQ(t.recorder->calls, c.expected);
+  }
+}
