@@ -71,7 +71,8 @@ fuzz: bootstrap build-fuzz/build.ninja
 web:
 	@prefix=$$(scripts/bootstrap-web) && \
 	  export EM_CONFIG=$$prefix/emscripten.config NODE_PATH=/usr/share/nodejs && \
-	  { [ -f build-web/build.ninja ] || emcmake cmake -S . -B build-web $(CMAKE_FLAGS) \
+	  { grep -qx "SB_WEB_PREFIX:PATH=$$prefix" build-web/CMakeCache.txt 2>/dev/null || \
+	    emcmake cmake -S . -B build-web $(CMAKE_FLAGS) \
 	      -DCMAKE_BUILD_TYPE=Release -DSB_WEB=ON -DSB_WEB_PREFIX=$$prefix >/dev/null; } && \
 	  cmake --build build-web -j $(JOBS)
 
