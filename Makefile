@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja
 
-.PHONY: build play test bench asan bootstrap clean soak fuzz fuzz-build fuzz-short web play-web
+.PHONY: build play test test-web bench asan bootstrap clean soak fuzz fuzz-build fuzz-short web play-web
 
 bootstrap:
 	@scripts/bootstrap
@@ -23,7 +23,7 @@ asan: bootstrap build-asan/build.ninja
 	@cmake --build build-asan -j $(JOBS)
 
 # The unit tests and scenarios, once in the normal build and once under ASan + UBSan; then the
-# fuzzers' short run (see fuzz-short).
+# fuzzers' short run (see fuzz-short) and the browser build's tests.
 test: build asan fuzz-build
 	@echo "== tests (RelWithDebInfo)"
 	@cd build && ctest -j $(JOBS) --output-on-failure --timeout 300
@@ -31,6 +31,13 @@ test: build asan fuzz-build
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
 	@$(MAKE) --no-print-directory fuzz-short
+	@$(MAKE) --no-print-directory test-web
+
+# The browser build's tests: the core and store unit tests built with emscripten and run under
+# node, then the page in headless Chromium (touch, saves, scenarios, the autopilot); pictures in
+# build/tests/web/.
+test-web: web
+	@JOBS=$(JOBS) scripts/test-web
 
 # The long variants of the reliability tests, under ASan + LSan + UBSan: 500 levels of the
 # autopilot in one run, 1,000 kills of a game writing its settings every frame.
@@ -86,7 +93,8 @@ fuzz-short: fuzz-build
 web:
 	@prefix=$$(scripts/bootstrap-web) && \
 	  export EM_CONFIG=$$prefix/emscripten.config NODE_PATH=/usr/share/nodejs && \
-	  { [ -f build-web/build.ninja ] || emcmake cmake -S . -B build-web $(CMAKE_FLAGS) \
+	  { grep -qx "SB_WEB_PREFIX:PATH=$$prefix" build-web/CMakeCache.txt 2>/dev/null || \
+	    emcmake cmake -S . -B build-web $(CMAKE_FLAGS) \
 	      -DCMAKE_BUILD_TYPE=Release -DSB_WEB=ON -DSB_WEB_PREFIX=$$prefix >/dev/null; } && \
 	  cmake --build build-web -j $(JOBS)
 
@@ -94,8 +102,8 @@ web:
 play-web: web
 	@node scripts/serve-web.mjs build/web $(or $(PORT),8080)
 
-bench: build
+bench: build web
 	@scripts/run-bench build
 
 clean:
-	rm -rf build build-asan build-fuzz build-web
+	rm -rf build build-asan build-fuzz build-web build-web-unit
