@@ -32,6 +32,7 @@
 #include "platform/core/module.h"
 #include "platform/core/object.h"
 #include "platform/core/type_registry.h"
+#include "platform/core/worker_threads.h"
 #include "platform/store/store.h"
 
 namespace sb {
@@ -68,8 +69,9 @@ class World {
   }
   // Threads that parse a scene's prefab files ahead while it loads (default: one per core; none
   // where the build has no threads).
-  // 0 parses every prefab on the loading thread: the browser build has no threads.
-  void setPrefabReadAheadWorkers(unsigned n) { prefabReadAheadWorkers_ = n; }
+  // 0 parses every prefab on the loading thread. A build without threads (the browser's) keeps 0
+  // whatever is asked: starting a thread there throws.
+  void setPrefabReadAheadWorkers(unsigned n) { prefabReadAheadWorkers_ = kWorkerThreads ? n : 0; }
   unsigned prefabReadAheadWorkers() const { return prefabReadAheadWorkers_; }
 
   // --- Time --------------------------------------------------------------------------------
