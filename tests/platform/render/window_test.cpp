@@ -161,8 +161,9 @@ namespace sb {
 namespace {
 
 // F11 and back: the sizes the UI and the renderer use follow the window, whichever way it went
-// (the display is 1280x720; the window opens smaller, above its minimum).
-TEST(Window, FullscreenChangesReachTheSizesUsedForDrawing) {
+// (the display is 1280x720; the window opens smaller, above its minimum). One window for both
+// checks: a process that opens its third window on the virtual display sometimes finds none.
+TEST(Window, FollowsFullscreenAndKeepsItsControlsUsable) {
   WindowOptions options;
   options.width = 1100;
   options.height = 620;
@@ -194,17 +195,10 @@ TEST(Window, FullscreenChangesReachTheSizesUsedForDrawing) {
   settle({1100, 620});
   EXPECT_EQ(window->drawableSize(), glm::ivec2(1100, 620));
   EXPECT_EQ(glm::ivec2(world.input().width, world.input().height), glm::ivec2(1100, 620));
-}
 
-// Made small or tall, the window keeps a size at which the UI's layout, scaled to fit, draws a
-// 40-reference-pixel control at least 9 mm across (the virtual display has 96 dpi or reports
-// none, so at least 1089x613 window pixels).
-TEST(Window, NeverShrinksTheControlsBelowNineMillimetres) {
-  std::string error;
-  auto window = Window::open(WindowOptions{}, error);
-  ASSERT_NE(window, nullptr) << error;
-  MemoryStore store;
-  World world(store);
+  // Made small, tall or flat, the window keeps a size at which the UI's layout, scaled to fit,
+  // draws a 40-reference-pixel control at least 9 mm across (the virtual display has 96 dpi or
+  // reports none: at least 1089x613 window pixels).
   for (glm::ivec2 asked : {glm::ivec2(400, 800), glm::ivec2(640, 360), glm::ivec2(1280, 300)}) {
     window->setSize(asked);
     for (int i = 0; i < 40; ++i) {
