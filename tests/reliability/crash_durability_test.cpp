@@ -181,6 +181,12 @@ TEST(CrashDurability, KilledAtRandomMomentsTheSaveKeepsEveryEndedFrame) {
     writeFileText(scenario.string(), scenarioFor(run));
     fs::remove(log);
     Child game(args(scenario, log));
+    // Every other run is killed at a random moment after the store has opened, however slow a
+    // loaded machine makes the start (a hang guard of 60 s); the others at a random moment after
+    // the start, which may fall in the opening itself.
+    if (run % 2 == 0) {
+      for (int waited = 0; !parse(game.out()).opened && waited < 600; ++waited) game.readFor(0.1);
+    }
     game.readFor(delay(random) / 1000.0);
     const bool killed = game.kill();
     const RunOutput out = parse(game.out());

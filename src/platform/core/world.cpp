@@ -167,7 +167,9 @@ void World::frame(float realDt) {
   for (auto& m : modules_) m.module->animate(*this, deltaTime_);  // 5
   runUpdates(kCbLateUpdate);                                      // 6
   finishDestroys();                                               // 7
-  applyPendingLoad();
+  // A scene that came in now starts before it is first drawn: drawn as built, the driving
+  // scene showed a frame of bare sky (its camera before set-up puts it on the train).
+  if (applyPendingLoad()) runStarts();
   store_->commit();                                                       // 8
   for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9
 }
@@ -326,19 +328,20 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
   return asyncLoad_;
 }
 
-void World::applyPendingLoad() {
+bool World::applyPendingLoad() {
   if (!requestedScene_.empty()) {
     std::string name = std::move(requestedScene_);
     requestedScene_.clear();
-    replaceScene(name, nullptr, nullptr);
-    return;
+    return replaceScene(name, nullptr, nullptr);
   }
   if (asyncLoad_ && frameCount_ > asyncFrame_) {
     auto load = std::move(asyncLoad_);
     asyncLoad_.reset();
     load->failed = !replaceScene(load->scene, nullptr, nullptr);
     load->done = true;
+    return !load->failed;
   }
+  return false;
 }
 
 bool World::loadSceneNow(std::string_view name, std::string* errors) {

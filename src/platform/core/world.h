@@ -11,7 +11,8 @@
 //   4. timed calls that are due, then waiting routines that are due, in the order they fell due
 //   5. tweens, then animators                                               (Module::animate)
 //   6. lateUpdate() calls (cameras that follow)
-//   7. destroys, then a requested scene load                                (Module::sceneLoaded)
+//   7. destroys, then a requested scene load (Module::sceneLoaded) and the start() calls of the
+//      scene it brought, so that it is first drawn started
 //   8. the store writes what changed, in one transaction
 //   9. render and audio                                                     (Module::present)
 // Game time advances by realDt × time scale at the start of the frame.
@@ -31,6 +32,7 @@
 #include "platform/core/module.h"
 #include "platform/core/object.h"
 #include "platform/core/type_registry.h"
+#include "platform/core/worker_threads.h"
 #include "platform/store/store.h"
 
 namespace sb {
@@ -67,8 +69,9 @@ class World {
   }
   // Threads that parse a scene's prefab files ahead while it loads (default: one per core; none
   // where the build has no threads).
-  // 0 parses every prefab on the loading thread: the browser build has no threads.
-  void setPrefabReadAheadWorkers(unsigned n) { prefabReadAheadWorkers_ = n; }
+  // 0 parses every prefab on the loading thread. A build without threads (the browser's) keeps 0
+  // whatever is asked: starting a thread there throws.
+  void setPrefabReadAheadWorkers(unsigned n) { prefabReadAheadWorkers_ = kWorkerThreads ? n : 0; }
   unsigned prefabReadAheadWorkers() const { return prefabReadAheadWorkers_; }
 
   // --- Time --------------------------------------------------------------------------------
@@ -211,7 +214,7 @@ class World {
   void finishDestroys();
   void destroyNow(Object& object);
   void unloadScene();
-  void applyPendingLoad();
+  bool applyPendingLoad();  // true when a scene came in
   bool replaceScene(const std::string& name, const std::string* text, std::string* errors);
 
   Registry registry_;

@@ -258,6 +258,7 @@ void SqliteStore::openConnection() {
   if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec)) {
     fail(StoreError::Kind::Damaged, "is not a regular file");
   }
+  noteWhatIsFound();
   const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
   if (vfs && file_.string().size() >= static_cast<size_t>(vfs->mxPathname)) {
     fail("cannot be opened: its path is " + std::to_string(file_.string().size()) +
@@ -287,6 +288,8 @@ void SqliteStore::openImage(sqlite3*& db) {
   std::string image, log, error;
   if (!readWhole(file_, image, error)) fail(error);
   if (!readWhole(file_.string() + "-wal", log, error)) fail(error);
+  bytesFound_ = image.size();
+  logFound_ = !log.empty();
   applyWriteAheadLog(log, scanWriteAheadLog(log), image);
   if (image.empty()) return;
   // A database in memory keeps no write-ahead log: the header says "rollback journal" instead.
@@ -302,9 +305,36 @@ void SqliteStore::openImage(sqlite3*& db) {
   if (rc != SQLITE_OK) failQuery(db, rc, "read");
 }
 
+// Before SQLite opens the file (and creates its log): its size, and whether a log is beside it.
+void SqliteStore::noteWhatIsFound() {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(file_, ec);
+  bytesFound_ = ec ? 0 : bytes;
+  const auto logBytes = std::filesystem::file_size(file_.string() + "-wal", ec);
+  logFound_ = !ec && logBytes > 0;
+}
+
 void SqliteStore::checkFile(sqlite3* db) {
   checkOwnership(db);
-  if (format_ > 0) checkIntegrity(db);
+  if (format_ == 0) return;
+  checkWholePages(db);
+  checkIntegrity(db);
+}
+
+// SQLite reads the missing end of a cut file as zeros, so a file cut inside a page can pass every
+// other check. A save closed without a log beside it is always whole pages.
+void SqliteStore::checkWholePages(sqlite3* db) {
+  if (logFound_) return;  // replaying it may extend the file
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  const sqlite3_int64 pageSize = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_ROW) failQuery(db, rc, "check");
+  if (pageSize > 0 && bytesFound_ % static_cast<uintmax_t>(pageSize) != 0)
+    fail(StoreError::Kind::Damaged,
+         "damaged (it ends inside a page: " + std::to_string(bytesFound_) + " bytes, pages of " +
+             std::to_string(pageSize) + ")");
 }
 
 // Reads the header fields and the schema size, failing with a message that says what is wrong.

@@ -89,6 +89,8 @@ class SqliteStore final : public Store {
   void openImage(sqlite3*& db);
   void checkFile(sqlite3* db);
   void checkOwnership(sqlite3* db);
+  void checkWholePages(sqlite3* db);
+  void noteWhatIsFound();
   void checkIntegrity(sqlite3* db);
   void loadRows(sqlite3* db);
   void prepareForUse();
@@ -108,6 +110,8 @@ class SqliteStore final : public Store {
   sqlite3_stmt* upsert_ = nullptr;  // owned; finalised by close()
   sqlite3_stmt* seal_ = nullptr;    // owned; finalised by close()
   int format_ = 0;                  // of the file as found (0: fresh)
+  uintmax_t bytesFound_ = 0;        // the file's size before it was opened
+  bool logFound_ = false;           // a write-ahead log was beside it
   bool empty_ = true;
   bool sealFound_ = false;
   int64_t storedSeal_ = 0;

@@ -82,9 +82,11 @@ TEST_F(FromTheMenu, LoadHappensAtTheEndOfTheFrame) {
   EXPECT_EQ(t.world.activeSceneName(), "MainMenu");
   journal().clear();
   t.frames(1);
-  // The old scene's objects are destroyed first, then the new ones are created and woken.
-  EXPECT_EQ(journal(), (std::vector<std::string>{"MenuThing.disable", "MenuThing.destroy",
-                                                 "PlayThing.awake", "PlayThing.enable"}));
+  // The old scene's objects are destroyed first, then the new ones are created, woken and
+  // started (before the frame is drawn, so the new scene is never drawn as built).
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"MenuThing.disable", "MenuThing.destroy", "PlayThing.awake",
+                                      "PlayThing.enable", "PlayThing.start"}));
   EXPECT_EQ(t.world.activeSceneIndex(), 4);
   EXPECT_EQ(t.world.findObject("MenuThing"), nullptr);
   EXPECT_NE(t.world.findObject("Music"), nullptr) << "the survivor is gone";

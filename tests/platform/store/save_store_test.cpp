@@ -76,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DamagedSave,
     ::testing::Values(
         DamageCase{"Truncated", [](const auto& f) { std::filesystem::resize_file(f, 100); }},
+        DamageCase{"TruncatedInTheSecondPage",
+                   [](const auto& f) { std::filesystem::resize_file(f, 5000); }},
+        DamageCase{"TruncatedByOneByte",
+                   [](const auto& f) {
+                     std::filesystem::resize_file(f, std::filesystem::file_size(f) - 1);
+                   }},
         DamageCase{"ZeroFilled", [](const auto& f) { writeFile(f, std::string(8192, '\0')); }},
         DamageCase{"RandomBytes",
                    [](const auto& f) {

@@ -72,6 +72,44 @@ export async function launchBrowser(profile) {
                             protocolTimeout: 300000 });
 }
 
+function savePicture(name, png) {
+  mkdirSync(SHOTS_DIR, { recursive: true });
+  writeFileSync(join(SHOTS_DIR, `${name}.png`), png);
+}
+
+// Runs in the page before its own scripts: notes when the first animation frame that drew with
+// WebGL ended (window.sbProbe.firstFrameMs, from navigation start) and, while
+// window.sbMeasureFrames is set, how long each drawing frame took until the GPU had finished it.
+export const PROBE = `(() => {
+  const probe = window.sbProbe = { firstFrameMs: null, frames: [] };
+  let drew = false, gl = null;
+  const wrapDraws = (ctx) => {
+    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
+      const f = ctx[name];
+      if (f) ctx[name] = function (...a) { drew = true; return f.apply(this, a); };
+    }
+  };
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+    const ctx = getContext.call(this, type, ...rest);
+    if (ctx && (type === 'webgl2' || type === 'webgl') && !ctx.sbWrapped) {
+      ctx.sbWrapped = true;
+      gl = ctx;
+      wrapDraws(ctx);
+    }
+    return ctx;
+  };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    const start = performance.now();
+    drew = false;
+    cb(t);
+    if (!drew) return;
+    if (probe.firstFrameMs === null) probe.firstFrameMs = performance.now();
+    if (window.sbMeasureFrames && gl) { gl.finish(); probe.frames.push(performance.now() - start); }
+  });
+})();`;
+
 // One page of the game: its console lines, the errors it raised, pictures and fingers.
 export class GamePage {
   constructor(page, cdp) {
@@ -93,10 +131,12 @@ export class GamePage {
     });
   }
 
-  // Opens `url` in a new tab of `browser`, a touch screen of VIEWPORT's size.
-  static async open(browser, url, viewport = VIEWPORT) {
+  // Opens `url` in a new tab of `browser` (or of a browser context), a touch screen of
+  // VIEWPORT's size, with PROBE in it.
+  static async open(browser, url, { viewport = VIEWPORT } = {}) {
     const page = await browser.newPage();
     await page.setViewport({ ...viewport, deviceScaleFactor: 1, hasTouch: true });
+    await page.evaluateOnNewDocument(PROBE);
     const game = new GamePage(page, await page.createCDPSession());
     await page.goto(url, { waitUntil: 'load' });
     return game;
@@ -135,9 +175,34 @@ export class GamePage {
   // A screenshot saved as build/tests/web/NAME.png, returned decoded.
   async screenshot(name) {
     const png = Buffer.from(await this.page.screenshot({ type: 'png' }));
-    mkdirSync(SHOTS_DIR, { recursive: true });
-    writeFileSync(join(SHOTS_DIR, `${name}.png`), png);
+    savePicture(name, png);
     return decodePng(png);
+  }
+
+  // When the first frame the game drew ended (ms from navigation start); fails after `ms`.
+  async waitForFirstFrame(ms = 30000) {
+    const handle = await this.page.waitForFunction(() => window.sbProbe.firstFrameMs, { timeout: ms, polling: 20 });
+    return handle.jsonValue();
+  }
+
+  // Takes pictures every 250 ms until `ready(picture)` holds; returns that picture, saved as
+  // NAME.png. Fails after `ms` with the last picture saved as NAME-timeout.png.
+  async waitForScreen(name, ready, ms) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const png = Buffer.from(await this.page.screenshot({ type: 'png' }));
+      const picture = decodePng(png);
+      if (ready(picture)) {
+        savePicture(name, png);
+        return picture;
+      }
+      if (Date.now() > end) {
+        savePicture(`${name}-timeout`, png);
+        throw new Error(`the screen did not show ${name} in ${ms / 1000} s (see ${name}-timeout.png); ` +
+                        `the last lines:\n  ${this.lines.slice(-10).join('\n  ')}`);
+      }
+      await sleep(250);
+    }
   }
 
   // Waits `frames` animation frames of the page (the game steps once a frame).

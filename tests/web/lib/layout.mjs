@@ -32,21 +32,34 @@ function childrenOf(node) {
   return node.objects ?? node.children ?? [];
 }
 
-// The box of the object at `path` ("Window/SoundRow/SoundOn": names from the file's top level
-// down) in file `file` ("scenes/MainMenu.json", "prefabs/settings_panel.json"), in page pixels
-// (+y down) for a window of `viewport` CSS pixels. A prefab's root fills the window.
+// The chain of objects from `node`'s children down to the first object named `name` (depth
+// first, in file order), or null.
+function chainTo(node, name) {
+  for (const child of childrenOf(node)) {
+    if (child.name === name) return [child];
+    const below = chainTo(child, name);
+    if (below) return [child, ...below];
+  }
+  return null;
+}
+
+// The box of the object at `path` in file `file` ("scenes/MainMenu.json",
+// "prefabs/settings_panel.json"), in page pixels (+y down) for a window of `viewport` CSS
+// pixels. Each name of the path ("Window/SoundRow/SoundOn") is the first object of that name
+// below the one before, so a path names only what tells the object apart. A prefab's root
+// fills the window.
 export function uiBox(file, path, viewport = REFERENCE) {
   const scale = Math.min(viewport.width / REFERENCE.width, viewport.height / REFERENCE.height);
   let box = { x: 0, y: 0, w: viewport.width / scale, h: viewport.height / scale };
   let node = loadJson(file);
-  const names = path.split('/');
-  if (!node.objects && node.name === names[0]) names.shift();  // a prefab names its own root
-  for (const name of names) {
-    const next = childrenOf(node).find((o) => o.name === name);
-    if (!next) throw new Error(`${file}: no object "${name}" on the way to "${path}"`);
-    const rect = (next.components ?? []).find((c) => c.type === 'UIRect');
-    if (rect) box = place(rect, box);
-    node = next;
+  for (const name of path.split('/')) {
+    const chain = chainTo(node, name);
+    if (!chain) throw new Error(`${file}: no object "${name}" on the way to "${path}"`);
+    for (const o of chain) {
+      const rect = (o.components ?? []).find((c) => c.type === 'UIRect');
+      if (rect) box = place(rect, box);
+    }
+    node = chain[chain.length - 1];
   }
   return { x: box.x * scale, y: viewport.height - (box.y + box.h) * scale, w: box.w * scale, h: box.h * scale };
 }

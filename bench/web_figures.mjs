@@ -1,0 +1,98 @@
+// The browser build's figures, measured in headless Chromium (software GL) on the page served
+// from 127.0.0.1; scripts/run-bench runs it and puts the rows beside the native figures.
+//
+// usage: node bench/web_figures.mjs [WEB_DIR]   (default build/web; prints one JSON object)
+//   transfer   every file of the page gzip-compressed (level 9, as a static host serves it)
+//   firstFrame navigation start to the end of the first animation frame that drew, in a fresh
+//              browser context each run (no HTTP cache, no service worker)
+//   campaign   ?autoplay: navigation start and first frame to "switchback exited with status"
+//   render     a driving frame of forest level 1 at 1280x720, whole: the game's frame callback
+//              plus gl.finish(), i.e. until SwiftShader has drawn it
+// Environment: SB_BENCH_RUNS (runs of the first-frame figure, default 5).
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { gzipSync } from 'node:zlib';
+import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from '../tests/web/lib/browser.mjs';
+import { tapToForestLevelOne, throttleOpen } from '../tests/web/lib/journey.mjs';
+import { WEB_DIR } from '../tests/web/lib/paths.mjs';
+
+const dir = resolve(process.argv[2] ?? WEB_DIR);
+const RUNS = Number(process.env.SB_BENCH_RUNS ?? 5);
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+function files(root) {
+  return readdirSync(root, { recursive: true }).map((f) => join(root, f)).filter((f) => statSync(f).isFile());
+}
+
+function transfer() {
+  let raw = 0, gzip = 0;
+  for (const f of files(dir)) {
+    const bytes = readFileSync(f);
+    raw += bytes.length;
+    gzip += gzipSync(bytes, { level: 9 }).length;
+  }
+  return { rawBytes: raw, gzipBytes: gzip };
+}
+
+async function firstFrame(browser, url) {
+  const times = [];
+  for (let i = 0; i < RUNS; i++) {
+    const context = await browser.createBrowserContext();
+    const game = await GamePage.open(context, url);
+    times.push(await game.waitForFirstFrame());
+    await context.close();
+  }
+  return { medianMs: median(times), runsMs: times };
+}
+
+async function campaign(browser, url) {
+  const context = await browser.createBrowserContext();
+  const game = await GamePage.open(context, `${url}?autoplay`);
+  const status = await game.waitForExit(600000);
+  const endMs = await game.page.evaluate(() => performance.now());
+  const first = await game.page.evaluate(() => window.sbProbe.firstFrameMs);
+  const levels = game.lines.filter((l) => /^(city|forest) \d+ train \d+: \w+ in [\d.]+ s$/.test(l)).length;
+  await context.close();
+  return { status, levels, pageMs: endMs, afterFirstFrameMs: endMs - first };
+}
+
+async function render(browser, url) {
+  const context = await browser.createBrowserContext();
+  const game = await GamePage.open(context, url);
+  await tapToForestLevelOne(game, 'bench_');
+  await throttleOpen(game, 1);
+  await sleep(2000);
+  await game.page.evaluate(() => { window.sbMeasureFrames = true; });
+  await sleep(5000);
+  const frames = await game.page.evaluate(() => { window.sbMeasureFrames = false; return window.sbProbe.frames; });
+  await game.screenshot('bench_driving_frame');
+  await context.close();
+  if (frames.length < 30) throw new Error(`only ${frames.length} frames drew in 5 s of driving`);
+  return { medianMs: median(frames), frames: frames.length };
+}
+
+const result = { dir };
+const server = await startServer(dir);
+const profile = newProfile();
+const browser = await launchBrowser(profile);
+const url = `${server.url}index.html`;
+try {
+  result.transfer = transfer();
+  for (const [name, figure] of [['firstFrame', firstFrame], ['campaign', campaign], ['render', render]]) {
+    try {
+      result[name] = await figure(browser, url);
+    } catch (e) {
+      result[name] = { error: e.message.split('\n')[0] };
+    }
+  }
+} finally {
+  await browser.close();
+  await server.close();
+  removeProfile(profile);
+}
+console.log(JSON.stringify(result));
