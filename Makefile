@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja
 
-.PHONY: build play test test-web bench asan bootstrap clean soak fuzz web play-web
+.PHONY: build play test test-web bench asan bootstrap clean soak fuzz fuzz-build fuzz-short web play-web
 
 bootstrap:
 	@scripts/bootstrap
@@ -22,13 +22,15 @@ play: build
 asan: bootstrap build-asan/build.ninja
 	@cmake --build build-asan -j $(JOBS)
 
-# The unit tests and scenarios, once in the normal build and once under ASan + UBSan.
-test: build asan
+# The unit tests and scenarios, once in the normal build and once under ASan + UBSan; then the
+# fuzzers' short run (see fuzz-short) and the browser build's tests.
+test: build asan fuzz-build
 	@echo "== tests (RelWithDebInfo)"
 	@cd build && ctest -j $(JOBS) --output-on-failure --timeout 300
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+	@$(MAKE) --no-print-directory fuzz-short
 	@$(MAKE) --no-print-directory test-web
 
 # The browser build's tests: the core and store unit tests built with emscripten and run under
@@ -46,25 +48,45 @@ soak: asan
 	  UBSAN_OPTIONS=print_stacktrace=1 SB_SOAK_LEVELS=$(SOAK_LEVELS) SB_CRASH_KILLS=$(SOAK_KILLS) \
 	  ctest --output-on-failure --timeout 7200 -R 'LongPlay|CrashDurability'
 
-# libFuzzer on the scene loader, the scenario parser and the remote configuration, FUZZ_SECONDS
-# each, in a clang build of its own; new finds go to build-fuzz/corpus, tests/fuzz/corpus seeds.
+# libFuzzer on the scene loader, the scenario parser and the remote configuration, in a clang
+# build of its own (build-fuzz: only the fuzz targets and what they link, through ccache).
+# `make fuzz` is the long run, FUZZ_SECONDS each; new finds go to build-fuzz/corpus,
+# tests/fuzz/corpus seeds. `make test` ends with the short run: each target on its corpus, then
+# a fixed number of new inputs made from it (a fixed seed, so a run can be repeated), so that a
+# fuzz build that breaks or a crash that comes back fails the tests in a few seconds.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = scene scenario remote_config
+FUZZ_RUNS_scene ?= 500
+FUZZ_RUNS_scenario ?= 5000
+FUZZ_RUNS_remote_config ?= 5000
+FUZZ_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 build-fuzz/build.ninja: CMakeLists.txt
 	@cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSB_BENCH=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSB_FUZZ=ON \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 
-fuzz: bootstrap build-fuzz/build.ninja
+fuzz-build: bootstrap build-fuzz/build.ninja
 	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  echo "== fuzz $$t ($(FUZZ_SECONDS) s)"; mkdir -p build-fuzz/corpus/$$t build-fuzz/finds; \
-	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  build-fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
-	    -artifact_prefix=build-fuzz/finds/$$t- build-fuzz/corpus/$$t tests/fuzz/corpus/$$t \
-	    2>build-fuzz/fuzz-$$t.log || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
+	  $(FUZZ_ENV) build-fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -rss_limit_mb=4096 -artifact_prefix=build-fuzz/finds/$$t- build-fuzz/corpus/$$t \
+	    tests/fuzz/corpus/$$t 2>build-fuzz/fuzz-$$t.log || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
 	  tail -1 build-fuzz/fuzz-$$t.log; done
+
+# New inputs of the short run go to a scratch folder emptied each time, not into the corpus.
+fuzz-short: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  runs=$$(case $$t in scene) echo $(FUZZ_RUNS_scene);; scenario) echo $(FUZZ_RUNS_scenario);; \
+	    *) echo $(FUZZ_RUNS_remote_config);; esac); \
+	  echo "== fuzz $$t ($$runs runs)"; rm -rf build-fuzz/short/$$t; mkdir -p build-fuzz/short/$$t build-fuzz/finds; \
+	  $(FUZZ_ENV) build-fuzz/tests/fuzz/fuzz_$$t -runs=$$runs -seed=1 -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=build-fuzz/finds/$$t- build-fuzz/short/$$t tests/fuzz/corpus/$$t \
+	    2>build-fuzz/short-$$t.log || { tail -40 build-fuzz/short-$$t.log; exit 1; }; \
+	  grep '^Done' build-fuzz/short-$$t.log; done
 
 # The browser build: build/web/ is the whole game for any static web host. scripts/bootstrap-web
 # sets the machine up and builds the libraries once (they are cached outside the clone).
@@ -84,4 +106,4 @@ bench: build web
 	@scripts/run-bench build
 
 clean:
-	rm -rf build build-asan build-web build-web-unit
+	rm -rf build build-asan build-fuzz build-web build-web-unit

@@ -23,6 +23,14 @@
     });
   }
 
+  // SDL cancels every touch event it handles; the browser sends some that cannot be cancelled
+  // (a touch that lands while a level loads) and reports each such attempt as a console error.
+  // Cancelling those does nothing anyway, so it is not attempted.
+  const cancel = Event.prototype.preventDefault;
+  Event.prototype.preventDefault = function () {
+    if (this.cancelable) cancel.call(this);
+  };
+
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
   const fill = document.getElementById('fill');

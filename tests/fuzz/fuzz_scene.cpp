@@ -14,6 +14,7 @@
 
 #include "game.h"
 #include "platform/app/engine_backends.h"
+#include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
 #include "platform/store/memory_store.h"
 
@@ -53,6 +54,11 @@ struct Game {
   }
 };
 
+[[noreturn]] void fail(const char* what, const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", what, line.c_str());
+  std::abort();
+}
+
 Game& theGame() {
   static Game* g = new Game;  // lives for the whole fuzzing process
   return *g;
@@ -60,20 +66,23 @@ Game& theGame() {
 
 // Every fault line names its file: "Fuzzed.json: PLACE: message", PLACE a path into the file or a
 // line and column, left out when the fault is the document as a whole ("expected an object with
-// "objects""); a fault inside a prefab names the prefab's file.
+// "objects""); a fault inside a prefab names the prefab's file, which exists in the assets. No
+// line carries a control character (a name from the file that could print a line of its own or
+// drive the terminal), and a report holds at most the loader's limit of lines and its "and N more".
 void checkFaults(const std::string& errors) {
-  if (errors.empty()) {
-    std::fprintf(stderr, "a scene that failed to load gave no reason\n");
-    std::abort();
-  }
+  if (errors.empty()) fail("a scene that failed to load gave no reason", "");
   std::istringstream in(errors);
+  size_t lines = 0;
   for (std::string line; std::getline(in, line);) {
-    const size_t file = line.find(".json: ");
-    const bool named = file != std::string::npos && file + 7 < line.size();
-    if (!named) {
-      std::fprintf(stderr, "a fault without its file and place: %s\n", line.c_str());
-      std::abort();
-    }
+    if (++lines > sb::SceneLimits::kFaults + 1) fail("more fault lines than the limit", line);
+    for (const char c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) fail("a control character", line);
+    const size_t colon = line.find(": ");
+    const std::string file = line.substr(0, colon);
+    const bool named = colon != std::string::npos && colon + 2 < line.size() &&
+                       (file == kLabel ||
+                        std::filesystem::is_regular_file(std::string(SB_ASSETS_DIR) + "/" + file));
+    if (!named) fail("a fault without its file and place", line);
   }
 }
 

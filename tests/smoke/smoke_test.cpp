@@ -11,9 +11,13 @@
 #include "game.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
+#include "gameplay/level_lines.h"
 #include "gameplay/level_watch.h"
+#include "gameplay/track_features.h"
 #include "platform/app/app.h"
 #include "platform/core/world.h"
+#include "platform/path/path.h"
+#include "platform/path/path_follower.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -123,6 +127,33 @@ std::vector<Shot> shots() {
                    driveUntil(app, [](game::DriverAids& a) {
                      return a.junctionCue->text.rfind("HOLD", 0) == 0;
                    });
+                 }});
+  // Running city 2's crossing at speed (both junction buttons held): the crossing view and its
+  // notice at once.
+  out.push_back({"CityLevel2RanCrossing",
+                 "GamePlay",
+                 {{"CityMode", 1}, {"CityLevel", 2}},
+                 "",
+                 {},
+                 [](sb::App& app) {
+                   auto* gm = app.world().findObjectOfType<game::GameManager>();
+                   ASSERT_NE(gm, nullptr);
+                   // Start just before the crossing's start volume, to keep the drive short.
+                   sb::PathFollower* follower = gm->engineFollower("smoke");
+                   ASSERT_TRUE(follower && follower->path());
+                   game::LevelLines* level = gm->currentLevel("smoke");
+                   ASSERT_NE(level, nullptr);
+                   for (const auto& f :
+                        game::placeTrackFeatures(*follower->path(), level->object()))
+                     if (f.kind == game::TrackFeature::Kind::CrossingStop)
+                       follower->setStartPosition(follower->path()->fractionAt(f.from - 240.0));
+                   gm->trainSlider->setValue(20.0f);
+                   follower->setFollowSpeed(20.0f);
+                   auto* watch = app.world().findObjectOfType<game::LevelWatch>();
+                   for (int i = 0; i < 60 * 40 && watch->shown().empty(); ++i)
+                     app.world().frame(1.0f / 60.0f);
+                   EXPECT_EQ(watch->shown(), "You ran the crossing");
+                   for (int i = 0; i < 30; ++i) app.world().frame(1.0f / 60.0f);
                  }});
   // As a player gets there: from the main menu (its survivors come along) into a level.
   out.push_back(

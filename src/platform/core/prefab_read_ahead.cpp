@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/core/scene_loader.h"
+
 namespace sb::scene {
 
 namespace {
@@ -12,15 +14,22 @@ namespace {
 // on a busy machine (measured: 2 ms serial, 5 ms with workers); levels are the case.
 constexpr size_t kReadAheadFrom = 12;
 
-void findPrefabs(JsonValue j, std::vector<std::string>& out) {
-  if (!j.isObject()) return;
+struct Found {
+  std::string prefab;
+  int depth;
+};
+
+// The prefab instances of the object `j` at nesting `depth` and of its children, in the order
+// the scene parser meets them; none deeper than the parser goes.
+void findPrefabs(JsonValue j, int depth, std::vector<Found>& out) {
+  if (!j.isObject() || depth > SceneLimits::kDepth) return;
   if (const JsonValue prefab = j.find("prefab"); prefab.valid()) {
     if (prefab.isString() && safeRelativePath(prefab.asString()))
-      out.emplace_back(prefab.asString());
+      out.push_back(Found{std::string(prefab.asString()), depth});
     return;
   }
   if (const JsonValue children = j.find("children"); children.isArray())
-    for (JsonValue c : children) findPrefabs(c, out);
+    for (JsonValue c : children) findPrefabs(c, depth + 1, out);
 }
 
 }  // namespace
@@ -47,13 +56,13 @@ void PrefabReadAhead::start(JsonValue doc) {
   if (workers_ == 0) return;
   const JsonValue objects = doc.find("objects");
   if (!objects.isArray()) return;
-  std::vector<std::string> prefabs;
-  for (JsonValue o : objects) findPrefabs(o, prefabs);
+  std::vector<Found> prefabs;
+  for (JsonValue o : objects) findPrefabs(o, 1, prefabs);
   if (prefabs.size() < kReadAheadFrom) return;
-  for (const std::string& p : prefabs) {
+  for (Found& p : prefabs) {
     auto promise = std::make_shared<std::promise<void>>();
-    ahead_.push_back(Ahead{p, std::make_shared<PrefabParse>(), promise->get_future().share(),
-                           std::move(promise)});
+    ahead_.push_back(Ahead{std::move(p.prefab), p.depth, std::make_shared<PrefabParse>(),
+                           promise->get_future().share(), std::move(promise)});
   }
   // Largest files first: a level takes ten times a train, and the load ends with the last file
   // parsed, so the big ones must not be left to the end.
@@ -61,7 +70,7 @@ void PrefabReadAhead::start(JsonValue doc) {
   std::vector<uintmax_t> sizes;
   for (size_t i = 0; i < ahead_.size(); ++i) {
     std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(assetsDir_ + "/" + prefabs[i], ec);
+    const uintmax_t size = std::filesystem::file_size(assetsDir_ + "/" + ahead_[i].prefab, ec);
     sizes.push_back(ec ? 0 : size);
     order_[i] = i;
   }
@@ -80,7 +89,7 @@ bool PrefabReadAhead::parseNext() {
   if (k >= order_.size()) return false;
   Ahead& a = ahead_[order_[k]];
   try {
-    parse_(a.prefab, *a.result);
+    parse_(a.prefab, a.depth, *a.result);
   } catch (...) {
     a.result->failure = std::current_exception();
   }
@@ -88,8 +97,10 @@ bool PrefabReadAhead::parseNext() {
   return true;
 }
 
-std::shared_ptr<PrefabParse> PrefabReadAhead::take(const std::string& prefab) {
-  if (nextTaken_ >= ahead_.size() || ahead_[nextTaken_].prefab != prefab) return nullptr;
+std::shared_ptr<PrefabParse> PrefabReadAhead::take(const std::string& prefab, int depth) {
+  if (nextTaken_ >= ahead_.size() || ahead_[nextTaken_].prefab != prefab ||
+      ahead_[nextTaken_].depth != depth)
+    return nullptr;
   Ahead& a = ahead_[nextTaken_++];
   while (a.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready && parseNext()) {
   }

@@ -28,8 +28,9 @@ namespace sb::scene {
 
 class PrefabReadAhead {
  public:
-  // Parses one prefab file (a path under the assets folder) into `out`; called on workers.
-  using ParseFile = std::function<void(const std::string& prefab, PrefabParse& out)>;
+  // Parses one prefab file (a path under the assets folder) whose root sits at nesting `depth`
+  // into `out`; called on workers.
+  using ParseFile = std::function<void(const std::string& prefab, int depth, PrefabParse& out)>;
 
   // `workers`: threads to start at most (0: none, parse on the loading thread).
   PrefabReadAhead(std::string assetsDir, unsigned workers, ParseFile parse);
@@ -41,13 +42,15 @@ class PrefabReadAhead {
   // Finds the prefab instances of the scene document `doc` and starts the workers, when there
   // are enough of them to pay for the threads.
   void start(JsonValue doc);
-  // The read-ahead result for the scene's next prefab instance when it is of `prefab`, waited
-  // for (parsing others meanwhile); null when it was not read ahead. Rethrows what its parse threw.
-  std::shared_ptr<PrefabParse> take(const std::string& prefab);
+  // The read-ahead result for the scene's next prefab instance when it is of `prefab` at
+  // `depth`, waited for (parsing others meanwhile); null when it was not read ahead. Rethrows
+  // what its parse threw.
+  std::shared_ptr<PrefabParse> take(const std::string& prefab, int depth);
 
  private:
   struct Ahead {
     std::string prefab;
+    int depth;
     std::shared_ptr<PrefabParse> result;
     std::shared_future<void> done;
     std::shared_ptr<std::promise<void>> promise;

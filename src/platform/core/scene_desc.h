@@ -8,6 +8,8 @@
 // bindings name objects by index into it. Ids live in scopes: the file's own, then one per prefab
 // instance, each knowing the scope that placed it.
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -91,8 +93,8 @@ struct ObjectDesc {
 
 struct Scope {
   int parent = -1;
-  std::map<std::string, int> ids;        // id -> object index
-  std::map<std::string, int> instances;  // id of a prefab instance -> its scope
+  std::map<std::string, int, std::less<>> ids;        // id -> object index
+  std::map<std::string, int, std::less<>> instances;  // id of a prefab instance -> its scope
 };
 
 // Where a value sits in its file ("objects[3].components[1].speed"), spelled out only when a
@@ -120,11 +122,12 @@ namespace scene {
 // One prefab file read and parsed on its own, as a prefab instance in the scene would be: its
 // objects from index 0, its scopes from index 0 (the prefab's own), its faults in order.
 struct PrefabParse {
-  bool opened = false;
+  std::string unreadable;  // why the file was not read ("cannot open prefab ..."); empty if read
   int root = -1;
   SceneDesc desc;
   std::vector<Scope> scopes;
   std::vector<std::string> errors;
+  size_t unshownErrors = 0;    // faults past SceneLimits::kFaults, counted only
   std::exception_ptr failure;  // thrown on a worker; rethrown where the serial parse would be
 };
 

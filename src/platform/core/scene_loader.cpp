@@ -44,9 +44,16 @@ SceneLoader::~SceneLoader() = default;
 SceneDescPtr SceneLoader::parseScene(const std::string& name) {
   errors_.clear();
   const std::string file = name + ".json";
+  const std::string path = world_.assetsDir() + "/scenes/" + file;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > SceneLimits::kFileBytes) {
+    errors_.push_back(scene::printable(file) + ": " + scene::fileTooLarge(size));
+    return nullptr;
+  }
   std::string text;
-  if (!readTextFile(world_.assetsDir() + "/scenes/" + file, text)) {
-    errors_.push_back(file + ": cannot open " + world_.assetsDir() + "/scenes/" + file);
+  if (!readTextFile(path, text)) {
+    errors_.push_back(scene::printable(file) + ": cannot open " + scene::printable(path));
     return nullptr;
   }
   return parseText(text, file);
@@ -54,7 +61,8 @@ SceneDescPtr SceneLoader::parseScene(const std::string& name) {
 
 SceneDescPtr SceneLoader::parseText(const std::string& text, const std::string& label) {
   errors_.clear();
-  scene::SceneParser parser(world_, errors_);
+  scene::LoadBudget budget;
+  scene::SceneParser parser(world_, errors_, budget);
   return parser.parseSceneText(text, label);
 }
 

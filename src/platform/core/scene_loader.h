@@ -23,7 +23,16 @@
 //   bindings     {"target": {"ref": ..., "component": "Type"}, "call": "Op", "arg": VALUE} or
 //                {"target": {"ref": ...}, "activate": true|false}
 //   clips        "clipName" (from the sound bank)
+//
+// Limits (SceneLimits), far above what the game's own scenes use, so that no file can take the
+// machine's memory, stack or time: objects nested at most 32 deep (prefab roots counted at their
+// instance's depth), at most 100,000 objects per scene counting every prefab instance's, files of
+// at most 8 MB and 32 MB read per scene (a prefab counted at each instance), 100 fault lines per
+// report (then "FILE: and N more faults"), quoted names and values cut to 100 bytes. Every
+// control character of a name or value is escaped in messages (\n, \x1b), so that no file can
+// print a line of its own. A scene past the object or byte limit reports that fault alone.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +41,18 @@ namespace sb {
 
 class World;
 class Object;
+
+// The measures a scene file may not pass (see the top of this file). The game's scenes, measured
+// when these were set: 5 levels deep, 3,534 objects (the driving scene), files of 284 KB at most
+// and 3.9 MB read for the driving scene, names of 77 bytes at most.
+struct SceneLimits {
+  static constexpr int kDepth = 32;
+  static constexpr size_t kObjects = 100'000;
+  static constexpr size_t kFileBytes = size_t(8) << 20;
+  static constexpr size_t kSceneBytes = size_t(32) << 20;
+  static constexpr size_t kFaults = 100;
+  static constexpr size_t kQuoted = 100;
+};
 // A checked scene, ready to instantiate (defined in scene_loader.cpp).
 struct SceneDesc;
 struct SceneDescDeleter {

@@ -1,30 +1,54 @@
 #include "platform/core/scene_parser.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/core/scene_references.h"
 #include "platform/core/world.h"
 
 namespace sb::scene {
 
-SceneParser::SceneParser(World& world, std::vector<std::string>& errors)
-    : world_(world), faults_(errors), values_(world, faults_) {}
+namespace {
+
+// nlohmann's message quotes the text it read last, which can be a whole string of the file: that
+// part is cut as a quoted value is, and the message made printable.
+std::string libraryMessage(const std::string& what) {
+  constexpr std::string_view kLastRead = "last read: '";
+  const size_t from = what.find(kLastRead);
+  const size_t to = what.rfind('\'');
+  const size_t cap = 4 * SceneLimits::kQuoted;
+  if (from == std::string::npos || to < from + kLastRead.size()) return printable(what, cap);
+  const size_t start = from + kLastRead.size();
+  return printable(what.substr(0, start), cap) + printable(what.substr(start, to - start)) +
+         printable(what.substr(to), cap);
+}
+
+}  // namespace
+
+SceneParser::SceneParser(World& world, std::vector<std::string>& errors, LoadBudget& budget)
+    : world_(world), budget_(budget), faults_(errors), values_(world, faults_) {}
 
 SceneParser::~SceneParser() = default;
 
 SceneDescPtr SceneParser::parseSceneText(const std::string& text, const std::string& file) {
+  if (text.size() > SceneLimits::kFileBytes) {
+    faults_.addLine(printable(file) + ": " + fileTooLarge(text.size()));
+    return nullptr;
+  }
+  budget_.takeBytes(text.size());
   JsonTree tree;
-  if (!parseJson(text, file, tree)) return nullptr;
+  if (!parseJson(text, file, tree, faults_)) return nullptr;
   const JsonValue doc = tree.root();
   SceneDescPtr desc(new SceneDesc());
   desc_ = desc.get();
   scopes_.push_back(Scope{});
   World& world = world_;
-  readAhead_ =
-      std::make_unique<PrefabReadAhead>(world.assetsDir(), world.prefabReadAheadWorkers(),
-                                        [&world](const std::string& prefab, PrefabParse& out) {
-                                          parsePrefabFile(world, prefab, out);
-                                        });
+  LoadBudget& budget = budget_;
+  readAhead_ = std::make_unique<PrefabReadAhead>(
+      world.assetsDir(), world.prefabReadAheadWorkers(),
+      [&world, &budget](const std::string& prefab, int depth, PrefabParse& out) {
+        parsePrefabFile(world, budget, prefab, depth, out);
+      });
   readAhead_->start(doc);
   const Where top;
   if (!doc.isObject()) {
@@ -41,28 +65,54 @@ SceneDescPtr SceneParser::parseSceneText(const std::string& text, const std::str
   } else {
     size_t i = 0;
     for (JsonValue o : objects) {
-      int index = parseObject(o, file, at.element(i++), 0, -1);
+      int index = parseObject(o, file, at.element(i++), 0, -1, 1);
       if (index >= 0) desc->roots.push_back(index);
     }
   }
-  ReferenceResolver(*desc_, scopes_, faults_).resolveAll();
-  if (faults_.any()) return nullptr;
-  return desc;
+  return finish(file) ? std::move(desc) : nullptr;
 }
 
-void SceneParser::parsePrefabFile(World& world, const std::string& prefab, PrefabParse& out) {
+bool SceneParser::finish(const std::string& file) {
+  if (budget_.stopped()) {
+    faults_.replaceWith(budget_.faults(printable(file)));
+    return false;
+  }
+  ReferenceResolver(*desc_, scopes_, faults_).resolveAll();
+  faults_.finish(file);
+  return !faults_.any();
+}
+
+std::string SceneParser::readPrefab(World& world, LoadBudget& budget, const std::string& prefab,
+                                    std::string& text) {
+  if (budget.stopped()) return "not read: the scene is past a limit";
+  const std::string path = world.assetsDir() + "/" + prefab;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > SceneLimits::kFileBytes)
+    return "prefab " + quotedText(prefab) + " is " + fileTooLarge(size);
+  if (ec || !budget.takeBytes(size) || !readTextFile(path, text))
+    return "cannot open prefab " + quotedText(prefab);
+  if (text.size() > SceneLimits::kFileBytes)
+    return "prefab " + quotedText(prefab) + " is " + fileTooLarge(text.size());
+  return {};
+}
+
+void SceneParser::parsePrefabFile(World& world, LoadBudget& budget, const std::string& prefab,
+                                  int depth, PrefabParse& out) {
   std::string text;
-  if (!readTextFile(world.assetsDir() + "/" + prefab, text)) return;
-  out.opened = true;
-  SceneParser sub(world, out.errors);
+  out.unreadable = readPrefab(world, budget, prefab, text);
+  if (!out.unreadable.empty()) return;
+  SceneParser sub(world, out.errors, budget);
   sub.desc_ = &out.desc;
   sub.scopes_.push_back(Scope{});
   sub.openPrefabs_.push_back(prefab);
   JsonTree tree;
-  if (!sub.parseJson(text, prefab, tree)) return;
-  std::string().swap(text);  // the tree holds all it needs; a level's text is 250 KB
-  out.root = sub.parseObject(tree.root(), prefab, Where{}, 0, -1);
-  out.scopes = std::move(sub.scopes_);
+  if (parseJson(text, prefab, tree, sub.faults_)) {
+    std::string().swap(text);  // the tree holds all it needs; a level's text is 250 KB
+    out.root = sub.parseObject(tree.root(), prefab, Where{}, 0, -1, depth);
+    out.scopes = std::move(sub.scopes_);
+  }
+  out.unshownErrors = sub.faults_.unshown();
 }
 
 void SceneParser::shiftScopes(ValueDesc& v, int by) {
@@ -98,16 +148,18 @@ int SceneParser::appendPrefab(PrefabParse& r, int scope, int parent, int inner) 
   return offset + r.root;
 }
 
-bool SceneParser::parseJson(const std::string& text, const std::string& file, JsonTree& out) {
+bool SceneParser::parseJson(const std::string& text, const std::string& file, JsonTree& out,
+                            SceneFaults& faults) {
   if (out.parse(text)) return true;
   std::string what = out.error();
   for (const char* start : {"parse error", "number overflow"}) {
     const auto cut = what.find(start);
     if (cut != std::string::npos) what = what.substr(cut);
   }
+  what = libraryMessage(what);
   // A fault without a place (a number too large for a double, 2e308) is still bad JSON.
   if (out.errorByte() == 0) {
-    faults_.addLine(file + ": bad JSON: " + what);
+    faults.addLine(printable(file) + ": bad JSON: " + what);
     return false;
   }
   // Turn the byte offset into a line and column a designer can find.
@@ -121,23 +173,30 @@ bool SceneParser::parseJson(const std::string& text, const std::string& file, Js
       ++col;
     }
   }
-  faults_.add(file, "line " + std::to_string(line) + ", column " + std::to_string(col),
-              "bad JSON: " + what);
+  faults.add(file, "line " + std::to_string(line) + ", column " + std::to_string(col),
+             "bad JSON: " + what);
   return false;
 }
 
-// Parses one object (plain or a prefab instance) into the description; returns its index.
 int SceneParser::parseObject(JsonValue j, const std::string& file, const Where& path, int scope,
-                             int parent) {
+                             int parent, int depth) {
+  if (budget_.stopped()) return -1;
+  if (depth > SceneLimits::kDepth) {
+    faults_.add(file, path,
+                "objects nested deeper than " + std::to_string(SceneLimits::kDepth) +
+                    " levels, prefab instances counted (the most a scene may have)");
+    return -1;
+  }
   if (!j.isObject()) {
     faults_.add(file, path, std::string("expected an object, got ") + j.typeName());
     return -1;
   }
-  if (j.contains("prefab")) return parsePrefabInstance(j, file, path, scope, parent);
+  if (j.contains("prefab")) return parsePrefabInstance(j, file, path, scope, parent, depth);
   static const char* kKeys[] = {"name",      "id",         "tag",     "active",
                                 "transform", "components", "children"};
   checkKeys(j, kKeys, file, path);
   const int index = newObject(parent);
+  if (index < 0) return -1;
   readHeader(j, file, path, scope, index);
   if (const JsonValue components = j.find("components"); components.valid())
     parseComponents(components, file, path, scope, index);
@@ -147,7 +206,7 @@ int SceneParser::parseObject(JsonValue j, const std::string& file, const Where& 
       faults_.add(file, at, "expected an array of objects");
     } else {
       size_t i = 0;
-      for (JsonValue c : children) parseObject(c, file, at.element(i++), scope, index);
+      for (JsonValue c : children) parseObject(c, file, at.element(i++), scope, index, depth + 1);
     }
   }
   return index;
@@ -164,6 +223,7 @@ void SceneParser::checkKeys(JsonValue j, const char* (&keys)[N], const std::stri
 }
 
 int SceneParser::newObject(int parent) {
+  if (!budget_.takeObject()) return -1;
   desc_->objects.push_back(ObjectDesc{});
   const int index = static_cast<int>(desc_->objects.size()) - 1;
   desc_->objects[index].parent = parent;
@@ -197,7 +257,7 @@ void SceneParser::readHeaderKey(JsonValue v, const std::string& file, const Wher
     if (!v.isString() || v.asString().empty()) {
       faults_.add(file, at, "expected a non-empty string");
     } else if (!scopes_[scope].ids.emplace(std::string(v.asString()), index).second) {
-      faults_.add(file, at, "duplicate id \"" + std::string(v.asString()) + "\"");
+      faults_.add(file, at, "duplicate id " + quotedText(v.asString()));
     }
   } else if (k == "transform") {
     readTransform(v, file, at, o);
@@ -219,10 +279,12 @@ void SceneParser::readTransform(JsonValue t, const std::string& file, const Wher
     } else if (k == "rotation") {
       if (values_.readVec3(v, file, p, xyz)) o.rotation = eulerDegrees(xyz);
     } else if (k == "scale") {
-      if (v.isNumber())
-        o.scale = glm::vec3(v.asFloat());
-      else if (values_.readVec3(v, file, p, xyz))
+      float uniform;
+      if (v.isNumber()) {
+        if (values_.readFloat(v, file, p, uniform)) o.scale = glm::vec3(uniform);
+      } else if (values_.readVec3(v, file, p, xyz)) {
         o.scale = xyz;
+      }
     } else {
       faults_.add(file, p, "unknown key");
     }
@@ -237,8 +299,7 @@ const TypeInfo* SceneParser::componentType(JsonValue cj, const std::string& file
     return nullptr;
   }
   const TypeInfo* info = world_.registry().find(std::string(type.asString()));
-  if (!info)
-    faults_.add(file, at, "unknown component type \"" + std::string(type.asString()) + "\"");
+  if (!info) faults_.add(file, at, "unknown component type " + quotedText(type.asString()));
   return info;
 }
 
@@ -281,7 +342,7 @@ void SceneParser::applyComponentFields(JsonValue cj, const std::string& file, co
     }
     const FieldInfo* field = c.type->field(std::string(key));
     if (!field) {
-      faults_.add(file, fpath, c.type->name + " has no field \"" + std::string(key) + "\"");
+      faults_.add(file, fpath, c.type->name + " has no field " + quotedText(key));
       continue;
     }
     ValueDesc value;
@@ -297,7 +358,7 @@ void SceneParser::applyComponentFields(JsonValue cj, const std::string& file, co
 
 // A prefab instance: the prefab file's object, in a scope of its own, with overrides applied.
 int SceneParser::parsePrefabInstance(JsonValue j, const std::string& file, const Where& path,
-                                     int scope, int parent) {
+                                     int scope, int parent, int depth) {
   static const char* kKeys[] = {"prefab", "name", "id", "tag", "active", "transform", "overrides"};
   checkKeys(j, kKeys, file, path);
   const Where at = path.member("prefab");
@@ -314,12 +375,12 @@ int SceneParser::parsePrefabInstance(JsonValue j, const std::string& file, const
   for (size_t i = 0; i < openPrefabs_.size(); ++i) {
     if (openPrefabs_[i] != prefab) continue;
     std::string chain;
-    for (size_t k = i; k < openPrefabs_.size(); ++k) chain += openPrefabs_[k] + " -> ";
-    faults_.add(file, at, "prefab cycle: " + chain + prefab);
+    for (size_t k = i; k < openPrefabs_.size(); ++k) chain += printable(openPrefabs_[k]) + " -> ";
+    faults_.add(file, at, "prefab cycle: " + chain + printable(prefab));
     return -1;
   }
   const int inner = static_cast<int>(scopes_.size());
-  const int index = placePrefab(prefab, file, at, scope, parent);
+  const int index = placePrefab(prefab, file, at, scope, parent, depth);
   if (index < 0) return -1;
   // The instance's own header (name, id, placement) wins over the prefab's.
   readHeader(j, file, path, scope, index);
@@ -333,34 +394,52 @@ int SceneParser::parsePrefabInstance(JsonValue j, const std::string& file, const
 // The prefab's root, placed under `parent`: taken from the read-ahead when the scene read it
 // ahead, parsed here otherwise. Its scope is the next one (scopes_.size() on entry).
 int SceneParser::placePrefab(const std::string& prefab, const std::string& file, const Where& at,
-                             int scope, int parent) {
+                             int scope, int parent, int depth) {
   const int inner = static_cast<int>(scopes_.size());
-  std::shared_ptr<PrefabParse> r = readAhead_ ? readAhead_->take(prefab) : nullptr;
-  if (!r) return parsePrefabHere(prefab, file, at, scope, parent);
-  if (!r->opened) {
-    faults_.add(file, at, "cannot open prefab \"" + prefab + "\"");
+  std::shared_ptr<PrefabParse> r = readAhead_ ? readAhead_->take(prefab, depth) : nullptr;
+  if (!r) return parsePrefabHere(prefab, file, at, scope, parent, depth);
+  if (!r->unreadable.empty()) {
+    faults_.add(file, at, r->unreadable);
     return -1;
   }
   for (std::string& e : r->errors) faults_.addLine(std::move(e));
+  faults_.addUnshown(r->unshownErrors);
   if (r->root < 0) return -1;
   return appendPrefab(*r, scope, parent, inner);
 }
 
 int SceneParser::parsePrefabHere(const std::string& prefab, const std::string& file,
-                                 const Where& at, int scope, int parent) {
-  std::string text;
-  if (!readTextFile(world_.assetsDir() + "/" + prefab, text)) {
-    faults_.add(file, at, "cannot open prefab \"" + prefab + "\"");
+                                 const Where& at, int scope, int parent, int depth) {
+  const std::shared_ptr<const PrefabFile> read = prefabFile(prefab);
+  if (!read->unreadable.empty()) {
+    faults_.add(file, at, read->unreadable);
     return -1;
   }
-  JsonTree tree;
-  if (!parseJson(text, prefab, tree)) return -1;
+  for (const std::string& fault : read->faults) faults_.addLine(fault);
+  if (!read->faults.empty()) return -1;
   const int inner = static_cast<int>(scopes_.size());
   scopes_.push_back(Scope{scope, {}, {}});
   openPrefabs_.push_back(prefab);
-  const int index = parseObject(tree.root(), prefab, Where{}, inner, parent);
+  const int index = parseObject(read->tree.root(), prefab, Where{}, inner, parent, depth);
   openPrefabs_.pop_back();
   return index;
+}
+
+std::shared_ptr<const SceneParser::PrefabFile> SceneParser::prefabFile(const std::string& prefab) {
+  if (auto kept = files_.find(prefab); kept != files_.end()) {
+    budget_.takeBytes(kept->second->bytes);  // every instance counts, read or not
+    return kept->second;
+  }
+  auto read = std::make_shared<PrefabFile>();
+  std::string text;
+  read->unreadable = readPrefab(world_, budget_, prefab, text);
+  read->bytes = text.size();
+  if (read->unreadable.empty()) {
+    SceneFaults faults(read->faults);
+    parseJson(text, prefab, read->tree, faults);
+  }
+  if (read->bytes < kKeepFilesBelow) files_.emplace(prefab, read);
+  return read;
 }
 
 // Overrides: {"components": [...], "objects": {"innerId": {...}}, plus header keys}. Values are
@@ -385,8 +464,7 @@ void SceneParser::applyOverrides(JsonValue o, const std::string& file, const Whe
         const Where opath = at.member(inside.key());
         auto found = scopes_[inner].ids.find(std::string(inside.key()));
         if (found == scopes_[inner].ids.end()) {
-          faults_.add(file, opath,
-                      "the prefab has no object with id \"" + std::string(inside.key()) + "\"");
+          faults_.add(file, opath, "the prefab has no object with id " + quotedText(inside.key()));
           continue;
         }
         applyOverrides(inside, file, opath, scope, inner, found->second);

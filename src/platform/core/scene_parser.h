@@ -5,12 +5,15 @@
 // go through ValueParser, prefab files may come from PrefabReadAhead, and references are bound by
 // ReferenceResolver once the whole file is read. Internal to the loader (see scene_desc.h).
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/json_tree.h"
 #include "platform/core/prefab_read_ahead.h"
+#include "platform/core/scene_budget.h"
 #include "platform/core/scene_desc.h"
 #include "platform/core/scene_faults.h"
 #include "platform/core/scene_loader.h"
@@ -24,20 +27,32 @@ namespace scene {
 
 class SceneParser {
  public:
-  // Faults go to `errors`; prefabs are read from `world`'s assets folder.
-  SceneParser(World& world, std::vector<std::string>& errors);
+  // Faults go to `errors`; prefabs are read from `world`'s assets folder; every object and file
+  // of the load is counted in `budget`, shared with the read-ahead workers.
+  SceneParser(World& world, std::vector<std::string>& errors, LoadBudget& budget);
   ~SceneParser();
 
   // Checks a scene's JSON text; null when it has any fault. `file` names it in messages.
   SceneDescPtr parseSceneText(const std::string& text, const std::string& file);
   // Reads and parses one prefab file on its own, as an instance of it in a scene would be
   // (any thread: the registry and the sound bank are only read while a scene loads).
-  static void parsePrefabFile(World& world, const std::string& prefab, PrefabParse& out);
+  // `depth` is the nesting depth the prefab's root gets in the scene.
+  static void parsePrefabFile(World& world, LoadBudget& budget, const std::string& prefab,
+                              int depth, PrefabParse& out);
 
  private:
-  bool parseJson(const std::string& text, const std::string& file, JsonTree& out);
-  // One object (plain or a prefab instance) into the description; returns its index or -1.
-  int parseObject(JsonValue j, const std::string& file, const Where& path, int scope, int parent);
+  // Ends the parse: resolves references and closes the report; false when there is any fault.
+  bool finish(const std::string& file);
+  // Reads a prefab file within the limits; empty, or why it was not read.
+  static std::string readPrefab(World& world, LoadBudget& budget, const std::string& prefab,
+                                std::string& text);
+  // The tree of `text`; false with the fault (its line and column) in `faults`.
+  static bool parseJson(const std::string& text, const std::string& file, JsonTree& out,
+                        SceneFaults& faults);
+  // One object (plain or a prefab instance) at nesting `depth` (a scene's roots are at 1) into
+  // the description; returns its index or -1.
+  int parseObject(JsonValue j, const std::string& file, const Where& path, int scope, int parent,
+                  int depth);
   template <size_t N>
   void checkKeys(JsonValue j, const char* (&keys)[N], const std::string& file, const Where& path);
   int newObject(int parent);
@@ -51,12 +66,23 @@ class SceneParser {
                             ComponentDesc& c);
 
   int parsePrefabInstance(JsonValue j, const std::string& file, const Where& path, int scope,
-                          int parent);
+                          int parent, int depth);
   int placePrefab(const std::string& prefab, const std::string& file, const Where& at, int scope,
-                  int parent);
+                  int parent, int depth);
   // Parses a prefab the scene's read-ahead did not (a menu's few, a prefab inside a prefab).
   int parsePrefabHere(const std::string& prefab, const std::string& file, const Where& at,
-                      int scope, int parent);
+                      int scope, int parent, int depth);
+  // A prefab file as this parse read it. Files under kKeepFilesBelow are kept for their next
+  // instance (a coach placed along a train, a prop placed a hundred times) rather than read and
+  // parsed again; a level is read once.
+  struct PrefabFile {
+    size_t bytes = 0;
+    std::string unreadable;           // why it was not read, or empty
+    std::vector<std::string> faults;  // its bad JSON, reported at each instance
+    JsonTree tree;
+  };
+  static constexpr size_t kKeepFilesBelow = 64 << 10;
+  std::shared_ptr<const PrefabFile> prefabFile(const std::string& prefab);
   int appendPrefab(PrefabParse& r, int scope, int parent, int inner);
   static void shiftScopes(ValueDesc& v, int by);
   void applyOverrides(JsonValue o, const std::string& file, const Where& path, int scope, int inner,
@@ -65,11 +91,13 @@ class SceneParser {
                           int index);
 
   World& world_;
+  LoadBudget& budget_;
   SceneFaults faults_;
   ValueParser values_;
   SceneDesc* desc_ = nullptr;
   std::vector<Scope> scopes_;
-  std::vector<std::string> openPrefabs_;        // the chain of prefab files being parsed
+  std::vector<std::string> openPrefabs_;  // the chain of prefab files being parsed
+  std::map<std::string, std::shared_ptr<const PrefabFile>, std::less<>> files_;
   std::unique_ptr<PrefabReadAhead> readAhead_;  // the scene's; none for a prefab parsed apart
 };
 

@@ -2,19 +2,22 @@
 
 namespace sb::scene {
 
-int ReferenceResolver::lookup(const std::string& ref, int scope) const {
-  const auto dot = ref.find('.');
-  if (dot != std::string::npos) {
-    const std::string head = ref.substr(0, dot);
-    for (int s = scope; s >= 0; s = scopes_[s].parent) {
-      auto inst = scopes_[s].instances.find(head);
-      if (inst != scopes_[s].instances.end()) return lookup(ref.substr(dot + 1), inst->second);
-    }
-    return -1;
+int ReferenceResolver::lookup(std::string_view ref, int scope) const {
+  // Each head of "inst.inner.id" names a prefab instance seen from the current scope; a loop,
+  // as a reference may hold any number of dots.
+  for (size_t dot = ref.find('.'); dot != std::string_view::npos; dot = ref.find('.')) {
+    scope = findIn(&Scope::instances, ref.substr(0, dot), scope);
+    if (scope < 0) return -1;
+    ref = ref.substr(dot + 1);
   }
+  return findIn(&Scope::ids, ref, scope);
+}
+
+int ReferenceResolver::findIn(const std::map<std::string, int, std::less<>> Scope::*names,
+                              std::string_view name, int scope) const {
   for (int s = scope; s >= 0; s = scopes_[s].parent) {
-    auto it = scopes_[s].ids.find(ref);
-    if (it != scopes_[s].ids.end()) return it->second;
+    const auto& map = scopes_[s].*names;
+    if (auto it = map.find(name); it != map.end()) return it->second;
   }
   return -1;
 }
@@ -29,9 +32,9 @@ void ReferenceResolver::resolveTarget(const std::string& ref, int scope, const T
                                       const std::string& where, int& out) {
   out = lookup(ref, scope);
   if (out < 0) {
-    faults_.addLine(where + ": no object with id \"" + ref + "\"");
+    faults_.addLine(where + ": no object with id " + quotedText(ref));
   } else if (component && !hasComponent(out, component)) {
-    faults_.addLine(where + ": object \"" + ref + "\" has no " + component->name);
+    faults_.addLine(where + ": object " + quotedText(ref) + " has no " + component->name);
     out = -1;
   }
 }

@@ -6,7 +6,9 @@
 // it); "inst.inner" steps into the scope of the prefab instance with id "inst".
 // Internal to the loader (see scene_desc.h).
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/scene_desc.h"
@@ -24,7 +26,10 @@ class ReferenceResolver {
 
  private:
   // The object index `ref` names from `scope`; -1 when none.
-  int lookup(const std::string& ref, int scope) const;
+  int lookup(std::string_view ref, int scope) const;
+  // What `name` maps to in the scope's `names` (ids or instances) or the nearest enclosing one.
+  int findIn(const std::map<std::string, int, std::less<>> Scope::*names, std::string_view name,
+             int scope) const;
   bool hasComponent(int object, const TypeInfo* type) const;
   void resolveTarget(const std::string& ref, int scope, const TypeInfo* component,
                      const std::string& where, int& out);

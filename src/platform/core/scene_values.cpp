@@ -1,6 +1,8 @@
 #include "platform/core/scene_values.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/core/world.h"
 
@@ -14,6 +16,11 @@ bool isPlainKind(FieldKind kind) {
          kind != FieldKind::Component && kind != FieldKind::Event;
 }
 
+// Whether a float can hold `d` (one too small to tell from 0 reads as 0).
+bool fitsFloat(double d) {
+  return std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 }  // namespace
 
 glm::quat eulerDegrees(const glm::vec3& degrees) {
@@ -25,18 +32,33 @@ glm::quat eulerDegrees(const glm::vec3& degrees) {
 bool ValueParser::readVec3(JsonValue j, const std::string& file, const Where& path,
                            glm::vec3& out) {
   if (j.isArray() && j.size() == 3) {
-    float xyz[3];
+    double xyz[3];
     int n = 0;
     for (JsonValue c : j) {
       if (!c.isNumber()) break;
-      xyz[n++] = c.asFloat();
+      xyz[n++] = c.asDouble();
     }
     if (n == 3) {
-      out = {xyz[0], xyz[1], xyz[2]};
+      for (size_t i = 0; i < 3; ++i)
+        if (!fitsFloat(xyz[i])) return outOfFloatRange(file, path.element(i));
+      out = {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2])};
       return true;
     }
   }
   faults_.add(file, path, std::string("expected vector [x, y, z], got ") + j.typeName());
+  return false;
+}
+
+bool ValueParser::readFloat(JsonValue j, const std::string& file, const Where& path, float& out) {
+  if (!j.isNumber()) return faults_.expected("float", j, file, path);
+  const double d = j.asDouble();
+  if (!fitsFloat(d)) return outOfFloatRange(file, path);
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool ValueParser::outOfFloatRange(const std::string& file, const Where& path) {
+  faults_.add(file, path, "number out of the float range");
   return false;
 }
 
@@ -136,8 +158,9 @@ bool ValueParser::parsePlain(const FieldInfo& field, JsonValue j, const std::str
       out = static_cast<int32_t>(j.asInt());
       return true;
     case FieldKind::Float:
-      if (!j.isNumber()) return faults_.expected("float", j, file, path);
-      out = j.asFloat();
+      float f;
+      if (!readFloat(j, file, path, f)) return false;
+      out = f;
       return true;
     case FieldKind::Double:
       if (!j.isNumber()) return faults_.expected("double", j, file, path);
@@ -168,7 +191,7 @@ bool ValueParser::parsePlain(const FieldInfo& field, JsonValue j, const std::str
       const std::string name(j.asString());
       const AudioClip* clip = world_.findClip(name);
       if (!clip) {
-        faults_.add(file, path, "no sound clip named \"" + name + "\"");
+        faults_.add(file, path, "no sound clip named " + quotedText(name));
         return false;
       }
       out = clip;
@@ -191,7 +214,7 @@ bool ValueParser::parseReference(const FieldInfo& field, JsonValue j, const std:
     return faults_.expected("a reference {\"ref\": \"id\"}", j, file, path);
   // `where` names the place in reference faults only, so only references carry it: plain
   // values (most of a level's thousands) do without the string.
-  out.more().where = file + ": " + path.str();
+  out.more().where = SceneFaults::place(file, path);
   out.link->ref = ref.asString();
   out.link->scope = scope;
   const JsonValue component = j.find("component");
@@ -212,7 +235,7 @@ bool ValueParser::parseReference(const FieldInfo& field, JsonValue j, const std:
   }
   out.link->component = world_.registry().find(typeName);
   if (!out.link->component) {
-    faults_.add(file, path, "unknown component type \"" + typeName + "\"");
+    faults_.add(file, path, "unknown component type " + quotedText(typeName));
     return false;
   }
   return true;
@@ -250,7 +273,7 @@ bool ValueParser::parseBinding(JsonValue j, const std::string& file, const Where
   const Where at = path.member("target");
   b.ref = target.find("ref").asString();
   b.scope = scope;
-  b.where = file + ": " + at.str();
+  b.where = SceneFaults::place(file, at);
   if (const JsonValue activate = j.find("activate"); activate.valid()) {
     if (!activate.isBool()) return faults_.expected("bool", activate, file, path);
     b.activate = activate.asBool();
@@ -269,13 +292,13 @@ bool ValueParser::parseBinding(JsonValue j, const std::string& file, const Where
   const std::string typeName(component.asString());
   b.component = world_.registry().find(typeName);
   if (!b.component) {
-    faults_.add(file, at.member("component"), "unknown component type \"" + typeName + "\"");
+    faults_.add(file, at.member("component"), "unknown component type " + quotedText(typeName));
     return false;
   }
   const std::string opName(call.asString());
   b.op = b.component->op(opName);
   if (!b.op) {
-    faults_.add(file, path.member("call"), typeName + " has no operation \"" + opName + "\"");
+    faults_.add(file, path.member("call"), typeName + " has no operation " + quotedText(opName));
     return false;
   }
   return parseArg(j, file, path.member("arg"), scope, b);
@@ -286,7 +309,7 @@ bool ValueParser::parseArg(JsonValue binding, const std::string& file, const Whe
   const JsonValue a = binding.find("arg");
   const bool has = a.valid() && !a.isNull();
   b.arg = std::make_shared<ValueDesc>();
-  b.arg->more().where = file + ": " + path.str();
+  b.arg->more().where = SceneFaults::place(file, path);
   if (b.op->arg == ArgKind::None) {
     if (has) faults_.add(file, path, b.op->name + " takes no argument");
     return !has;
@@ -301,8 +324,9 @@ bool ValueParser::parseArg(JsonValue binding, const std::string& file, const Whe
       b.arg->plain = static_cast<int32_t>(a.asInt());
       return true;
     case ArgKind::Float:
-      if (!a.isNumber()) return faults_.expected("float", a, file, path);
-      b.arg->plain = a.asFloat();
+      float f;
+      if (!readFloat(a, file, path, f)) return false;
+      b.arg->plain = f;
       return true;
     case ArgKind::String:
       if (!a.isString()) return faults_.expected("string", a, file, path);

@@ -32,6 +32,8 @@ class ValueParser {
                        const Where& path, int scope, ValueDesc& out);
   // [x, y, z] of numbers.
   bool readVec3(JsonValue j, const std::string& file, const Where& path, glm::vec3& out);
+  // A number a float can hold (1e300 cannot; one too small to tell from 0 reads as 0).
+  bool readFloat(JsonValue j, const std::string& file, const Where& path, float& out);
 
  private:
   bool parseSingle(const FieldInfo& field, JsonValue j, const std::string& file, const Where& path,
@@ -51,6 +53,8 @@ class ValueParser {
                     BindingDesc& b);
   bool parseArg(JsonValue binding, const std::string& file, const Where& path, int scope,
                 BindingDesc& b);
+
+  bool outOfFloatRange(const std::string& file, const Where& path);
 
   const World& world_;
   SceneFaults& faults_;

@@ -13,12 +13,9 @@ using sbtest::TestWorld;
 
 namespace {
 
-struct PrefabDir {
+// The prefabs most cases place: a cart with a wheel, and two files that place each other.
+struct PrefabDir : sbtest::AssetDir {
   PrefabDir() {
-    dir = std::filesystem::temp_directory_path() /
-          ("sb-prefabs-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir / "prefabs");
     write("prefabs/cart.json", R"({"name": "Cart", "id": "cart", "tag": "Train",
       "components": [{"type": "Recorder", "label": "cart", "count": 1, "target": {"ref": "wheel"},
                       "peer": {"ref": "outside"}}],
@@ -28,11 +25,6 @@ struct PrefabDir {
     write("prefabs/loop_b.json",
           R"({"name": "B", "children": [{"prefab": "prefabs/loop_a.json"}]})");
   }
-  ~PrefabDir() { std::filesystem::remove_all(dir); }
-  void write(const std::string& rel, const std::string& text) const {
-    std::ofstream(dir / rel) << text;
-  }
-  std::filesystem::path dir;
 };
 
 // `line` is one fault line that opens with the game's part, `game` (file, place, kind), followed

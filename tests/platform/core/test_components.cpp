@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace sbtest {
 
 std::vector<std::string>& journal() {
@@ -63,6 +65,21 @@ void Leaver::awake() {
 
 void Leaver::describe(sb::TypeBuilder<Leaver>& t) {
   t.field("moves", &Leaver::moves).field("into", &Leaver::into).field("survive", &Leaver::survive);
+}
+
+AssetDir::AssetDir() {
+  dir =
+      std::filesystem::temp_directory_path() /
+      ("sb-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::create_directories(dir / "prefabs");
+}
+
+AssetDir::~AssetDir() {
+  std::filesystem::remove_all(dir);
+}
+
+void AssetDir::write(const std::string& rel, const std::string& text) const {
+  std::ofstream(dir / rel) << text;
 }
 
 void Destroyer::onDisable() {

@@ -2,6 +2,7 @@
 // Small components for the engine's tests: each records what the engine did to it in a shared
 // journal, so a test can compare the exact order of calls.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,15 @@ class Singleton : public sb::Component {
   void awake() override;
   void onDestroy() override;
   int32_t loads = 0;
+};
+
+// A scratch assets folder for one test (named after it), with a prefabs/ folder; removed after.
+struct AssetDir {
+  AssetDir();
+  ~AssetDir();
+  // Writes `text` to the file at `rel`, a path inside the folder.
+  void write(const std::string& rel, const std::string& text) const;
+  std::filesystem::path dir;
 };
 
 // A world with the test types registered and fixtures loaded from text.
