@@ -93,6 +93,10 @@ void Window::swap() {
   SDL_GL_SwapWindow(window_);
 }
 
+void Window::setSize(glm::ivec2 size) {
+  SDL_SetWindowSize(window_, size.x, size.y);
+}
+
 void Window::setFullscreen(bool on) {
   if (on == fullscreen_) return;
   if (on) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);

@@ -48,6 +48,9 @@ class Window {
 
   glm::ivec2 size() const;
   glm::ivec2 drawableSize() const;
+  // Asks for a window size; the window keeps a minimum at which every control stays 9 mm across
+  // on its display (desktop).
+  void setSize(glm::ivec2 size);
   bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
 

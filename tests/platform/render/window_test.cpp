@@ -161,33 +161,55 @@ namespace sb {
 namespace {
 
 // F11 and back: the sizes the UI and the renderer use follow the window, whichever way it went
-// (the display is 1280x720; the window opens smaller).
-TEST(Window, FullscreenChangesReachTheSizesUsedForDrawing) {
+// (the display is 1280x720; the window opens smaller, above its minimum). One window for both
+// checks: a process that opens its third window on the virtual display sometimes finds none.
+TEST(Window, FollowsFullscreenAndKeepsItsControlsUsable) {
   WindowOptions options;
-  options.width = 800;
-  options.height = 450;
+  options.width = 1100;
+  options.height = 620;
   std::string error;
   auto window = Window::open(options, error);
   ASSERT_NE(window, nullptr) << error;
   MemoryStore store;
   World world(store);
-  auto settle = [&] {
-    for (int i = 0; i < 40; ++i) {
+  // Frames until the window reports `want` (up to 2 s: the display server answers in its own
+  // time), then a few more.
+  auto settle = [&](glm::ivec2 want) {
+    for (int i = 0; i < 200 && window->drawableSize() != want; ++i) {
       window->pumpEvents(world);
       window->swap();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int i = 0; i < 10; ++i) {
+      window->pumpEvents(world);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   };
-  settle();
-  EXPECT_EQ(window->drawableSize(), glm::ivec2(800, 450));
+  settle({1100, 620});
+  EXPECT_EQ(window->drawableSize(), glm::ivec2(1100, 620));
   window->setFullscreen(true);
-  settle();
+  settle({1280, 720});
   EXPECT_EQ(window->drawableSize(), glm::ivec2(1280, 720));
   EXPECT_EQ(glm::ivec2(world.input().width, world.input().height), glm::ivec2(1280, 720));
   window->setFullscreen(false);
-  settle();
-  EXPECT_EQ(window->drawableSize(), glm::ivec2(800, 450));
-  EXPECT_EQ(glm::ivec2(world.input().width, world.input().height), glm::ivec2(800, 450));
+  settle({1100, 620});
+  EXPECT_EQ(window->drawableSize(), glm::ivec2(1100, 620));
+  EXPECT_EQ(glm::ivec2(world.input().width, world.input().height), glm::ivec2(1100, 620));
+
+  // Made small, tall or flat, the window keeps a size at which the UI's layout, scaled to fit,
+  // draws a 40-reference-pixel control at least 9 mm across (the virtual display has 96 dpi or
+  // reports none: at least 1089x613 window pixels).
+  for (glm::ivec2 asked : {glm::ivec2(400, 800), glm::ivec2(640, 360), glm::ivec2(1280, 300)}) {
+    window->setSize(asked);
+    for (int i = 0; i < 40; ++i) {
+      window->pumpEvents(world);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const glm::ivec2 s = window->size();
+    const float scale = std::min(s.x / 1280.0f, s.y / 720.0f);
+    EXPECT_GE(40.0f * scale, 9.0f / 25.4f * 96.0f - 0.5f)
+        << asked.x << "x" << asked.y << " gave " << s.x << "x" << s.y;
+  }
 }
 
 }  // namespace
