@@ -5,9 +5,10 @@
 //   transfer   every file of the page gzip-compressed (level 9, as a static host serves it)
 //   firstFrame navigation start to the end of the first animation frame that drew, in a fresh
 //              browser context each run (no HTTP cache, no service worker)
-//   campaign   ?autoplay: navigation start and first frame to "switchback exited with status"
+//   campaign   ?autoplay: navigation start (and the first frame, if it draws one) to
+//              "switchback exited with status"
 //   render     a driving frame of forest level 1 at 1280x720, whole: the game's frame callback
-//              plus gl.finish(), i.e. until SwiftShader has drawn it
+//              and one pixel read back, i.e. until SwiftShader has drawn the frame
 // Environment: SB_BENCH_RUNS (runs of the first-frame figure, default 5).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -55,7 +56,8 @@ async function campaign(browser, url) {
   const game = await GamePage.open(context, `${url}?autoplay`);
   const status = await game.waitForExit(600000);
   const endMs = await game.page.evaluate(() => performance.now());
-  const first = await game.page.evaluate(() => window.sbProbe.firstFrameMs);
+  // The autopilot's page draws nothing (the campaign runs headless in it): then the whole run.
+  const first = (await game.page.evaluate(() => window.sbProbe.firstFrameMs)) ?? 0;
   const levels = game.lines.filter((l) => /^(city|forest) \d+ train \d+: \w+ in [\d.]+ s$/.test(l)).length;
   await context.close();
   return { status, levels, pageMs: endMs, afterFirstFrameMs: endMs - first };

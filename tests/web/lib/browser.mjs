@@ -79,10 +79,11 @@ function savePicture(name, png) {
 
 // Runs in the page before its own scripts: notes when the first animation frame that drew with
 // WebGL ended (window.sbProbe.firstFrameMs, from navigation start) and, while
-// window.sbMeasureFrames is set, how long each drawing frame took until the GPU had finished it.
+// window.sbMeasureFrames is set, how long each drawing frame took until the GPU had drawn it.
 export const PROBE = `(() => {
   const probe = window.sbProbe = { firstFrameMs: null, frames: [] };
   let drew = false, gl = null;
+  const pixel = new Uint8Array(4);
   const wrapDraws = (ctx) => {
     for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
       const f = ctx[name];
@@ -106,7 +107,11 @@ export const PROBE = `(() => {
     cb(t);
     if (!drew) return;
     if (probe.firstFrameMs === null) probe.firstFrameMs = performance.now();
-    if (window.sbMeasureFrames && gl) { gl.finish(); probe.frames.push(performance.now() - start); }
+    if (window.sbMeasureFrames && gl) {
+      // One pixel read back waits for the whole frame to be drawn (gl.finish() returns early).
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      probe.frames.push(performance.now() - start);
+    }
   });
 })();`;
 
