@@ -281,6 +281,8 @@ void World::destroyNow(Object& object) {
 }
 
 void World::finishDestroys() {
+  // Most frames destroy nothing: the sweeps below walk every object and every callback list.
+  if (!destroyPending_) return;
   // Roots of destroyed subtrees get the notifications (children go with them). A notification
   // may ask for more destroys: the pass runs again for those, and each object is told once.
   while (destroyPending_) {
