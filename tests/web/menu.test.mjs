@@ -2,24 +2,14 @@
 // buttons, the text: hundreds of colours, where a blank or failed canvas has a handful) and
 // not one console error, uncaught exception or failed request on the way.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from './lib/browser.mjs';
+import { test } from 'node:test';
+import { browserSession, GamePage } from './lib/browser.mjs';
 import { countColours } from './lib/png.mjs';
 
-let server, browser, profile;
-before(async () => {
-  server = await startServer();
-  profile = newProfile();
-  browser = await launchBrowser(profile);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  removeProfile(profile);
-});
+const session = browserSession();
 
 test('the main menu renders with at least 200 colours and no console error', async () => {
-  const game = await GamePage.open(browser, `${server.url}index.html`);
+  const game = await GamePage.open(session.browser, `${session.server.url}index.html`);
   await game.waitForFirstFrame();
   // Half a second of the menu running: its backdrop and buttons are up, and errors raised
   // while it runs count too.

@@ -3,8 +3,8 @@
 // switched off right before the tab is closed is still off in the next tab. The panel itself
 // says so: each row shows the switch for the stored state, pictured before and after the tap.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from './lib/browser.mjs';
+import { test } from 'node:test';
+import { browserSession, GamePage } from './lib/browser.mjs';
 import { uiBox, uiPoint } from './lib/layout.mjs';
 import { changedShare } from './lib/png.mjs';
 
@@ -13,18 +13,8 @@ const SOUND_ROW = uiBox(PANEL, 'Window/SoundRow');
 const MUSIC_ROW = uiBox(PANEL, 'Window/MusicRow');
 const WINDOW = uiBox(PANEL, 'Window');
 
-let server, browser, profile;
 const seen = {};  // pictures of the rows in each state, from the first page load
-before(async () => {
-  server = await startServer();
-  profile = newProfile();
-  browser = await launchBrowser(profile);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  removeProfile(profile);
-});
+const session = browserSession();
 
 // The main menu up, then its settings panel open; returns the settled picture of the panel.
 async function openSettings(game, name) {
@@ -64,7 +54,7 @@ async function switchOff(game, row, name, onPicture) {
 }
 
 test('the sound switched off in the panel', async () => {
-  const game = await GamePage.open(browser, `${server.url}index.html`);
+  const game = await GamePage.open(session.browser, `${session.server.url}index.html`);
   const panel = await openSettings(game, 'settings_1_fresh');
   seen.sound_on = panel;
   seen.music_on = panel;
@@ -80,7 +70,7 @@ test('the sound switched off in the panel', async () => {
 });
 
 test('is still off after a reload', async () => {
-  const game = await GamePage.open(browser, `${server.url}index.html`);
+  const game = await GamePage.open(session.browser, `${session.server.url}index.html`);
   const panel = await openSettings(game, 'settings_3_reloaded');
   assert.equal(rowState(panel, sound), 'off');
   assert.equal(rowState(panel, music), 'on');
@@ -88,23 +78,22 @@ test('is still off after a reload', async () => {
 });
 
 test('and after the browser is closed and started again on the same profile', async () => {
-  await browser.close();
-  browser = await launchBrowser(profile);
-  const game = await GamePage.open(browser, `${server.url}index.html`);
+  await session.restart();
+  const game = await GamePage.open(session.browser, `${session.server.url}index.html`);
   const panel = await openSettings(game, 'settings_4_restarted');
   assert.equal(rowState(panel, sound), 'off');
   await game.close();
 });
 
 test('the music switched off right before the tab closes is off in the next tab', async () => {
-  const game = await GamePage.open(browser, `${server.url}index.html`);
+  const game = await GamePage.open(session.browser, `${session.server.url}index.html`);
   await openSettings(game, 'settings_5_before_close');
   await game.fingers.tap(uiPoint(PANEL, music.button));
   // A few frames: the tap is handled and its frame's commit made; then the tab closes at once,
   // with only what the page does on the commit and on pagehide to carry it to IndexedDB.
   await game.frames(5);
   await game.page.close();
-  const next = await GamePage.open(browser, `${server.url}index.html`);
+  const next = await GamePage.open(session.browser, `${session.server.url}index.html`);
   const again = await openSettings(next, 'settings_6_next_tab');
   assert.equal(rowState(again, music), 'off');
   assert.equal(rowState(again, sound), 'off');

@@ -5,6 +5,7 @@ import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import puppeteer from 'puppeteer-core';
 import { ROOT, SHOTS_DIR, WEB_DIR } from './paths.mjs';
@@ -70,6 +71,30 @@ export async function launchBrowser(profile) {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
                             protocolTimeout: 300000 });
+}
+
+// One served page and one browser on a fresh profile for a whole test file, closed and removed
+// after its last test. `serve` starts the server (startServer, or serveWithScenarios);
+// restart() closes the browser and starts it again on the same profile.
+export function browserSession(serve = startServer) {
+  const session = {
+    server: null, browser: null, profile: null,
+    async restart() {
+      await this.browser.close();
+      this.browser = await launchBrowser(this.profile);
+    },
+  };
+  before(async () => {
+    session.server = await serve();
+    session.profile = newProfile();
+    session.browser = await launchBrowser(session.profile);
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+    if (session.profile) removeProfile(session.profile);
+  });
+  return session;
 }
 
 function savePicture(name, png) {
