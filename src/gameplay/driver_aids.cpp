@@ -89,12 +89,27 @@ bool DriverAids::placeFeatures() {
 void DriverAids::update() {
   if (!placeFeatures()) return;
   const GameManager& gm = *gameManager;
+  // Off the line (a wrong turn, a wreck, the stop made): the track ahead no longer applies, and a
+  // cue still counting down under the mishap's notice would tell the player to hold a button.
+  if (!follower_->enabled()) {
+    clearAids();
+    return;
+  }
   const double here = follower_->distance();
   showStation(here);
   showLimit(here);
   showCrossing(here);
   showJunction(here, gm.trainSpeed());
   if (hintsHere_) offerHints(here);
+}
+
+void DriverAids::clearAids() {
+  for (const auto* label : {&stationText, &limitText, &crossingText, &junctionCue})
+    write(*label, "");
+  if (sb::Object* panel = junctionPanel.get(); panel && panel->activeSelf())
+    panel->setActive(false);
+  light(leftButton, leftColour_, leftLit_, false);
+  light(rightButton, rightColour_, rightLit_, false);
 }
 
 void DriverAids::write(const sb::Ref<sb::Text>& label, const char* line) {

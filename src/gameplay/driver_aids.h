@@ -70,6 +70,7 @@ class DriverAids : public sb::Component {
   void showLimit(double here);
   void showCrossing(double here);
   void showJunction(double here, float speed);
+  void clearAids();
   void offerHints(double here);
   void light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on);
   static void write(const sb::Ref<sb::Text>& label, const char* line);
