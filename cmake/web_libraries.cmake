@@ -8,6 +8,14 @@ if(NOT SB_WEB_PREFIX OR NOT EXISTS ${SB_WEB_PREFIX}/lib/libSDL2.a)
   message(FATAL_ERROR "SB_WEB_PREFIX must name the folder scripts/bootstrap-web prints")
 endif()
 
+# C++ exceptions (a broken save or scene file is reported with one; emscripten aborts at a throw
+# unless asked) as WebAssembly's own: free until something throws. emscripten's other kind sends
+# every call that might throw through JavaScript, which made the driving frame twice as slow.
+# Every browser the game runs in has them (Chrome 95, Firefox 100, Safari 15.2), and so does node.
+# Whatever links with the game's code must be built the same way (scripts/test-web's googletest).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+
 function(sb_web_library name)
   cmake_parse_arguments(L "" "" "LIBS;INCLUDES;LINK" ${ARGN})
   add_library(${name} INTERFACE IMPORTED GLOBAL)

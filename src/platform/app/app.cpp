@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "platform/app/app_platform.h"
 #include "platform/app/engine_backends.h"
@@ -203,10 +204,9 @@ int App::runHeadless() {
 int App::runWindowed() {
   std::string error;
   if (!launch(error)) return 1;  // the faults are in the log already
-  int drawn = 0;
-  auto frame = [this, &drawn] {
-    if (options_.frames >= 0 && drawn >= options_.frames) return false;
-    ++drawn;
+  auto frame = [this] {
+    if (options_.frames >= 0 && framesDrawn_ >= options_.frames) return false;
+    ++framesDrawn_;
     world_->frame(backends_->frameTime());
     return !world_->quitRequested();
   };
@@ -218,7 +218,9 @@ int App::runWindowed() {
     shutDown();
     return shot ? 0 : 1;
   };
-  return app_platform::runFrames(frame, finish);
+  const std::optional<int> status = app_platform::runFrames(frame, finish);
+  framesRunOn_ = !status;
+  return status.value_or(0);
 }
 
 void App::shutDown() {

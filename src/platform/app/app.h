@@ -24,6 +24,9 @@ class App : public ScenarioHost {
 
   // Runs what the options ask for; returns the process exit status.
   int run();
+  // True when run() returned with the game's frames still to come (a windowed run in the
+  // browser): the app must outlive its caller, and the end of the game ends the program.
+  bool framesRunOn() const { return framesRunOn_; }
   // Opens the save and builds the world and its modules without running anything (tools and
   // tests drive it themselves); false with a one-line reason.
   bool start(std::string& error) { return setUp(error); }
@@ -63,6 +66,8 @@ class App : public ScenarioHost {
   std::unique_ptr<World> world_;
   std::unique_ptr<EngineBackends> backends_;
   std::unique_ptr<ScriptedDriver> driver_;  // works the UI module of world_
+  int framesDrawn_ = 0;                     // windowed frames, for --frames
+  bool framesRunOn_ = false;
 };
 
 }  // namespace sb

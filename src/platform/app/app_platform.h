@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace sb {
 class Store;
@@ -14,10 +15,12 @@ class World;
 namespace sb::app_platform {
 
 // Calls `frame` once per display frame until it returns false, then `finish`, whose status is the
-// run's. The desktop loops here and returns it. The browser cannot loop (the page would never
-// draw): its animation frames call `frame`, this returns at once without returning to the caller
-// (main's stack stays as it is), and the status ends the page's program.
-int runFrames(std::function<bool()> frame, std::function<int()> finish);
+// run's. The desktop loops here and returns that status. The browser cannot loop (the page would
+// never draw): its animation frames call `frame`, this returns nullopt at once, and the status ends
+// the page's program. The caller must then return to the page with everything the frames use kept
+// alive: nothing on its stack survives (with WebAssembly's own exceptions the browser's way of
+// leaving a loop that never returns runs the stack's destructors).
+std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> finish);
 
 // The store as this platform keeps it: the desktop's file as it is; in the browser the file lives
 // on a file system kept in IndexedDB, and every commit that changed something reaches IndexedDB

@@ -72,12 +72,13 @@ void browserFrame() {
 
 }  // namespace
 
-int runFrames(std::function<bool()> frame, std::function<int()> finish) {
+std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> finish) {
   g_frames = new Frames{std::move(frame), std::move(finish)};
-  // 0: at the browser's display rate; true: does not return here, so the caller's stack (App in
-  // main) stays alive for the frames.
-  emscripten_set_main_loop(browserFrame, 0, true);
-  return 0;
+  // 0: at the browser's display rate; false: returns here (the frames keep the runtime alive after
+  // main returns). The other way, a JS throw that never returns, unwinds the wasm stack and runs
+  // its destructors when the build uses WebAssembly's exceptions.
+  emscripten_set_main_loop(browserFrame, 0, false);
+  return std::nullopt;
 }
 
 std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {

@@ -7,7 +7,7 @@
 
 namespace sb::app_platform {
 
-int runFrames(std::function<bool()> frame, std::function<int()> finish) {
+std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> finish) {
   while (frame()) {
   }
   return finish();
