@@ -3,7 +3,10 @@
 // native" compares the two builds of this file. The levels and frame counts are
 // bench_gameplay's BM_GamePlayFrame ones.
 //
-// Prints one line a level, "city 5 train 0: 8.21 us", the median of its measured frames.
+// Prints one line a level, "city 5 train 0: 8.21 us", the median of its measured frames. Every
+// level is driven once unmeasured before any is measured, in both builds: V8 runs a module's code
+// from a quick baseline compile first and optimises the hot functions only after they have run
+// for a while, and the figure is the frame as it runs once the game has been played a little.
 
 #include <algorithm>
 #include <chrono>
@@ -22,12 +25,12 @@ struct Level {
 
 constexpr Level kLevels[] = {{true, 5, 0}, {false, 5, 2}, {true, 10, 3}};
 
-// The median time of one frame on `level`, in microseconds, or a negative value on a fault.
-double medianFrameMicros(const Level& level) {
+// The times of the measured frames on `level`, in microseconds; none on a fault.
+std::vector<double> frameMicros(const Level& level) {
   sbbench::DrivingGame g;
   if (!g.ok || !g.drive(level.city, level.level, level.train, sbbench::kWarmUpFrames)) {
     std::fprintf(stderr, "driving_frame: %s\n", g.error.c_str());
-    return -1.0;
+    return {};
   }
   std::vector<double> micros;
   micros.reserve(sbbench::kMeasuredFrames);
@@ -39,20 +42,27 @@ double medianFrameMicros(const Level& level) {
   }
   if (!g.stillDriving()) {
     std::fprintf(stderr, "driving_frame: %s\n", g.error.c_str());
-    return -1.0;
+    return {};
   }
-  std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-  return micros[micros.size() / 2];
+  return micros;
+}
+
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
 
 int main() {
   for (const Level& level : kLevels) {
-    const double us = medianFrameMicros(level);
-    if (us < 0) return 1;
+    if (frameMicros(level).empty()) return 1;  // the unmeasured drive
+  }
+  for (const Level& level : kLevels) {
+    const std::vector<double> micros = frameMicros(level);
+    if (micros.empty()) return 1;
     std::printf("%s %d train %d: %.3f us\n", level.city ? "city" : "forest", level.level,
-                level.train, us);
+                level.train, median(micros));
   }
   return 0;
 }
