@@ -1,4 +1,4 @@
-// A real window on a virtual display (xvfb-run): the sizes the renderer and the UI use follow
+// A real window on a virtual display (Xvfb): the sizes the renderer and the UI use follow
 // fullscreen changes, and the window never gets so small that a control falls under 9 mm. Its
 // own process, so that it opens the only window of its run (a process that opens several in a
 // row on the virtual display sometimes finds no display for a later one).

@@ -1,4 +1,4 @@
-// A real window on a virtual display (xvfb-run, Mesa's llvmpipe): a small scene with a sky, a
+// A real window on a virtual display (Xvfb, Mesa's llvmpipe): a small scene with a sky, a
 // ground, boxes, a lamp, a moving box with its shadow and a UI panel is drawn, saved as a PNG and
 // read back. The picture must be a scene, not a flat fill or an empty buffer.
 
