@@ -27,24 +27,29 @@ after(async () => {
 });
 
 // Drives the level's first stretch: finger 1 slides the speed to the top and stays; finger 2
-// holds RIGHT when `holdRight`. Returns how much of the 3D view changed over two seconds of
-// frames once the train has had time to pass the junction (a moving train's view changes
-// throughout; a stopped one's camera cuts to a still view of the accident). Counted in frames,
-// not wall time, so a busy machine's slower frames do not shorten the drive.
+// holds RIGHT when `holdRight`. From the junction on, takes a picture of the 3D view every half
+// second of game time and returns how much of it changed from each picture to the next. A
+// moving train's view changes throughout; a stopped one's stands still but for its cuts (to the
+// still view of the accident, then to the result). Counted in the game's own time, so a busy
+// machine's slower frames neither shorten the drive nor let the result screen come early.
 async function driveThroughTheJunction(game, prefix, holdRight) {
   const from = game.lines.length;
   await throttleOpen(game, 1);
   if (holdRight) await game.fingers.press(2, uiPoint('scenes/GamePlay.json', 'DrivingCanvas/RightButton'));
   // The train reaches the junction's trigger (the game logs the collision) at speed.
   await game.waitForLine(/^Collide$/, 90000, from);
-  await game.frames(180);
   const view = { x: 300, y: 150, w: 680, h: 300 };  // between the HUD's controls
-  const a = await game.screenshot(`${prefix}6_after_junction_a`);
-  await game.frames(120);
-  const b = await game.screenshot(`${prefix}7_after_junction_b`);
+  const changes = [];
+  let last = await game.screenshot(`${prefix}6_after_junction_0`);
+  for (let i = 1; i <= 6; i++) {
+    await game.gameSeconds(0.5);
+    const next = await game.screenshot(`${prefix}6_after_junction_${i}`);
+    changes.push(changedShare(last, next, view));
+    last = next;
+  }
   if (holdRight) await game.fingers.lift(2);
   await game.fingers.lift(1);
-  return changedShare(a, b, view);
+  return changes;
 }
 
 // The two drives run side by side, each in a browser of its own.
@@ -58,10 +63,12 @@ describe('driving by touch', { concurrency: 2 }, () => {
       try {
         const game = await GamePage.open(browser, `${server.url}index.html`);
         await tapToForestLevelOne(game, prefix);
-        const changed = await driveThroughTheJunction(game, prefix, holdRight);
-        t.diagnostic(`${changed.toFixed(3)} of the view changed over 120 frames after the junction`);
-        if (holdRight) assert.ok(changed > 0.1, `the train stood after the junction (${changed} of the view changed)`);
-        else assert.ok(changed < 0.03, `the train drove on without RIGHT (${changed} of the view changed)`);
+        const changes = await driveThroughTheJunction(game, prefix, holdRight);
+        const shown = changes.map((c) => c.toFixed(3)).join(' ');
+        t.diagnostic(`share of the view changed every half second after the junction: ${shown}`);
+        const still = changes.filter((c) => c < 0.03).length;
+        if (holdRight) assert.equal(still, 0, `the train stood after the junction (${shown})`);
+        else assert.ok(still >= changes.length - 2, `the train drove on without RIGHT (${shown})`);
         assert.deepEqual(game.errors.filter((e) => !UNCANCELLABLE_TOUCH.test(e)), []);
       } finally {
         await browser.close();

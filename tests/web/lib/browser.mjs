@@ -236,6 +236,22 @@ export class GamePage {
   }
 
   // Waits `frames` animation frames of the page (the game steps once a frame).
+  // Waits until `seconds` of the game's time have passed: the game's clock is the wall clock
+  // between frames, each step cut at a tenth of a second, so a slower machine's longer frames
+  // take the game as far on as a fast one's (frame counts would not: the same number of frames
+  // is more game time on a slow machine).
+  async gameSeconds(seconds) {
+    await this.page.evaluate((s) => new Promise((resolve) => {
+      let last = null, passed = 0;
+      const step = (now) => {
+        if (last !== null) passed += Math.min(now - last, 100) / 1000;
+        last = now;
+        if (passed >= s) resolve(); else requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    }), seconds);
+  }
+
   async frames(frames) {
     await this.page.evaluate((n) => new Promise((resolve) => {
       const step = () => (n-- <= 0 ? resolve() : requestAnimationFrame(step));
