@@ -1,5 +1,5 @@
-// The short-decimal reader that the browser build's strtod goes through first: what it reads
-// must be strtod's double to the bit and end where strtod ends; anything else it leaves alone.
+// The short-decimal reader that the game's strtod goes through first: what it reads must be the
+// C library's double to the bit and end where the C library ends; anything else it leaves alone.
 
 #include "platform/core/number_text.h"
 
@@ -12,6 +12,10 @@
 #include <cstring>
 #include <random>
 #include <string>
+
+// The C library's own strtod: the game links strtod through the short reader (--wrap=strtod),
+// so std::strtod here would compare the reader with itself.
+extern "C" double __real_strtod(const char* text, char** end);
 
 namespace {
 
@@ -27,7 +31,7 @@ bool matchesStrtod(const std::string& text) {
   const char* fastEnd = nullptr;
   if (!sb::readShortDecimal(text.c_str(), fast, fastEnd)) return false;
   char* end = nullptr;
-  const double slow = std::strtod(text.c_str(), &end);
+  const double slow = __real_strtod(text.c_str(), &end);
   EXPECT_EQ(bitsOf(fast), bitsOf(slow)) << text << " read " << fast << ", strtod " << slow;
   EXPECT_EQ(fastEnd - text.c_str(), end - text.c_str()) << text;
   return true;
@@ -93,8 +97,8 @@ TEST(ShortDecimal, EveryTakenDecimalIsStrtodsDouble) {
   EXPECT_GT(taken, 5000);  // most of them: the cases above are not all declined
 }
 
-// Whatever the reader leaves to strtod still reads as strtod reads it (the browser build's
-// strtod is this reader with musl's behind it).
+// Whatever the reader leaves to strtod still reads as the C library reads it (the game's strtod
+// is this reader with the C library's behind it).
 TEST(ShortDecimal, StrtodStillReadsWhatTheReaderLeaves) {
   errno = 0;
   char* end = nullptr;
