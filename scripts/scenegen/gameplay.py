@@ -129,7 +129,7 @@ def driver_aids():
         return text(name, "", 20, ui_rect((0, 1), (12, -22 - row * 40), (290, 36), pivot=(0, 0.5)),
                     bold=True, align="left", oid=oid)
     column = panel("Ahead", ui_rect((1, 1), (-170, -225), (310, 130)), (0.06, 0.07, 0.1),
-                   alpha=0.6, radius=12, raycast=False, children=[
+                   alpha=0.6, radius=12, raycast=False, oid="aidsAhead", children=[
                        line("Station", "aidStation", 0), line("Limit", "aidLimit", 1),
                        line("Crossing", "aidCrossing", 2)])
     cue = panel("JunctionCue", ui_rect((0.5, 0), (0, 172), (600, 56)), (0.06, 0.07, 0.1),
@@ -147,7 +147,7 @@ def driver_aids():
                                 call("driverAids", "DriverAids", "DismissHint"), font=26)])
     return obj("DriverAids", oid="driverAids", comps=[
         {"type": "DriverAids", "gameManager": ref("gm", "GameManager"),
-         "stationText": ref("aidStation", "Text"), "limitText": ref("aidLimit", "Text"),
+         "aheadPanel": ref("aidsAhead"), "stationText": ref("aidStation", "Text"), "limitText": ref("aidLimit", "Text"),
          "crossingText": ref("aidCrossing", "Text"), "junctionPanel": ref("junctionPanel"),
          "junctionCue": ref("junctionCue", "Text"), "leftButton": ref("leftButton", "Image"),
          "rightButton": ref("rightButton", "Image"), "hintPanel": ref("hintPanel"),

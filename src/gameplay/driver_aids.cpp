@@ -95,6 +95,7 @@ void DriverAids::update() {
     clearAids();
     return;
   }
+  showPanel(aheadPanel, true);
   const double here = follower_->distance();
   showStation(here);
   showLimit(here);
@@ -106,10 +107,15 @@ void DriverAids::update() {
 void DriverAids::clearAids() {
   for (const auto* label : {&stationText, &limitText, &crossingText, &junctionCue})
     write(*label, "");
-  if (sb::Object* panel = junctionPanel.get(); panel && panel->activeSelf())
-    panel->setActive(false);
+  // Their boxes go too: an empty box would stand over the view of the mishap.
+  showPanel(aheadPanel, false);
+  showPanel(junctionPanel, false);
   light(leftButton, leftColour_, leftLit_, false);
   light(rightButton, rightColour_, rightLit_, false);
+}
+
+void DriverAids::showPanel(const sb::Ref<sb::Object>& panel, bool shown) {
+  if (sb::Object* p = panel.get(); p && p->activeSelf() != shown) p->setActive(shown);
 }
 
 void DriverAids::write(const sb::Ref<sb::Text>& label, const char* line) {
@@ -176,8 +182,7 @@ void DriverAids::showJunction(double here, float speed) {
     }
   const bool near = next && next->from - here <= kJunctionNear;
   const bool hold = near && here >= next->from - kHoldLead;
-  if (sb::Object* panel = junctionPanel.get(); panel && panel->activeSelf() != near)
-    panel->setActive(near);
+  showPanel(junctionPanel, near);
   light(leftButton, leftColour_, leftLit_, hold && next->left);
   light(rightButton, rightColour_, rightLit_, hold && !next->left);
   if (!near) return;
@@ -231,6 +236,7 @@ void DriverAids::DismissHint() {
 
 void DriverAids::describe(sb::TypeBuilder<DriverAids>& t) {
   t.field("gameManager", &DriverAids::gameManager);
+  t.field("aheadPanel", &DriverAids::aheadPanel);
   t.field("stationText", &DriverAids::stationText);
   t.field("limitText", &DriverAids::limitText);
   t.field("crossingText", &DriverAids::crossingText);

@@ -43,6 +43,7 @@ class DriverAids : public sb::Component {
   static void describe(sb::TypeBuilder<DriverAids>& t);
 
   sb::Ref<GameManager> gameManager;
+  sb::Ref<sb::Object> aheadPanel;  // the box behind the three lines below; hidden off the line
   sb::Ref<sb::Text> stationText;
   sb::Ref<sb::Text> limitText;
   sb::Ref<sb::Text> crossingText;
@@ -73,6 +74,7 @@ class DriverAids : public sb::Component {
   void clearAids();
   void offerHints(double here);
   void light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on);
+  static void showPanel(const sb::Ref<sb::Object>& panel, bool shown);
   static void write(const sb::Ref<sb::Text>& label, const char* line);
 
   sb::PathFollower* follower_ = nullptr;
