@@ -147,8 +147,9 @@ def driver_aids():
                                 call("driverAids", "DriverAids", "DismissHint"), font=26)])
     return obj("DriverAids", oid="driverAids", comps=[
         {"type": "DriverAids", "gameManager": ref("gm", "GameManager"),
-         "aheadPanel": ref("aidsAhead"), "stationText": ref("aidStation", "Text"), "limitText": ref("aidLimit", "Text"),
-         "crossingText": ref("aidCrossing", "Text"), "junctionPanel": ref("junctionPanel"),
+         "aheadPanel": ref("aidsAhead"), "stationText": ref("aidStation", "Text"),
+         "limitText": ref("aidLimit", "Text"), "crossingText": ref("aidCrossing", "Text"),
+         "junctionPanel": ref("junctionPanel"),
          "junctionCue": ref("junctionCue", "Text"), "leftButton": ref("leftButton", "Image"),
          "rightButton": ref("rightButton", "Image"), "hintPanel": ref("hintPanel"),
          "hintText": ref("hintText", "Text")}], children=[column, cue, hint])

@@ -14,9 +14,7 @@ bool parseDouble(std::string_view text, double& value);
 // digits, a power of ten within 1e22) read with one rounded multiply or divide, which is exactly
 // what strtod gives for them. True with `end` after the number; false, nothing read, for
 // everything else (blanks, "+", ".5", hexadecimal, inf, nan, long or far numbers), which is left
-// to strtod. The game's strtod goes through this first (short_decimal_strtod.cpp): musl's does
-// all of its work in software 128-bit floating point in the browser, which was half of a level's
-// load there, and glibc's multi-precision path was a fifth of it on the desktop.
+// to strtod. The game's strtod goes through this first (short_decimal_strtod.cpp says why).
 bool readShortDecimal(const char* text, double& value, const char*& end);
 
 }  // namespace sb

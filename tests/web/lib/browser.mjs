@@ -235,7 +235,6 @@ export class GamePage {
     }
   }
 
-  // Waits `frames` animation frames of the page (the game steps once a frame).
   // Waits until `seconds` of the game's time have passed: the game's clock is the wall clock
   // between frames, each step cut at a tenth of a second, so a slower machine's longer frames
   // take the game as far on as a fast one's (frame counts would not: the same number of frames
@@ -252,6 +251,7 @@ export class GamePage {
     }), seconds);
   }
 
+  // Waits `frames` animation frames of the page (the game steps once a frame).
   async frames(frames) {
     await this.page.evaluate((n) => new Promise((resolve) => {
       const step = () => (n-- <= 0 ? resolve() : requestAnimationFrame(step));
