@@ -2,14 +2,20 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 
 #include "platform/app/app_platform.h"
 #include "platform/app/engine_backends.h"
 #include "platform/app/engine_words.h"
+#include "platform/app/journal_player.h"
+#include "platform/app/journal_recorder.h"
 #include "platform/app/scripted_driver.h"
 #include "platform/store/save_directory.h"
 #include "platform/store/save_store.h"
@@ -54,8 +60,8 @@ std::string App::findAssets(const std::string& given, const char* envAssets) {
 
 std::string App::saveDirectory(std::string& error) {
   if (!options_.saveDir.empty()) return options_.saveDir;
-  if (!options_.scenario.empty() || options_.autoplay) {
-    // A scenario or the autopilot starts as a fresh install and leaves nothing behind.
+  if (!options_.scenario.empty() || options_.autoplay || !options_.replay.empty()) {
+    // A scenario, the autopilot or a replay starts as a fresh install and leaves nothing behind.
     tempSaveDir_ = makeTempDir();
     if (tempSaveDir_.empty()) error = "cannot create a temporary save directory";
     return tempSaveDir_;
@@ -114,6 +120,10 @@ bool App::setUp(std::string& error) {
   if (!backends_->install(settings, error)) return false;
   if (UIModule* ui = world_->module<UIModule>())
     driver_ = std::make_unique<ScriptedDriver>(*world_, *ui);
+  if (!hooks_.journal.scene.empty() && options_.replay.empty()) {
+    recorder_ = std::make_unique<JournalRecorder>(hooks_.journal, options_.record);
+    world_->setFrameTap(recorder_.get());
+  }
   return true;
 }
 
@@ -157,6 +167,7 @@ int App::run() {
   }
   if (options_.describe) return runDescribe();
   if (!options_.scenario.empty()) return runScenario();
+  if (!options_.replay.empty()) return runReplay();
   if (options_.autoplay) {
     if (!hooks_.autoplay) {
       std::cerr << "switchback: this build has no autopilot\n";
@@ -223,7 +234,76 @@ int App::runWindowed() {
   return status.value_or(0);
 }
 
+int App::runReplay() {
+  const std::string& file = options_.replay;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << file << ": cannot read the journal\n";
+    return 1;
+  }
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  std::string error;
+  std::optional<Journal> journal = readJournal(bytes, journalBuildId(), error);
+  if (!journal) {
+    std::cerr << file << ": " << error << "\n";
+    return 1;
+  }
+  world_->log().setEcho(false);
+  // A member: in the browser the frames go on after run() returns.
+  player_ = std::make_unique<JournalPlayer>(*world_, driver_.get(), hooks_.journal,
+                                            std::move(*journal));
+  JournalPlayer& player = *player_;
+  if (options_.steps > 0) player.retime(options_.steps);
+  if (!player.begin(error)) {
+    std::cerr << file << ": " << error << "\n";
+    return 1;
+  }
+  auto report = [&player, file] {
+    char figures[96];
+    std::snprintf(figures, sizeof figures, " (%llu frames, %.1f s)",
+                  static_cast<unsigned long long>(player.framesPlayed()), player.secondsPlayed());
+    if (player.result() == JournalPlayer::Result::AsRecorded) {
+      std::cout << file << ": " << player.message() << ", as recorded" << figures << "\n";
+      return 0;
+    }
+    std::cerr << file << ": " << player.message() << "\n";
+    return 1;
+  };
+  if (!backends_->windowed()) {
+    player.playToEnd();
+    return report();
+  }
+  // In the window: the recorded frames one a drawn frame; Escape leaves, End skips to the end.
+  auto frame = [this, &player] {
+    InputQueue& q = world_->input();
+    bool skip = false;
+    for (const KeyEvent& k : q.asideKeys()) {
+      if (k.down && k.key == "Escape") world_->quit();
+      if (k.down && k.key == "End") skip = true;
+    }
+    q.asideKeys().clear();
+    q.asidePointers().clear();
+    if (world_->quitRequested()) return false;
+    if (skip) player.playToEnd();
+    return player.play(1) && !world_->quitRequested();
+  };
+  auto finish = [this, &player, report] {
+    const int status =
+        world_->quitRequested() && player.result() == JournalPlayer::Result::Playing ? 0
+                                                                                      : report();
+    shutDown();
+    return status;
+  };
+  const std::optional<int> done = app_platform::runFrames(frame, finish);
+  framesRunOn_ = !done;
+  return done.value_or(0);
+}
+
 void App::shutDown() {
+  if (recorder_ && world_) recorder_->finish(*world_);
+  recorder_.reset();
+  player_.reset();
   // The world goes first (its components may write the store), then the store commits and
   // closes, then a scenario's temporary save goes. The driver works the world's UI: it goes first.
   driver_.reset();

@@ -15,6 +15,8 @@
 namespace sb {
 
 class EngineBackends;
+class JournalPlayer;
+class JournalRecorder;
 class ScriptedDriver;
 
 class App : public ScenarioHost {
@@ -43,6 +45,10 @@ class App : public ScenarioHost {
   // and the autopilot, so their scripted fingers never share an id.
   ScriptedDriver* driver() override { return driver_.get(); }
 
+  // The journals of level runs (null when the game journals none, or in a replay).
+  JournalRecorder* recorder() { return recorder_.get(); }
+  const GameHooks& hooks() const { return hooks_; }
+
   // The assets folder this run uses.
   static std::string findAssets(const std::string& given, const char* envAssets);
 
@@ -52,6 +58,7 @@ class App : public ScenarioHost {
   int runScenario();
   int runHeadless();
   int runWindowed();
+  int runReplay();
   // Ends the run in order: world, store (last commit), a scenario's temporary save.
   void shutDown();
   std::string saveDirectory(std::string& error);
@@ -66,6 +73,8 @@ class App : public ScenarioHost {
   std::unique_ptr<World> world_;
   std::unique_ptr<EngineBackends> backends_;
   std::unique_ptr<ScriptedDriver> driver_;  // works the UI module of world_
+  std::unique_ptr<JournalRecorder> recorder_;
+  std::unique_ptr<JournalPlayer> player_;  // --replay
   int framesDrawn_ = 0;                     // windowed frames, for --frames
   bool framesRunOn_ = false;
 };

@@ -150,14 +150,26 @@ void World::runRoutines() {
 
 // --- The frame ---------------------------------------------------------------------------------
 
+void World::setClock(const Clock& c) {
+  time_ = c.time;
+  realTime_ = c.realTime;
+  fixedAccumulator_ = c.fixedAccumulator;
+  setTimeScale(c.timeScale);
+  deltaTime_ = c.deltaTime;
+  unscaledDeltaTime_ = c.unscaledDeltaTime;
+}
+
 void World::frame(float realDt) {
+  if (frameTap_) frameTap_->frameBegins(*this, realDt);
   unscaledDeltaTime_ = realDt;
   deltaTime_ = realDt * timeScale_;
   time_ += deltaTime_;
   realTime_ += realDt;
   ++frameCount_;
 
+  inInputStep_ = true;
   for (auto& m : modules_) m.module->input(*this);  // 1
+  inInputStep_ = false;
   input_.clear();
   runFixedSteps();  // 2
   runStarts();      // 3
@@ -169,8 +181,11 @@ void World::frame(float realDt) {
   finishDestroys();                                               // 7
   // A scene that came in now starts before it is first drawn: drawn as built, the driving
   // scene showed a frame of bare sky (its camera before set-up puts it on the train).
+  loadingInFrame_ = true;
   if (applyPendingLoad()) runStarts();
-  store_->commit();                                                       // 8
+  loadingInFrame_ = false;
+  store_->commit();  // 8
+  if (frameTap_) frameTap_->frameEnds(*this);
   for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9
 }
 
@@ -364,6 +379,7 @@ void World::unloadScene() {
 }
 
 bool World::replaceScene(const std::string& name, const std::string* text, std::string* errors) {
+  if (frameTap_ && !text) frameTap_->sceneLoading(*this, name, loadingInFrame_);
   SceneLoader loader(*this);
   SceneDescPtr desc = text ? loader.parseText(*text, name) : loader.parseScene(name);
   if (!desc) {

@@ -27,6 +27,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/frame_tap.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/module.h"
@@ -86,6 +87,21 @@ class World {
   // Unscaled seconds since the world began, summed from frame times.
   double realTime() const { return realTime_; }
   uint64_t frameCount() const { return frameCount_; }
+  // The clocks a run depends on: game and real time, the physics step's remainder, the time
+  // scale. A replay restores them as they stood when its level loaded, so that timed calls fall
+  // due and physics steps fall in the same frames.
+  struct Clock {
+    double time = 0.0;
+    double realTime = 0.0;
+    double fixedAccumulator = 0.0;
+    float timeScale = 1.0f;
+    float deltaTime = 0.0f;  // the frame's, as start() calls in it read it
+    float unscaledDeltaTime = 0.0f;
+  };
+  Clock clock() const {
+    return {time_, realTime_, fixedAccumulator_, timeScale_, deltaTime_, unscaledDeltaTime_};
+  }
+  void setClock(const Clock& c);
 
   // --- Objects -----------------------------------------------------------------------------
   // A new active object, at the end of scene order; under `parent` when given.
@@ -127,6 +143,9 @@ class World {
   // Loads a scene from JSON text (fixtures); `label` names it in fault messages.
   bool loadSceneText(const std::string& text, const std::string& label,
                      std::string* errors = nullptr);
+  // Runs the start() calls due now, as a frame does after a load at its step 7 (a replay that
+  // loads its level between frames starts it as the recorded frame did).
+  void runStartsNow() { runStarts(); }
   // The build index of the loaded scene; -1 when the build list does not name it.
   int activeSceneIndex() const { return activeSceneIndex_; }
   const std::string& activeSceneName() const { return activeSceneName_; }
@@ -152,6 +171,11 @@ class World {
 
   // This frame's pointer and key events; the UI module drains them in frame step 1.
   InputQueue& input() { return input_; }
+  // The observer of this world's frames, input and loads (null: none); see frame_tap.h.
+  void setFrameTap(FrameTap* tap) { frameTap_ = tap; }
+  FrameTap* frameTap() const { return frameTap_; }
+  // True during frame step 1 (input), false between frames.
+  bool inInputStep() const { return inInputStep_; }
 
   // Opens an address in the player's browser. Only http and https addresses are opened; anything
   // else is logged and refused (false). The last address opened is kept for tests.
@@ -252,6 +276,9 @@ class World {
 
   std::vector<ModuleEntry> modules_;
   InputQueue input_;
+  FrameTap* frameTap_ = nullptr;
+  bool inInputStep_ = false;
+  bool loadingInFrame_ = false;  // replaceScene runs from frame step 7
   std::string lastUrl_;
   std::function<void(const std::string&)> urlOpener_;
   bool building_ = false;  // a scene is being instantiated: nothing wakes until it is complete
