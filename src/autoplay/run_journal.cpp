@@ -192,7 +192,9 @@ sb::JournalHooks journalHooks() {
   h.storedInts = {stored::kSound,      stored::kMusic,   stored::kCityMode,
                   stored::kForestMode, stored::kCityLevel, stored::kForestLevel,
                   stored::kTrain,      stored::kHintsSeen, stored::kUnlockedCityLevel,
-                  stored::kUnlockedForestLevel, stored::kTotalEarning};
+                  stored::kUnlockedForestLevel, stored::kTotalEarning, stored::kLastStopKmh,
+                  stored::kLastOverLimitTenths, stored::kLastCrossings,
+                  stored::kLastCrossingsWaited, stored::kLastStars};
   h.storedStrings = {stored::kGameOver, stored::kFailCause};
   h.applyHeader = applyHeader;
   h.digest = digest;
