@@ -43,9 +43,9 @@ void digest(sb::World& world, sb::StateDigest& d) {
     d.lead(0, 0, 0, 0);
   } else {
     const int32_t t = world.store().getInt(stored::kTrain);
-    const sb::Object* engine =
-        t >= 0 && static_cast<size_t>(t) < gm->trainsEngine.size() ? gm->trainsEngine[t].get()
-                                                                     : nullptr;
+    const sb::Object* engine = t >= 0 && static_cast<size_t>(t) < gm->trainsEngine.size()
+                                   ? gm->trainsEngine[t].get()
+                                   : nullptr;
     const glm::vec3 p = engine ? engine->transform().position() : glm::vec3(0.0f);
     d.lead(p.x, p.y, p.z, gm->trainSpeed());
     if (engine) {
@@ -91,8 +91,8 @@ std::string outcome(sb::World& world) {
   const std::string& result = s.getString(stored::kGameOver);
   if (result == "LevelComplete") {
     char figures[96];
-    std::snprintf(figures, sizeof figures, ", %d stars, stop %d km/h, ", s.getInt(stored::kLastStars),
-                  s.getInt(stored::kLastStopKmh));
+    std::snprintf(figures, sizeof figures, ", %d stars, stop %d km/h, ",
+                  s.getInt(stored::kLastStars), s.getInt(stored::kLastStopKmh));
     return result + figures + tail;
   }
   return result + " (" + s.getString(stored::kFailCause) + "), " + tail;
@@ -117,7 +117,8 @@ void applyHeader(sb::World&, const sb::JournalHeader& h) {
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -189,12 +190,22 @@ sb::JournalHooks journalHooks() {
   sb::JournalHooks h;
   h.scene = kScene;
   h.header = header;
-  h.storedInts = {stored::kSound,      stored::kMusic,   stored::kCityMode,
-                  stored::kForestMode, stored::kCityLevel, stored::kForestLevel,
-                  stored::kTrain,      stored::kHintsSeen, stored::kUnlockedCityLevel,
-                  stored::kUnlockedForestLevel, stored::kTotalEarning, stored::kLastStopKmh,
-                  stored::kLastOverLimitTenths, stored::kLastCrossings,
-                  stored::kLastCrossingsWaited, stored::kLastStars};
+  h.storedInts = {stored::kSound,
+                  stored::kMusic,
+                  stored::kCityMode,
+                  stored::kForestMode,
+                  stored::kCityLevel,
+                  stored::kForestLevel,
+                  stored::kTrain,
+                  stored::kHintsSeen,
+                  stored::kUnlockedCityLevel,
+                  stored::kUnlockedForestLevel,
+                  stored::kTotalEarning,
+                  stored::kLastStopKmh,
+                  stored::kLastOverLimitTenths,
+                  stored::kLastCrossings,
+                  stored::kLastCrossingsWaited,
+                  stored::kLastStars};
   h.storedStrings = {stored::kGameOver, stored::kFailCause};
   h.applyHeader = applyHeader;
   h.digest = digest;

@@ -251,8 +251,8 @@ int App::runReplay() {
   }
   world_->log().setEcho(false);
   // A member: in the browser the frames go on after run() returns.
-  player_ = std::make_unique<JournalPlayer>(*world_, driver_.get(), hooks_.journal,
-                                            std::move(*journal));
+  player_ =
+      std::make_unique<JournalPlayer>(*world_, driver_.get(), hooks_.journal, std::move(*journal));
   JournalPlayer& player = *player_;
   if (options_.steps > 0) player.retime(options_.steps);
   if (!player.begin(error)) {
@@ -290,8 +290,7 @@ int App::runReplay() {
   };
   auto finish = [this, &player, report] {
     const int status =
-        world_->quitRequested() && player.result() == JournalPlayer::Result::Playing ? 0
-                                                                                      : report();
+        world_->quitRequested() && player.result() == JournalPlayer::Result::Playing ? 0 : report();
     shutDown();
     return status;
   };

@@ -75,7 +75,7 @@ class App : public ScenarioHost {
   std::unique_ptr<ScriptedDriver> driver_;  // works the UI module of world_
   std::unique_ptr<JournalRecorder> recorder_;
   std::unique_ptr<JournalPlayer> player_;  // --replay
-  int framesDrawn_ = 0;                     // windowed frames, for --frames
+  int framesDrawn_ = 0;                    // windowed frames, for --frames
   bool framesRunOn_ = false;
 };
 

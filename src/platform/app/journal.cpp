@@ -1,6 +1,7 @@
 // The journal's format: writing (in the driving frame, without allocating) and checked reading.
 #include "platform/app/journal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -13,9 +14,10 @@ enum Tag : uint8_t {
   kRun = 0x01,
   kFrameMicros = 0x02,
   kFrameExact = 0x03,
-  kPointerFloat = 0x10,     // + kind (0 down, 1 move, 2 up); + 4 between frames
-  kPointerWhole = 0x18,     // the same, with whole-pixel positions
-  kKey = 0x20,              // + 1 between frames
+  kFrameDelta = 0x04,    // whole microseconds, as a difference from the last such step
+  kPointerFloat = 0x10,  // + kind (0 down, 1 move, 2 up); + 4 between frames
+  kPointerWhole = 0x18,  // the same, with whole-pixel positions
+  kKey = 0x20,           // + 1 between frames
   kDeliverNow = 0x22,
   kExactDrag = 0x30,
   kInputSize = 0x38,
@@ -39,10 +41,8 @@ uint64_t fnv(const uint8_t* p, size_t n) {
   return h;
 }
 
-// The exact float of `us` whole microseconds, the same in every build (one correctly rounded
-// division).
 float microsToSeconds(uint32_t us) {
-  return static_cast<float>(us) / 1e6f;
+  return journalStep(us);
 }
 
 }  // namespace
@@ -164,8 +164,15 @@ void JournalWriter::header(const JournalHeader& h) {
 void JournalWriter::frame(float dt) {
   const double us = std::round(static_cast<double>(dt) * 1e6);
   if (us >= 0 && us < 1e7 && microsToSeconds(static_cast<uint32_t>(us)) == dt) {
-    u8(kFrameMicros);
-    varint(static_cast<uint64_t>(us));
+    const auto whole = static_cast<int64_t>(us);
+    if (lastMicros_ >= 0) {
+      u8(kFrameDelta);
+      svarint(whole - lastMicros_);
+    } else {
+      u8(kFrameMicros);
+      varint(static_cast<uint64_t>(whole));
+    }
+    lastMicros_ = whole;
   } else {
     u8(kFrameExact);
     f32(dt);
@@ -179,8 +186,8 @@ void JournalWriter::runOfFrames(uint32_t n) {
 
 void JournalWriter::pointer(const PointerEvent& e, bool inFrame) {
   const auto kind = static_cast<uint8_t>(e.kind) + (inFrame ? 0 : 4);
-  const bool whole = e.x >= 0 && e.y >= 0 && e.x < 65536 && e.y < 65536 &&
-                     e.x == std::floor(e.x) && e.y == std::floor(e.y);
+  const bool whole = e.x >= 0 && e.y >= 0 && e.x < 65536 && e.y < 65536 && e.x == std::floor(e.x) &&
+                     e.y == std::floor(e.y);
   u8(static_cast<uint8_t>((whole ? kPointerWhole : kPointerFloat) + kind));
   svarint(e.pointer);
   if (whole) {
@@ -310,8 +317,8 @@ class Reader {
     const uint64_t n = varint();
     if (failed()) return {};
     if (n > kMaxText) {
-      fail(start, "a text of " + std::to_string(n) + " bytes (at most " +
-                      std::to_string(kMaxText) + ")");
+      fail(start,
+           "a text of " + std::to_string(n) + " bytes (at most " + std::to_string(kMaxText) + ")");
       return {};
     }
     if (!need(n)) return {};
@@ -388,10 +395,10 @@ bool readHeader(Reader& r, std::string_view build, JournalHeader& h, std::string
   h.clock.timeScale = r.f32();
   h.clock.deltaTime = r.f32();
   h.clock.unscaledDeltaTime = r.f32();
-  if (!r.failed() && !(std::isfinite(h.clock.time) && std::isfinite(h.clock.realTime) &&
-                       h.clock.fixedAccumulator >= 0 && h.clock.fixedAccumulator < 1 &&
-                       h.clock.timeScale >= 0 && h.clock.timeScale <= 100 &&
-                       finite(h.clock.deltaTime) && finite(h.clock.unscaledDeltaTime)))
+  if (!r.failed() &&
+      !(std::isfinite(h.clock.time) && std::isfinite(h.clock.realTime) &&
+        h.clock.fixedAccumulator >= 0 && h.clock.fixedAccumulator < 1 && h.clock.timeScale >= 0 &&
+        h.clock.timeScale <= 100 && finite(h.clock.deltaTime) && finite(h.clock.unscaledDeltaTime)))
     r.fail(clockAt, "the clocks the level started with are not a clock's");
   const size_t sizeAt = r.at();
   h.inputWidth = static_cast<int>(r.varint());
@@ -428,9 +435,9 @@ bool readPointer(Reader& r, uint8_t tag, JournalRecord& rec) {
   } else {
     rec.pointer.x = r.f32();
     rec.pointer.y = r.f32();
-    if (!r.failed() && !(finite(rec.pointer.x) && finite(rec.pointer.y) &&
-                         std::fabs(rec.pointer.x) < kMaxCoordinate &&
-                         std::fabs(rec.pointer.y) < kMaxCoordinate))
+    if (!r.failed() &&
+        !(finite(rec.pointer.x) && finite(rec.pointer.y) &&
+          std::fabs(rec.pointer.x) < kMaxCoordinate && std::fabs(rec.pointer.y) < kMaxCoordinate))
       r.fail(posAt, "a position outside any window");
   }
   return !r.failed();
@@ -466,6 +473,7 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
   if (!readHeader(r, build, j.header, versions)) return failed();
   bool haveStep = false;
   bool ended = false;
+  int64_t lastMicros = -1;
   uint32_t lastSecond = 0;
   bool anyDigest = false;
   while (!ended) {
@@ -492,12 +500,20 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
         }
       rec.count = static_cast<uint32_t>(n);
       j.frames += n;
-    } else if (tag == kFrameMicros || tag == kFrameExact) {
+    } else if (tag == kFrameMicros || tag == kFrameExact || tag == kFrameDelta) {
       const size_t stepAt = r.at();
       float dt;
-      if (tag == kFrameMicros) {
-        const uint64_t us = r.varint();
-        dt = us < 10'000'000 ? microsToSeconds(static_cast<uint32_t>(us)) : -1.0f;
+      if (tag == kFrameMicros || tag == kFrameDelta) {
+        int64_t us;
+        if (tag == kFrameMicros) {
+          us = static_cast<int64_t>(std::min<uint64_t>(r.varint(), 10'000'000));
+        } else {
+          if (!r.failed() && lastMicros < 0)
+            r.fail(at, "a step told from a step before it that is not there");
+          us = lastMicros + r.svarint();
+        }
+        dt = us >= 0 && us < 10'000'000 ? microsToSeconds(static_cast<uint32_t>(us)) : -1.0f;
+        lastMicros = us;
       } else {
         dt = r.f32();
       }

@@ -32,6 +32,12 @@ namespace sb {
 
 inline constexpr uint16_t kJournalFormat = 1;
 
+// The time step of `us` whole microseconds, the same float in every build (one correctly rounded
+// division): the windowed frames' steps, which a journal keeps in a byte or two.
+inline float journalStep(uint32_t us) {
+  return static_cast<float>(us) / 1e6f;
+}
+
 // The figures of the world's state that a replay compares every second: a hash of everything the
 // game adds, and the lead figures (where the train is and how fast) that a drift names.
 class StateDigest {
@@ -85,13 +91,13 @@ struct JournalHeader {
 // One record of a journal's body, as read back.
 struct JournalRecord {
   enum class Kind : uint8_t {
-    Frames,     // `count` frames of `dt` seconds each
-    Pointer,    // `pointer` event; `inFrame` or between frames
-    Key,        // `key` event
-    DeliverNow, // the events between frames so far reach the UI now
-    ExactDrag,  // the scripted driver's exact value for a drag (x, y, value)
-    InputSize,  // the touches from here on refer to width × height
-    Digest,     // the state after the frames so far, at `second`
+    Frames,      // `count` frames of `dt` seconds each
+    Pointer,     // `pointer` event; `inFrame` or between frames
+    Key,         // `key` event
+    DeliverNow,  // the events between frames so far reach the UI now
+    ExactDrag,   // the scripted driver's exact value for a drag (x, y, value)
+    InputSize,   // the touches from here on refer to width × height
+    Digest,      // the state after the frames so far, at `second`
   };
   Kind kind = Kind::Frames;
   bool inFrame = true;
@@ -120,9 +126,11 @@ struct Journal {
 class JournalWriter {
  public:
   explicit JournalWriter(std::vector<uint8_t>& out) : out_(out) {}
+  // A new journal in the same buffer.
+  void restart() { lastMicros_ = -1; }
   void header(const JournalHeader& h);
-  void frame(float dt);           // one frame (a time step of whole microseconds is kept short)
-  void runOfFrames(uint32_t n);   // n more frames with the last step
+  void frame(float dt);          // one frame (a time step of whole microseconds is kept short)
+  void runOfFrames(uint32_t n);  // n more frames with the last step
   void pointer(const PointerEvent& e, bool inFrame);
   void key(const KeyEvent& e, bool inFrame);
   void deliverNow();
@@ -143,6 +151,7 @@ class JournalWriter {
   void u64(uint64_t v);
   void str(std::string_view s);
   std::vector<uint8_t>& out_;
+  int64_t lastMicros_ = -1;  // the last step written in whole microseconds
 };
 
 // Reads a whole journal; nullopt with `error` = "byte N: what is wrong" (or, for another format

@@ -154,7 +154,8 @@ bool JournalPlayer::play(uint64_t frames) {
         world_.input().clear();
         break;
       case JournalRecord::Kind::ExactDrag:
-        if (driver_) driver_->expectExactDrag(r.pointer.pointer, {r.pointer.x, r.pointer.y}, r.value);
+        if (driver_)
+          driver_->expectExactDrag(r.pointer.pointer, {r.pointer.x, r.pointer.y}, r.value);
         break;
       case JournalRecord::Kind::InputSize:
         world_.input().width = r.width;

@@ -72,10 +72,10 @@ class JournalPlayer final : public FrameTap {
   const JournalHooks& hooks_;
   Journal journal_;
   FrameTap* previousTap_;
-  size_t next_ = 0;           // the next record
-  uint32_t leftInRecord_ = 0; // frames still to run of records_[next_ - 1]
+  size_t next_ = 0;            // the next record
+  uint32_t leftInRecord_ = 0;  // frames still to run of records_[next_ - 1]
   float recordDt_ = 0.0f;
-  float retimeStep_ = 0.0f;  // 0: the recorded frames
+  float retimeStep_ = 0.0f;    // 0: the recorded frames
   double recordedTime_ = 0.0;  // retimed: the recorded frames' time so far
   double playedTime_ = 0.0;    // retimed: the time played so far
   uint64_t framesPlayed_ = 0;

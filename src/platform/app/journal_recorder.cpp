@@ -32,6 +32,7 @@ void JournalRecorder::begin(World& world, std::string_view scene, bool startsThi
   header_.startsThisFrame = startsThisFrame;
   bytes_.clear();
   bytes_.reserve(kReserve);
+  writer_.restart();
   writer_.header(header_);
   recording_ = true;
   skipFrameEnd_ = startsThisFrame;
@@ -159,7 +160,8 @@ void JournalRecorder::end(World& world, bool byLoad) {
   last_ = bytes_;
   if (!copyTo_.empty()) {
     std::ofstream out(copyTo_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(last_.data()), static_cast<std::streamsize>(last_.size()));
+    out.write(reinterpret_cast<const char*>(last_.data()),
+              static_cast<std::streamsize>(last_.size()));
     if (!out) world.log().write("journal: cannot write " + copyTo_);
   }
   if (hooks_.runEnded) hooks_.runEnded(world, header_, outcome, last_);

@@ -144,7 +144,7 @@ void Window::pumpEvents(World& world) {
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         in.pushFromPlayer(PointerEvent{PointerEvent::Kind::Move, 0, static_cast<float>(e.motion.x),
-                             static_cast<float>(e.motion.y)});
+                                       static_cast<float>(e.motion.y)});
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
