@@ -6,6 +6,8 @@
 //   index.html?scenario=URL  runs that scenario file (URL relative to the page) as --scenario does,
 //                            its lines on the console
 //   index.html?autoplay      the autopilot plays the whole campaign
+//   index.html?replay=URL    plays that journal of a level run (URL relative to the page) back in
+//                            the page, as --replay does; with &headless, as fast as it runs
 // At the end the console gets "switchback exited with status N" and window.switchbackExitStatus
 // is N.
 'use strict';
@@ -131,6 +133,23 @@
         FS.writeFile('/' + path, text);
       };
       return { args: ['--scenario', path, '--remote-config', remoteConfig], before: [place] };
+    }
+    if (query.has('replay')) {
+      const url = new URL(query.get('replay'), location.href);
+      const answer = await fetch(url);
+      if (!answer.ok) throw new Error('replay ' + url.href + ': HTTP ' + answer.status);
+      const bytes = new Uint8Array(await answer.arrayBuffer());
+      const base = new URL('.', location.href).pathname;
+      const path = decodeURIComponent(
+        url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1));
+      const place = () => {
+        const dir = path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '';
+        if (dir) FS.mkdirTree('/' + dir);
+        FS.writeFile('/' + path, bytes);
+      };
+      const args = ['--replay', path, '--remote-config', remoteConfig];
+      if (query.has('headless')) args.push('--headless');
+      return { args, before: [place] };
     }
     if (query.has('autoplay')) return { args: ['--autoplay', '--remote-config', remoteConfig], before: [] };
     return { args: ['--save-dir', '/saves', '--remote-config', remoteConfig], before: [] };

@@ -218,7 +218,15 @@ int App::runWindowed() {
   auto frame = [this] {
     if (options_.frames >= 0 && framesDrawn_ >= options_.frames) return false;
     ++framesDrawn_;
-    world_->frame(backends_->frameTime());
+    // Whole game frames of 1/60 s (frame_pacer.h); only the last of them is drawn. The first
+    // drawn frame always runs one, so that something is on screen from the start.
+    int n = pacer_.framesFor(backends_->frameTime());
+    if (framesDrawn_ == 1 && n == 0) n = 1;
+    for (int i = 0; i < n && !world_->quitRequested(); ++i) {
+      world_->setPresenting(i == n - 1);
+      world_->frame(FramePacer::kStep);
+    }
+    world_->setPresenting(true);
     return !world_->quitRequested();
   };
   auto finish = [this] {
@@ -274,8 +282,9 @@ int App::runReplay() {
     player.playToEnd();
     return report();
   }
-  // In the window: the recorded frames one a drawn frame; Escape leaves, End skips to the end.
-  auto frame = [this, &player] {
+  // In the window: as many recorded frames each drawn frame as keep the run at its own pace;
+  // Escape leaves, End skips to the end.
+  auto frame = [this, &player, wall = 0.0]() mutable {
     InputQueue& q = world_->input();
     bool skip = false;
     for (const KeyEvent& k : q.asideKeys()) {
@@ -286,7 +295,14 @@ int App::runReplay() {
     q.asidePointers().clear();
     if (world_->quitRequested()) return false;
     if (skip) player.playToEnd();
-    return player.play(1) && !world_->quitRequested();
+    wall += backends_->frameTime();
+    // The frames the clock is ahead by run undrawn; the last of this drawn frame is drawn.
+    bool playing = true;
+    world_->setPresenting(false);
+    while (playing && player.secondsPlayed() < wall - 0.02) playing = player.play(1);
+    world_->setPresenting(true);
+    if (playing) playing = player.play(1);
+    return playing && !world_->quitRequested();
   };
   auto finish = [this, &player, report] {
     const int status =

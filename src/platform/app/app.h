@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/command_line.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/app/game_hooks.h"
 #include "platform/app/scenario_runner.h"
 #include "platform/core/world.h"
@@ -76,6 +77,7 @@ class App : public ScenarioHost {
   std::unique_ptr<JournalRecorder> recorder_;
   std::unique_ptr<JournalPlayer> player_;  // --replay
   int framesDrawn_ = 0;                    // windowed frames, for --frames
+  FramePacer pacer_;                       // windowed: game frames for the measured time
   bool framesRunOn_ = false;
 };
 

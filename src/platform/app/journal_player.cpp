@@ -78,14 +78,15 @@ void JournalPlayer::recordedFrame(float dt) {
     runFrame(dt);
     return;
   }
-  // The recorded frame's input is in the queue: the first frame from its start time takes it.
-  world_.frame(retimeStep_);
-  ++framesPlayed_;
-  playedTime_ += retimeStep_;
+  // The recorded frame's input is in the queue; the display frames that cover the recorded
+  // frame's time run the game frames the window's pacing gives them, the first of which takes it.
+  // (A display slower than the recording takes the input of several recorded frames at once.)
   recordedTime_ += dt;
   while (playedTime_ + 1e-9 < recordedTime_ && !left_) {
-    world_.frame(retimeStep_);
     playedTime_ += retimeStep_;
+    const int n = pacer_.framesFor(retimeStep_);
+    for (int i = 0; i < n && !left_; ++i) world_.frame(FramePacer::kStep);
+    ++framesPlayed_;
   }
 }
 
@@ -174,7 +175,7 @@ void JournalPlayer::finishRun() {
   std::string outcome;
   // Another frame rate may end the run a little later than the recorded frames.
   for (int i = 0; retimeStep_ > 0.0f && journal_.endedByLoad && !left_ && i < 60 * 1000; ++i)
-    world_.frame(retimeStep_);
+    world_.frame(FramePacer::kStep);
   if (journal_.endedByLoad) {
     if (!left_) {
       const uint64_t s = static_cast<uint64_t>(secondsPlayed());

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/app/frame_pacer.h"
 #include "platform/app/game_hooks.h"
 #include "platform/app/journal.h"
 #include "platform/core/frame_tap.h"
@@ -36,9 +37,10 @@ class JournalPlayer final : public FrameTap {
   bool play(uint64_t frames);
   // Plays to the end.
   void playToEnd() { play(UINT64_MAX); }
-  // Before begin(): plays the recorded input at the times it came, in frames of 1/`perSecond` s
-  // instead of the recorded ones (the same run at another frame rate). The digests are not
-  // compared then, only the outcome is reported (result AsRecorded or Differs all the same).
+  // Before begin(): plays the recorded input at the times it came, as a window drawing
+  // `perSecond` frames a second hands it to the game (app/frame_pacer.h): the same run on
+  // another display. The digests are not compared then; the result is AsRecorded when the
+  // outcome line is the recorded one, else Differs, and message() is the outcome line.
   void retime(int perSecond) { retimeStep_ = 1.0f / static_cast<float>(perSecond); }
 
   enum class Result { Playing, AsRecorded, Differs };
@@ -77,7 +79,8 @@ class JournalPlayer final : public FrameTap {
   float recordDt_ = 0.0f;
   float retimeStep_ = 0.0f;    // 0: the recorded frames
   double recordedTime_ = 0.0;  // retimed: the recorded frames' time so far
-  double playedTime_ = 0.0;    // retimed: the time played so far
+  double playedTime_ = 0.0;    // retimed: the display's time so far
+  FramePacer pacer_;
   uint64_t framesPlayed_ = 0;
   double startRealTime_ = 0.0;
   bool left_ = false;  // the scene was left during the last frame

@@ -186,7 +186,8 @@ void World::frame(float realDt) {
   loadingInFrame_ = false;
   store_->commit();  // 8
   if (frameTap_) frameTap_->frameEnds(*this);
-  for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9
+  if (presenting_)
+    for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9
 }
 
 void World::runFixedSteps() {

@@ -154,6 +154,9 @@ class World {
   // --- Frame -------------------------------------------------------------------------------
   // Runs one frame of `realDt` seconds (see the order above).
   void frame(float realDt);
+  // Whether frames draw and play (step 9); a replay catching up with the clock runs the frames
+  // in between without drawing them.
+  void setPresenting(bool on) { presenting_ = on; }
 
   // Adds an engine module; modules run in the order they were added at each hook.
   template <class M>
@@ -283,6 +286,7 @@ class World {
   std::function<void(const std::string&)> urlOpener_;
   bool building_ = false;  // a scene is being instantiated: nothing wakes until it is complete
   bool quitRequested_ = false;
+  bool presenting_ = true;
 };
 
 template <class T>
