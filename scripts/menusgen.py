@@ -498,6 +498,9 @@ def game_over():
                GREY, go("GotoMainMenubtn"), font=32),
         button("Restart", "RESTART", ui_rect((0.5, 0), (165, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
                go("RestartLevelbtn"), font=32),
+        # the run just driven, again (ReplayOffer; shown when there is one)
+        button("WatchReplay", "WATCH REPLAY", ui_rect((1, 1), (-30, -30), (280, 70), pivot=(1, 1)),
+               BLUE, call("controller", "ReplayOffer", "WatchReplay"), oid="watchReplay", font=26),
     ])
     controller = obj("GameOverController", [{
         "type": "GameOver", "Loading": {"ref": "loading"},
@@ -509,7 +512,8 @@ def game_over():
         "tipText": {"ref": "failTip", "component": "Text"},
         "starsText": {"ref": "runStars", "component": "Text"},
         "figuresText": {"ref": "runFigures", "component": "Text"},
-        "bestText": {"ref": "runBest", "component": "Text"}}], oid="controller")
+        "bestText": {"ref": "runBest", "component": "Text"}}, {
+        "type": "ReplayOffer", "watchButton": {"ref": "watchReplay"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
                 prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 26], rot=[0, 180, 0])]),

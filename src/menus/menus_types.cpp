@@ -9,6 +9,7 @@
 #include "menus/level_grid_marks.h"
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
+#include "menus/replay_offer.h"
 #include "menus/result_details.h"
 #include "menus/settings.h"
 #include "menus/train_selection.h"
@@ -32,6 +33,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<VideoOffer>();
   registry.add<ResultDetails>();
   registry.add<LevelGridMarks>();
+  registry.add<ReplayOffer>();
 }
 
 }  // namespace game

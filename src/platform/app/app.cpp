@@ -16,6 +16,7 @@
 #include "platform/app/engine_words.h"
 #include "platform/app/journal_player.h"
 #include "platform/app/journal_recorder.h"
+#include "platform/app/journal_watch.h"
 #include "platform/app/scripted_driver.h"
 #include "platform/store/save_directory.h"
 #include "platform/store/save_store.h"
@@ -123,6 +124,8 @@ bool App::setUp(std::string& error) {
   if (!hooks_.journal.scene.empty() && options_.replay.empty()) {
     recorder_ = std::make_unique<JournalRecorder>(hooks_.journal, options_.record);
     world_->setFrameTap(recorder_.get());
+    watch_ = &world_->addModule(
+        std::make_unique<JournalWatch>(*world_, driver_.get(), hooks_.journal, recorder_.get()));
   }
   return true;
 }
@@ -140,7 +143,10 @@ bool App::launch(std::string& error) {
 }
 
 void App::step() {
-  world_->frame(kHeadlessFrame);
+  if (watch_ && watch_->watching())
+    watch_->frame(kHeadlessFrame);
+  else
+    world_->frame(kHeadlessFrame);
 }
 
 bool App::screenshot(const std::string& path, std::string& error) {
@@ -218,6 +224,10 @@ int App::runWindowed() {
   auto frame = [this] {
     if (options_.frames >= 0 && framesDrawn_ >= options_.frames) return false;
     ++framesDrawn_;
+    if (watch_ && watch_->watching()) {
+      watch_->frame(backends_->frameTime());
+      return !world_->quitRequested();
+    }
     // Whole game frames of 1/60 s (frame_pacer.h); only the last of them is drawn. The first
     // drawn frame always runs one, so that something is on screen from the start.
     int n = pacer_.framesFor(backends_->frameTime());
@@ -316,6 +326,8 @@ int App::runReplay() {
 }
 
 void App::shutDown() {
+  if (watch_) watch_->stop();
+  watch_ = nullptr;
   if (recorder_ && world_) recorder_->finish(*world_);
   recorder_.reset();
   player_.reset();

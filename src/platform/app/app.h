@@ -18,6 +18,7 @@ namespace sb {
 class EngineBackends;
 class JournalPlayer;
 class JournalRecorder;
+class JournalWatch;
 class ScriptedDriver;
 
 class App : public ScenarioHost {
@@ -76,6 +77,7 @@ class App : public ScenarioHost {
   std::unique_ptr<ScriptedDriver> driver_;  // works the UI module of world_
   std::unique_ptr<JournalRecorder> recorder_;
   std::unique_ptr<JournalPlayer> player_;  // --replay
+  JournalWatch* watch_ = nullptr;          // a module of world_
   int framesDrawn_ = 0;                    // windowed frames, for --frames
   FramePacer pacer_;                       // windowed: game frames for the measured time
   bool framesRunOn_ = false;
