@@ -8,6 +8,7 @@
 
 #include "ads/ads_on_off.h"
 #include "gameplay/game_manager.h"
+#include "gameplay/ghost_race.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
 #include "platform/app/journal.h"
@@ -151,6 +152,9 @@ void runEnded(sb::World& world, const sb::JournalHeader& h, const std::string& r
   const auto kept = completedRun(keptOutcome(best));
   if (kept && !now->betterThan(*kept)) return;
   if (!writeFile(best, journal)) world.log().write("journal: cannot write " + best);
+  const auto* race = world.findObjectOfType<GhostRace>(true);
+  if (race && !race->writeTrail(bestTrailFile(dir, run)))
+    world.log().write("journal: cannot write " + bestTrailFile(dir, run));
 }
 
 }  // namespace
@@ -168,22 +172,6 @@ std::optional<RunResult> completedRun(std::string_view line) {
                   &r.stopKmh, &r.seconds) != 3)
     return std::nullopt;
   return r;
-}
-
-std::string runName(bool city, int32_t level) {
-  return std::string(city ? "city-" : "forest-") + std::to_string(level);
-}
-
-std::string replaysFolder(const std::string& saveDir) {
-  return saveDir + "/replays";
-}
-
-std::string lastRunFile(const std::string& saveDir, std::string_view run) {
-  return replaysFolder(saveDir) + "/last-" + std::string(run) + ".sbj";
-}
-
-std::string bestRunFile(const std::string& saveDir, std::string_view run) {
-  return replaysFolder(saveDir) + "/best-" + std::string(run) + ".sbj";
 }
 
 sb::JournalHooks journalHooks() {

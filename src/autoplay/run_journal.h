@@ -4,13 +4,15 @@
 // the level reads; its digest covers the train, its wagons and the road vehicles, and the stored
 // keys the level writes; its outcome is the line a replay must end with. Every finished run is
 // kept in the save folder as replays/last-<run>.sbj, and the best completed one of each level
-// (most stars, then the softest stop, then the shortest time) as replays/best-<run>.sbj.
+// (most stars, then the softest stop, then the shortest time) as replays/best-<run>.sbj, with its
+// ghost's trail (gameplay/ghost_race.h) beside it.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "gameplay/run_files.h"
 #include "platform/app/game_hooks.h"
 
 namespace game {
@@ -28,11 +30,5 @@ struct RunResult {
 };
 std::optional<RunResult> completedRun(std::string_view outcome);
 
-// The folder of a save's journals, and a run's files in it.
-std::string replaysFolder(const std::string& saveDir);
-std::string lastRunFile(const std::string& saveDir, std::string_view run);
-std::string bestRunFile(const std::string& saveDir, std::string_view run);
-// The run's name, as its header and file names give it: "city-3", "forest-10".
-std::string runName(bool city, int32_t level);
 
 }  // namespace game

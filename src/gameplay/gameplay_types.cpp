@@ -5,6 +5,7 @@
 #include "gameplay/change_path.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
+#include "gameplay/ghost_race.h"
 #include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/level_watch.h"
@@ -36,6 +37,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<SpeedReadout>();
   registry.add<LevelWatch>();
   registry.add<DriverAids>();
+  registry.add<GhostRace>();
 }
 
 }  // namespace game

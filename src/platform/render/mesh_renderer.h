@@ -7,6 +7,7 @@
 // static meshes into a few big buffers; moving, disabling or deactivating a static object takes it
 // out of its batch again (it is then drawn on its own until the next scene load).
 // Moving objects (trains, cars) cast a soft blob shadow on the ground when `castShadow` is set.
+// `alpha` below 1 draws the mesh see-through over what is behind it.
 //
 // Registers itself with the RenderModule while enabled and active; works without one (tests).
 
@@ -38,6 +39,7 @@ class MeshRenderer : public Component {
   bool isStatic = false;
   int32_t segments = 16;  // around the axis of cylinders, cones and spheres
   bool castShadow = true;
+  float alpha = 1.0f;  // below 1: drawn see-through, after every opaque mesh (a ghost train)
 
   void onEnable() override;
   void onDisable() override;
