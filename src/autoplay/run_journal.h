@@ -30,5 +30,4 @@ struct RunResult {
 };
 std::optional<RunResult> completedRun(std::string_view outcome);
 
-
 }  // namespace game

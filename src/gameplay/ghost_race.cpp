@@ -160,7 +160,8 @@ void GhostRace::driveGhost(float seconds) {
     const glm::vec3 at = ghostAt(m);
     const glm::vec3 ahead = ghostAt(m + 2.0f) - ghostAt(m - 2.0f);
     model->transform().setPosition(at);
-    if (auto r = lookRotation(glm::vec3(ahead.x, 0.0f, ahead.z))) model->transform().setRotation(*r);
+    if (auto r = lookRotation(glm::vec3(ahead.x, 0.0f, ahead.z)))
+      model->transform().setRotation(*r);
   };
   place(ghostEngine, metres);
   place(ghostWagon, metres - wagonGap);
@@ -184,7 +185,8 @@ void GhostRace::markFeatures(float seconds) {
     mark_ = line;
     if (timeText) {
       timeText->text = mark_;
-      timeText->color = ahead >= 0.0f ? glm::vec3(0.45f, 1.0f, 0.55f) : glm::vec3(1.0f, 0.55f, 0.45f);
+      timeText->color =
+          ahead >= 0.0f ? glm::vec3(0.45f, 1.0f, 0.55f) : glm::vec3(1.0f, 0.55f, 0.45f);
     }
     setActive(timeBox, true);
     shownFor_ = 0.0f;

@@ -39,9 +39,9 @@ class GhostRace : public sb::Component {
   sb::Ref<sb::Object> ghostWagon;
   sb::Ref<sb::Object> timeBox;  // the ahead/behind line, inactive in the scene
   sb::Ref<sb::Text> timeText;
-  float wagonGap = 13.0f;      // metres from the ghost engine's centre to its wagon's
-  float showSeconds = 3.0f;    // how long the ahead/behind line stays
-  float noseMetres = 6.0f;     // the engine's nose ahead of its centre: a place is met by the nose
+  float wagonGap = 13.0f;    // metres from the ghost engine's centre to its wagon's
+  float showSeconds = 3.0f;  // how long the ahead/behind line stays
+  float noseMetres = 6.0f;   // the engine's nose ahead of its centre: a place is met by the nose
 
   // One point of a trail: game seconds since the run began, metres along the line, where.
   struct Sample {
@@ -70,8 +70,8 @@ class GhostRace : public sb::Component {
   // When the ghost passed `metres` along the line; < 0 when it never did.
   float ghostSecondsAt(float metres) const;
 
-  std::vector<Sample> trail_;  // this run's
-  std::vector<Sample> ghost_;  // the best run's
+  std::vector<Sample> trail_;        // this run's
+  std::vector<Sample> ghost_;        // the best run's
   std::vector<TrackFeature> marks_;  // junctions and the stop point, in order along the line
   size_t nextMark_ = 0;
   double startTime_ = 0.0;

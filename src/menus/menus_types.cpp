@@ -6,6 +6,7 @@
 #include "menus/exit.h"
 #include "menus/forest_level_selection.h"
 #include "menus/game_over.h"
+#include "menus/ghost_switch.h"
 #include "menus/level_grid_marks.h"
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
@@ -34,6 +35,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<ResultDetails>();
   registry.add<LevelGridMarks>();
   registry.add<ReplayOffer>();
+  registry.add<GhostSwitch>();
 }
 
 }  // namespace game
