@@ -115,38 +115,35 @@
     return bytes.buffer;
   }
 
+  // The file the query names (`what`: scenario or replay), fetched, with its path relative to the
+  // page, which it keeps in the game's file system so that its lines read as on the desktop; and
+  // the step that puts it there before the game starts.
+  async function fileOfQuery(what) {
+    const url = new URL(query.get(what), location.href);
+    const answer = await fetch(url);
+    if (!answer.ok) throw new Error(what + ' ' + url.href + ': HTTP ' + answer.status);
+    const contents = what === 'scenario' ? await answer.text()
+                                         : new Uint8Array(await answer.arrayBuffer());
+    const base = new URL('.', location.href).pathname;
+    const path = decodeURIComponent(
+      url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1));
+    const place = () => {
+      const dir = path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '';
+      if (dir) FS.mkdirTree('/' + dir);
+      FS.writeFile('/' + path, contents);
+    };
+    return { path, place };
+  }
+
   // What the query asks for, as the game's command line, and the files it needs first.
   async function commandLine() {
     const remoteConfig = new URL('remote.json', location.href).href;
     if (query.has('scenario')) {
-      const url = new URL(query.get('scenario'), location.href);
-      const answer = await fetch(url);
-      if (!answer.ok) throw new Error('scenario ' + url.href + ': HTTP ' + answer.status);
-      const text = await answer.text();
-      // The file keeps its path relative to the page, so its lines read as on the desktop.
-      const base = new URL('.', location.href).pathname;
-      const path = decodeURIComponent(
-        url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1));
-      const place = () => {
-        const dir = path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '';
-        if (dir) FS.mkdirTree('/' + dir);
-        FS.writeFile('/' + path, text);
-      };
+      const { path, place } = await fileOfQuery('scenario');
       return { args: ['--scenario', path, '--remote-config', remoteConfig], before: [place] };
     }
     if (query.has('replay')) {
-      const url = new URL(query.get('replay'), location.href);
-      const answer = await fetch(url);
-      if (!answer.ok) throw new Error('replay ' + url.href + ': HTTP ' + answer.status);
-      const bytes = new Uint8Array(await answer.arrayBuffer());
-      const base = new URL('.', location.href).pathname;
-      const path = decodeURIComponent(
-        url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1));
-      const place = () => {
-        const dir = path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '';
-        if (dir) FS.mkdirTree('/' + dir);
-        FS.writeFile('/' + path, bytes);
-      };
+      const { path, place } = await fileOfQuery('replay');
       const args = ['--replay', path, '--remote-config', remoteConfig];
       if (query.has('headless')) args.push('--headless');
       return { args, before: [place] };

@@ -168,8 +168,8 @@ def ghost_race():
     """The best run's ghost (GhostRace): a see-through engine and wagon that only are drawn, and
     the line that tells at each junction and at the stop how far ahead or behind it the train is."""
     def model(name, oid, scale):
-        look = mesh("box", (0.55, 0.8, 1.0), static=False, shadow=False)
-        look["alpha"] = 0.35
+        look = mesh("box", (0.4, 0.85, 1.0), static=False, shadow=False)
+        look["alpha"] = 0.5
         return obj(name, oid=oid, active=False, children=[
             obj(name + "Body", pos=(0, scale[1] / 2 + 0.3, 0), scale=scale, comps=[look])])
     box = panel("GhostTime", ui_rect((0.5, 1), (0, -140), (360, 60)), (0.06, 0.06, 0.08),

@@ -117,29 +117,26 @@ void GhostRace::record(float seconds) {
   nextSample_ += kSampleSeconds;
 }
 
-glm::vec3 GhostRace::ghostAt(float metres) const {
-  if (metres <= ghost_.front().metres) return ghost_.front().at;
+GhostRace::Between GhostRace::betweenAt(float metres) const {
   auto it = std::lower_bound(ghost_.begin(), ghost_.end(), metres,
                              [](const Sample& s, float m) { return s.metres < m; });
-  if (it == ghost_.end()) return ghost_.back().at;
+  if (it == ghost_.begin()) return {&*it, &*it, 0.0f};
+  if (it == ghost_.end()) return {&ghost_.back(), &ghost_.back(), 0.0f};
   const Sample& b = *it;
   const Sample& a = *(it - 1);
   const float span = b.metres - a.metres;
-  const float t = span > 0.0f ? (metres - a.metres) / span : 0.0f;
-  return a.at + (b.at - a.at) * t;
+  return {&a, &b, span > 0.0f ? (metres - a.metres) / span : 0.0f};
+}
+
+glm::vec3 GhostRace::ghostAt(float metres) const {
+  const Between w = betweenAt(metres);
+  return w.a->at + (w.b->at - w.a->at) * w.t;
 }
 
 float GhostRace::ghostSecondsAt(float metres) const {
   if (metres > ghost_.back().metres + 0.5f) return -1.0f;
-  auto it = std::lower_bound(ghost_.begin(), ghost_.end(), metres,
-                             [](const Sample& s, float m) { return s.metres < m; });
-  if (it == ghost_.begin()) return it->seconds;
-  if (it == ghost_.end()) return ghost_.back().seconds;
-  const Sample& b = *it;
-  const Sample& a = *(it - 1);
-  const float span = b.metres - a.metres;
-  const float t = span > 0.0f ? (metres - a.metres) / span : 0.0f;
-  return a.seconds + (b.seconds - a.seconds) * t;
+  const Between w = betweenAt(metres);
+  return w.a->seconds + (w.b->seconds - w.a->seconds) * w.t;
 }
 
 void GhostRace::driveGhost(float seconds) {

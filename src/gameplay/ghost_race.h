@@ -65,6 +65,13 @@ class GhostRace : public sb::Component {
   void record(float seconds);
   void driveGhost(float seconds);
   void markFeatures(float seconds);
+  // The two trail samples around `metres` along the line, and how far from the first.
+  struct Between {
+    const Sample* a;
+    const Sample* b;
+    float t;
+  };
+  Between betweenAt(float metres) const;
   // The ghost's place `metres` along its trail, by its trail's distances.
   glm::vec3 ghostAt(float metres) const;
   // When the ghost passed `metres` along the line; < 0 when it never did.
