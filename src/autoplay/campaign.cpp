@@ -31,7 +31,7 @@ bool Campaign::fail(const std::string& what) {
 }
 
 bool Campaign::waitFor(const std::function<bool()>& ready, double seconds) {
-  const long frames = static_cast<long>(seconds * 60.0);
+  const long frames = static_cast<long>(seconds * sb::World::kFramesPerSecond);
   for (long i = 0; i < frames; ++i) {
     if (ready()) return true;
     if (sb::quitRequested(world_)) return false;

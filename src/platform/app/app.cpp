@@ -22,8 +22,6 @@ namespace sb {
 
 namespace {
 
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
-
 std::string executableDir() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -132,7 +130,7 @@ bool App::launch(std::string& error) {
 }
 
 void App::step() {
-  world_->frame(kHeadlessFrame);
+  world_->frame(World::kFrameStep);
 }
 
 bool App::screenshot(const std::string& path, std::string& error) {

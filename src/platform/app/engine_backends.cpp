@@ -82,7 +82,7 @@ bool EngineBackends::screenshot(const std::string& path, std::string& error) {
 float EngineBackends::frameTime() {
   const double now =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  const double dt = lastTime_ < 0 ? 1.0 / 60.0 : now - lastTime_;
+  const double dt = lastTime_ < 0 ? World::kFrameStep : now - lastTime_;
   lastTime_ = now;
   // A hitch (a breakpoint, a window drag) must not become one giant step of game time.
   return static_cast<float>(dt > 0.1 ? 0.1 : dt);

@@ -198,9 +198,9 @@ ScenarioRunner::Eval ScenarioRunner::evaluate(const std::vector<ScenarioToken>& 
 }
 
 bool ScenarioRunner::runUntil(const std::function<bool()>& cond, double seconds) {
-  // Counted in 1/60 s frames, which is game time while the game runs; a paused game (time scale
-  // 0) still gives up after as many frames.
-  const long frames = std::lround(std::ceil(seconds * 60.0 - 1e-9));
+  // Counted in World::kFrameStep frames, which is game time while the game runs; a paused game
+  // (time scale 0) still gives up after as many frames.
+  const long frames = std::lround(std::ceil(seconds * World::kFramesPerSecond - 1e-9));
   for (long i = 0; i < frames; ++i) {
     if (cond()) return true;
     if (quitRequested(world())) return false;
@@ -267,7 +267,7 @@ void ScenarioRunner::addEngineWords() {
   addCommand("wait", [this](const ScenarioArgs& a) {
     a.expectCount(1, "wait SECONDS");
     const double s = a.seconds(0);
-    const long frames = std::lround(s * 60.0);
+    const long frames = std::lround(s * World::kFramesPerSecond);
     for (long i = 0; i < frames && !quitRequested(world()); ++i) host_.step();
   });
   addCommand("frames", [this](const ScenarioArgs& a) {

@@ -80,6 +80,10 @@ class World {
 
   // --- Time --------------------------------------------------------------------------------
   static constexpr float kFixedStep = 0.02f;
+  // The frame of every run not timed by a display (headless, scenarios, the autopilot, tests) and
+  // the first frame of a windowed one: 60 frames a second.
+  static constexpr int kFramesPerSecond = 60;
+  static constexpr float kFrameStep = 1.0f / kFramesPerSecond;
   float timeScale() const { return timeScale_; }
   void setTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
   // Scaled seconds of this frame; inside a fixed step, the fixed step (0 at time scale 0).
