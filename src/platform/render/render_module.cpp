@@ -345,8 +345,8 @@ void RenderModule::gatherCamera() {
   f.view = glm::lookAtLH(f.eye, f.eye + t.forward(), t.up());
   const float aspect = f.height > 0 ? static_cast<float>(f.width) / f.height : 16.0f / 9.0f;
   const float nearPlane = std::max(cam->nearPlane, 0.01f);
-  f.projection = glm::perspectiveLH_NO(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)),
-                                       aspect, nearPlane, std::max(cam->farPlane, nearPlane * 2));
+  f.projection = glm::perspectiveLH_NO(glm::radians(cam->verticalFieldOfView(aspect)), aspect,
+                                       nearPlane, std::max(cam->farPlane, nearPlane * 2));
   f.useSky = cam->useSky;
   f.skyTop = cam->skyTop;
   f.skyHorizon = cam->skyHorizon;
