@@ -14,8 +14,8 @@
 
 #include "game.h"
 #include "platform/app/engine_backends.h"
-#include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 
 namespace {

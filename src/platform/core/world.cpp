@@ -5,8 +5,8 @@
 #include <cmath>
 #include <thread>
 
-#include "platform/core/scene_loader.h"
 #include "platform/core/worker_threads.h"
+#include "platform/scene/scene_loader.h"
 
 namespace sb {
 

@@ -1,4 +1,4 @@
-#include "platform/core/scene_loader.h"
+#include "platform/scene/scene_loader.h"
 
 // The loader's parts, one job each:
 //   scene_desc.h          the descriptions a checked file becomes
@@ -14,9 +14,9 @@
 #include <typeinfo>
 #include <variant>
 
-#include "platform/core/scene_desc.h"
-#include "platform/core/scene_parser.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_desc.h"
+#include "platform/scene/scene_parser.h"
 
 namespace sb {
 
