@@ -106,8 +106,15 @@ def crossing(level, ft):
     level.static.append(part("StopLine", "box", WHITE, (sp[0], RAIL_Y + 0.02, sp[2]),
                             (3.0, 0.04, 0.5), rot=(0, yaw_of(sf), 0)))
     # the two volumes
-    level.volume("CrossingStart", s - approach, (7, 5, 2), tag="CrossingStart")
+    level.volume("CrossingStart", s - approach, (7, 5, 2), tag="CrossingStart", oid="crossStart")
     level.volume("CrossingStopPoint", s - 14.0, (7, 5, 2), tag="CrossingStopPoint")
+    # the bell on the first road lamp: rings while the train must wait
+    level.dynamic.append(obj("CrossingBell", pos=local(-7.2, -5.2, 3.0), comps=[
+        {"type": "AudioSource", "clip": "bell", "loop": True, "playOnAwake": False,
+         "volume": 0.0},
+        {"type": "CrossingBell", "gameManager": ref("gm", "GameManager"),
+         "crossingStart": ref("crossStart"), "trainGreenLight": ref("train1Green"),
+         "bell": {"ref": "crossBell", "component": "AudioSource"}}], oid="crossBell"))
     # road traffic: crosses the track and vanishes well before the barriers come down
     cars = []
     plans = [(-1, 36.0, 0.5), (1, 30.0, 1.5), (-1, 52.0, 2.5), (1, 46.0, 3.5)]

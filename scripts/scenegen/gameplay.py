@@ -46,8 +46,13 @@ def build_gameplay(levels, trains):
     }], children=[
         obj("Horn", oid="horn", comps=[{"type": "AudioSource", "clip": "horn", "loop": False, "playOnAwake": False,
                                         "volume": 0.9}]),
-        obj("Running", oid="running", comps=[{"type": "AudioSource", "clip": "running",
-                                              "loop": True, "playOnAwake": False, "volume": 0.55}]),
+        obj("Running", oid="running", comps=[
+            {"type": "AudioSource", "clip": "running", "loop": True, "playOnAwake": False,
+             "volume": 0.55},
+            # pitch and level follow the train's speed, topping out at 90 km/h
+            {"type": "RunningSound", "gameManager": ref("gm", "GameManager"),
+             "source": ref("running", "AudioSource"), "topSpeed": 25.0, "lowPitch": 0.6,
+             "highPitch": 1.5, "lowVolume": 0.25, "highVolume": 0.8}]),
         obj("Brake", oid="brake", comps=[{"type": "AudioSource", "clip": "brake", "loop": True, "playOnAwake": False,
                                           "volume": 0.7}]),
     ])
