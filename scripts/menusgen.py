@@ -114,10 +114,12 @@ def sun():
 WIDE = 16 / 9
 
 
-def cam(name, pos, rot, oid=None, active=None, fov=55, keep_width=WIDE):
-    return obj(name, [{"type": "Camera", "fieldOfView": fov, "keepWidthBelow": round(keep_width, 4),
-                       "fogStart": 80, "fogEnd": 300}],
-               pos=pos, rot=rot, oid=oid, active=active)
+def cam(name, pos, rot, oid=None, active=None, fov=55, keep_width=WIDE, clouds=0.0):
+    c = {"type": "Camera", "fieldOfView": fov, "keepWidthBelow": round(keep_width, 4),
+         "fogStart": 80, "fogEnd": 300}
+    if clouds:
+        c["clouds"] = clouds
+    return obj(name, [c], pos=pos, rot=rot, oid=oid, active=active)
 
 def click_source(oid="clickSound", clip="click", name="ClickSound"):
     return obj(name, [{"type": "AudioSource", "clip": clip}], oid=oid)
@@ -419,13 +421,15 @@ def cut_scene():
         model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 30]),
         model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -4], [0.4, 5, 0.4]),
         model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 16], [0.4, 5, 0.4])])
-    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)],
+    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50,
+                                        clouds=0.4)],
                 oid="firstShot")
     # Ahead of the engine on the far side from the platform, looking back along the train.
-    second = obj("SecondShot", None, [cam("TrainCamera", [-10, 4, 27], [5, 157, 0], fov=45)],
+    second = obj("SecondShot", None, [cam("TrainCamera", [-10, 4, 27], [5, 157, 0], fov=45,
+                                          clouds=0.4)],
                  oid="secondShot", active=False)
     interior = obj("InteriorShot", None, [
-        cam("CabCamera", list(CAB_EYE), [9, 0, 0], fov=60)],
+        cam("CabCamera", list(CAB_EYE), [9, 0, 0], fov=60, clouds=0.4)],
         oid="interiorScene", active=False)
     # The bars reach far past any window's sides: the canvas is as wide as the window's aspect
     # makes it (1600 reference px at 20:9), so a fixed width leaves gaps on wide screens.

@@ -86,6 +86,12 @@ def engine_parts(t):
                       (2.35, 0.8, 2.35), rot=(90, 0, 0), segments=16, **dyn))
         p.append(part("Chimney", "cylinder", (0.08, 0.08, 0.08), (0, 4.2, 5.2),
                       (0.7, 1.4, 0.7), segments=10, **dyn))
+        # The smoke from the chimney's top (SmokePuffs moves and sizes the puffs).
+        puffs = [part("Puff", "sphere", (0.78 - 0.05 * k, 0.78 - 0.05 * k, 0.8 - 0.05 * k),
+                      (0, 0, 0), (1, 1, 1), segments=8, **dyn) for k in range(5)]
+        p.append(obj("Smoke", pos=(0, 4.95, 5.2), comps=[
+            {"type": "SmokePuffs", "life": 1.8, "rise": 4.5, "startSize": 0.6, "endSize": 2.2,
+             "maxTrail": 9.0}], children=puffs))
         p.append(part("Dome", "sphere", tr, (0, 3.75, 2.0), (1.0, 0.9, 1.1), segments=10, **dyn))
         p.append(part("Cab", "box", b, (0, 2.75, -4.3), (2.9, 3.0, 3.4), **dyn))
         p.append(part("CabRoof", "box", rf, (0, 4.35, -4.3), (3.2, 0.2, 3.9), **dyn))

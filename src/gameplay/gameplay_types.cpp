@@ -12,6 +12,7 @@
 #include "gameplay/off.h"
 #include "gameplay/reduce_speed_indicator.h"
 #include "gameplay/running_sound.h"
+#include "gameplay/smoke_puffs.h"
 #include "gameplay/smooth_follow.h"
 #include "gameplay/speed_readout.h"
 #include "gameplay/traffic_car.h"
@@ -40,6 +41,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<DriverAids>();
   registry.add<RunningSound>();
   registry.add<CrossingBell>();
+  registry.add<SmokePuffs>();
 }
 
 }  // namespace game

@@ -43,6 +43,7 @@ void Camera::describe(TypeBuilder<Camera>& t) {
   t.field("clearColor", &Camera::clearColor);
   t.field("fogStart", &Camera::fogStart);
   t.field("fogEnd", &Camera::fogEnd);
+  t.field("clouds", &Camera::clouds);
 }
 
 }  // namespace sb

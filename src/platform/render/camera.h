@@ -5,7 +5,9 @@
 //
 // The background is a sky gradient (horizon to top, with the sun's glow) or, with `useSky` off, a
 // flat `clearColor`. Distance fog fades geometry towards the horizon colour from `fogStart` to
-// `fogEnd` metres; `fogEnd` at or below `fogStart` turns fog off.
+// `fogEnd` metres; `fogEnd` at or below `fogStart` turns fog off. `clouds` (0 to 1) is how much
+// of the sky a layer of clouds covers; the wind carries them along with game time, so a standing
+// view still moves (and stands still while the game is paused).
 //
 // `fieldOfView` is the vertical angle. With `keepWidthBelow` set (an aspect, width / height), a
 // window narrower than that aspect keeps the horizontal angle the camera has at that aspect
@@ -38,6 +40,7 @@ class Camera : public Component {
   glm::vec3 clearColor{0.2f, 0.2f, 0.25f};
   float fogStart = 150.0f;
   float fogEnd = 900.0f;
+  float clouds = 0.0f;
 
   // The vertical angle drawn in a window of this aspect (width / height), in degrees.
   float verticalFieldOfView(float aspect) const;

@@ -353,6 +353,7 @@ void RenderModule::gatherCamera() {
   f.clearColor = cam->clearColor;
   f.fogStart = cam->fogStart;
   f.fogEnd = cam->fogEnd;
+  f.clouds = std::clamp(cam->clouds, 0.0f, 1.0f);
 
   Light* sun = nullptr;
   for (Light* l : lights_)
@@ -497,6 +498,8 @@ void RenderModule::gatherShadows(const Frustum& frustum) {
 void RenderModule::gather(World& world) {
   frame_.clearLists();
   backend_->surfaceSize(frame_.width, frame_.height, frame_.uiScale);
+  // The clouds' clock: game time, wrapped where a float still counts its frames finely.
+  frame_.skyTime = static_cast<float>(std::fmod(world.time(), 4096.0));
   gatherCamera();
   if (frame_.hasCamera) gatherRenderers();
   UIModule* ui = world.module<UIModule>();
