@@ -3,6 +3,7 @@ volumes, the road traffic and the accident camera."""
 
 from scenegen.geometry import add, look_rotation, mul, right_of, yaw_of
 from scenegen.palette import CAR_COLOURS, POST, RED, WHITE
+from scenegen.road_end import road_end
 from scenegen.route import RAIL_Y
 from scenegen.scene import mesh, obj, part, r3, ref, trigger
 
@@ -33,6 +34,8 @@ def crossing(level, ft):
         {"type": "Path", "points": [r3(x) for x in road_pts], "mode": "catmullRom"},
         mesh("road", (1, 1, 1), path=rid)]))
     level.occ.mark_line(road_pts, 7.0)
+    road_end(level, road_pts[0], road_pts[1])
+    road_end(level, road_pts[-1], road_pts[-2])
     # crossing deck between the rails
     level.static.append(part("CrossingDeck", "box", (0.25, 0.25, 0.27),
                             (p[0], 0.22, p[2]), (5.0, 0.44, 6.4), rot=(0, yaw, 0)))

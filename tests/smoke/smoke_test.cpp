@@ -13,6 +13,7 @@
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/level_watch.h"
+#include "gameplay/look_rotation.h"
 #include "gameplay/track_features.h"
 #include "menus/train_selection.h"
 #include "platform/app/app.h"
@@ -200,6 +201,30 @@ std::vector<Shot> shots() {
                      pass(app, 15.0f);
                    }});
   }
+  // Where a level crossing's road ends, seen from above the road: it leads somewhere.
+  for (const auto& [name, mode] :
+       {std::pair{"CityLevel2RoadEnd", "City"}, std::pair{"ForestLevel3RoadEnd", "Forest"}})
+    out.push_back({name,
+                   "GamePlay",
+                   {{std::string(mode) + "Mode", 1},
+                    {std::string(mode) + "Level", std::string(mode) == "City" ? 2 : 3}},
+                   "",
+                   {},
+                   [](sb::App& app) {
+                     auto* gm = app.world().findObjectOfType<game::GameManager>();
+                     ASSERT_NE(gm, nullptr);
+                     game::LevelLines* level = gm->currentLevel("smoke");
+                     ASSERT_TRUE(level && level->cross1);
+                     const sb::Transform& barrier = level->cross1->transform();
+                     const glm::vec3 across = -barrier.right();
+                     const glm::vec3 end = barrier.position() + across * 154.0f;
+                     sb::Object* camera = gm->mainCamera.get();
+                     camera->setParent(nullptr);
+                     const glm::vec3 eye = end - across * 45.0f + glm::vec3(8, 20, 0);
+                     camera->transform().setPosition(eye);
+                     camera->transform().setRotation(*game::lookRotation(end - eye));
+                     pass(app, 0.2f);
+                   }});
   // A tall window: the train stays whole in the shop and the cut-scene.
   out.push_back({"TrainSelectionTall", "TrainSelection", {}, "", {}, browseTo(1), {540, 720}});
   out.push_back({"CutSceneTrainTall",
