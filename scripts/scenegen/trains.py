@@ -28,8 +28,8 @@ ENGINE_LEN = 14.0
 GAP = 1.2
 # The chase camera's place behind the engine's centre and its look down (the scene's camera has a
 # vertical angle of CHASE_FOV degrees).
-CHASE_MOUNT = (1.8, 9.5, -21.0)
-CHASE_PITCH = (17, -2, 0)
+CHASE_MOUNT = (0, 9.5, -21.0)
+CHASE_PITCH = (17, 0, 0)
 CHASE_FOV = 50
 
 
@@ -62,13 +62,14 @@ def crash_objects(length_, big=True):
 
 
 def wheels(n, z0, z1, col, radius=0.55):
+    """n wheelsets: each is one drum the width of the gauge, whose ends are the two wheels seen
+    from the side (one part per axle, not per wheel: half the draw calls)."""
     out = []
     for k in range(n):
         z = z0 + (z1 - z0) * k / max(1, n - 1)
-        for x in (-0.78, 0.78):
-            out.append(part("Wheel", "cylinder", col, (x, radius - 0.05, z),
-                            (radius * 2, 0.18, radius * 2), rot=(0, 0, 90), static=False,
-                            shadow=False, segments=10))
+        out.append(part("Wheelset", "cylinder", col, (0, radius - 0.05, z),
+                        (radius * 2, 1.74, radius * 2), rot=(0, 0, 90), static=False,
+                        shadow=False, segments=10))
     return out
 
 
@@ -88,7 +89,7 @@ def engine_parts(t):
                       (0.7, 1.4, 0.7), segments=10, **dyn))
         # The smoke from the chimney's top (SmokePuffs moves and sizes the puffs).
         puffs = [part("Puff", "sphere", (0.78 - 0.05 * k, 0.78 - 0.05 * k, 0.8 - 0.05 * k),
-                      (0, 0, 0), (1, 1, 1), segments=8, **dyn) for k in range(5)]
+                      (0, 0, 0), (1, 1, 1), segments=8, **dyn) for k in range(4)]
         p.append(obj("Smoke", pos=(0, 4.95, 5.2), comps=[
             {"type": "SmokePuffs", "life": 1.8, "rise": 4.5, "startSize": 0.6, "endSize": 2.2,
              "maxTrail": 9.0}], children=puffs))
