@@ -3,6 +3,7 @@
 #include "game.h"
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
+#include "gameplay/crossing_bell.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/ghost_race.h"
@@ -11,6 +12,8 @@
 #include "gameplay/level_watch.h"
 #include "gameplay/off.h"
 #include "gameplay/reduce_speed_indicator.h"
+#include "gameplay/running_sound.h"
+#include "gameplay/smoke_puffs.h"
 #include "gameplay/smooth_follow.h"
 #include "gameplay/speed_readout.h"
 #include "gameplay/traffic_car.h"
@@ -37,6 +40,9 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<SpeedReadout>();
   registry.add<LevelWatch>();
   registry.add<DriverAids>();
+  registry.add<RunningSound>();
+  registry.add<CrossingBell>();
+  registry.add<SmokePuffs>();
   registry.add<GhostRace>();
 }
 

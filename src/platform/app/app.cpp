@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/app/app_platform.h"
+#include "platform/app/app_requests.h"
 #include "platform/app/engine_backends.h"
 #include "platform/app/engine_words.h"
 #include "platform/app/journal_player.h"
@@ -27,8 +28,6 @@
 namespace sb {
 
 namespace {
-
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 std::string executableDir() {
   std::error_code ec;
@@ -115,11 +114,11 @@ bool App::setUp(std::string& error) {
   EngineBackends::Settings settings;
   settings.windowed =
       !options_.headless && options_.scenario.empty() && !options_.autoplay && !options_.describe;
-  // Only a game being played sends links out; scenarios and the autopilot just record them.
-  if (settings.windowed) app_platform::openLinksWith(*world_);
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
   if (!backends_->install(settings, error)) return false;
+  // Only a game being played sends links out; scenarios and the autopilot just record them.
+  if (settings.windowed) app_platform::openLinksWith(*world_->module<AppRequests>());
   if (UIModule* ui = world_->module<UIModule>())
     driver_ = std::make_unique<ScriptedDriver>(*world_, *ui);
   if (!hooks_.journal.scene.empty() && options_.replay.empty()) {
@@ -145,9 +144,9 @@ bool App::launch(std::string& error) {
 
 void App::step() {
   if (watch_ && watch_->watching())
-    watch_->frame(kHeadlessFrame);
+    watch_->frame(World::kFrameStep);
   else
-    world_->frame(kHeadlessFrame);
+    world_->frame(World::kFrameStep);
 }
 
 bool App::screenshot(const std::string& path, std::string& error) {
@@ -214,7 +213,7 @@ int App::runHeadless() {
   if (!launch(error)) return 1;  // the faults are in the log already
   for (int i = 0; options_.frames < 0 || i < options_.frames; ++i) {
     step();
-    if (world_->quitRequested()) break;
+    if (quitRequested(*world_)) break;
   }
   return 0;
 }
@@ -227,18 +226,18 @@ int App::runWindowed() {
     ++framesDrawn_;
     if (watch_ && watch_->watching()) {
       watch_->frame(backends_->frameTime());
-      return !world_->quitRequested();
+      return !quitRequested(*world_);
     }
     // Whole game frames of 1/60 s (frame_pacer.h); only the last of them is drawn. The first
     // drawn frame always runs one, so that something is on screen from the start.
     int n = pacer_.framesFor(backends_->frameTime());
     if (framesDrawn_ == 1 && n == 0) n = 1;
-    for (int i = 0; i < n && !world_->quitRequested(); ++i) {
+    for (int i = 0; i < n && !quitRequested(*world_); ++i) {
       world_->setPresenting(i == n - 1);
       world_->frame(FramePacer::kStep);
     }
     world_->setPresenting(true);
-    return !world_->quitRequested();
+    return !quitRequested(*world_);
   };
   auto finish = [this] {
     std::string why;
@@ -299,12 +298,13 @@ int App::runReplay() {
     InputQueue& q = world_->input();
     bool skip = false;
     for (const KeyEvent& k : q.asideKeys()) {
-      if (k.down && k.key == "Escape") world_->quit();
+      if (k.down && k.key == "Escape")
+        if (auto* requests = world_->module<AppRequests>()) requests->quit();
       if (k.down && k.key == "End") skip = true;
     }
     q.asideKeys().clear();
     q.asidePointers().clear();
-    if (world_->quitRequested()) return false;
+    if (quitRequested(*world_)) return false;
     if (skip) player.playToEnd();
     wall += backends_->frameTime();
     // The frames the clock is ahead by run undrawn; the last of this drawn frame is drawn.
@@ -313,11 +313,11 @@ int App::runReplay() {
     while (playing && player.secondsPlayed() < wall - 0.02) playing = player.play(1);
     world_->setPresenting(true);
     if (playing) playing = player.play(1);
-    return playing && !world_->quitRequested();
+    return playing && !quitRequested(*world_);
   };
   auto finish = [this, &player, report] {
     const int status =
-        world_->quitRequested() && player.result() == JournalPlayer::Result::Playing ? 0 : report();
+        quitRequested(*world_) && player.result() == JournalPlayer::Result::Playing ? 0 : report();
     shutDown();
     return status;
   };
