@@ -291,7 +291,7 @@ class World {
   FrameTap* frameTap_ = nullptr;
   bool inInputStep_ = false;
   bool loadingInFrame_ = false;  // replaceScene runs from frame step 7
-  bool building_ = false;  // inside build(): nothing wakes until it is complete
+  bool building_ = false;        // inside build(): nothing wakes until it is complete
   bool presenting_ = true;
 };
 
