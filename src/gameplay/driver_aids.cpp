@@ -129,7 +129,9 @@ void DriverAids::stackLines() {
 
 void DriverAids::showWarning(double here, float speed) {
   sb::Object* signal = warningSignal.get();
-  if (signal && signal->activeSelf() && !warned_) {
+  // Up when the track raises it over the limit; a train already keeping the limit is told
+  // nothing (the ahead box names the limit).
+  if (signal && signal->activeSelf() && !warned_ && speed > kLimitSpeed) {
     warned_ = true;
     warnedZoneEnd_ = here;
     for (const Zone& z : zones_)
@@ -138,10 +140,8 @@ void DriverAids::showWarning(double here, float speed) {
         break;
       }
   }
-  // Down once the train keeps the limit or has left the zone, unless the track raises it again.
-  if (warned_ && (speed <= kLimitSpeed || here > warnedZoneEnd_) &&
-      !(signal && signal->activeSelf()))
-    warned_ = false;
+  // Down once the train keeps the limit or has left the zone.
+  if (warned_ && (speed <= kLimitSpeed || here > warnedZoneEnd_)) warned_ = false;
   showPanel(speedWarning, warned_);
 }
 

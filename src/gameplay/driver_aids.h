@@ -9,9 +9,10 @@
 //   must be held until the train is past the switch, "HOLD RIGHT" and that button lit, with the
 //   seconds left while the train moves toward it (the metres left while it stands or crawls, so
 //   nothing counts down that the train is not closing in on);
-// - the over-speed warning: once the track raised it (`warningSignal` came up) it stays until the
-//   train is at the limit or below, or past the zone it warned of, and goes with the level's
-//   mishaps: it neither blinks off above the limit nor blinks on again inside the zone.
+// - the over-speed warning: raised by the track (`warningSignal` up) while the train is over the
+//   limit, it stays until the train is at the limit or below, or past the zone it warned of, and
+//   goes with the level's mishaps: it neither blinks off above the limit nor blinks on again
+//   inside the zone.
 // The box behind the lines holds only the lines that say something: it is one row tall for one
 // line and goes with the last. Every aid goes once a mishap is noted or the train is off the line.
 // Hazards are told by a shape and by text (arrows, a cross, a ring), never by colour alone.

@@ -312,7 +312,7 @@ void UIModule::keyEvent(const KeyEvent& e) {
   // A focus the player moved to keeps Return and Space, even where Space is also the brake.
   const bool works =
       sameKey(e.key, "Return") || sameKey(e.key, "Space") || sameKey(e.key, "Keypad Enter");
-  if (works && focus_.shown() && focusTakes(e)) return;
+  if (works && focus_.shown() && focus_.node(tree_) >= 0 && focusTakes(e)) return;
   if (bindingTakes(e)) return;
   focusTakes(e);
 }
