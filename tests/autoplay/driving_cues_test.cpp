@@ -19,6 +19,8 @@
 #include "platform/path/path_follower.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_module.h"
 #include "platform/ui/ui_rect.h"
 #include "state/loading_indicator.h"
 
@@ -111,6 +113,54 @@ TEST(DrivingCues, EveryAidGoesWithAMishap) {
   EXPECT_FALSE(d.aids->junctionPanel->activeSelf());
   EXPECT_FALSE(d.aids->aheadPanel->activeSelf());
   EXPECT_FALSE(d.warning());
+}
+
+// Near the station only its line is left: the box is one row tall, not three rows with two empty.
+TEST(DrivingCues, TheAheadBoxHoldsOnlyTheLinesThatSaySomething) {
+  Drive d(Kind::StopPoint, 400.0);
+  ASSERT_TRUE(d.ready());
+  d.frame();
+  d.frame();
+  int lines = 0;
+  for (const sb::Ref<sb::Text>* t :
+       {&d.aids->stationText, &d.aids->limitText, &d.aids->crossingText})
+    if (!(*t)->text.empty()) ++lines;
+  ASSERT_GE(lines, 1);
+  EXPECT_LT(lines, 3) << "the station is the last thing on city 1";
+  const sb::UIRect* box = d.aids->aheadPanel->getComponent<sb::UIRect>();
+  EXPECT_FLOAT_EQ(box->size.y, 2 * d.aids->boxPadding + lines * d.aids->rowHeight);
+  EXPECT_EQ(d.aids->stationText->object().getComponent<sb::UIRect>()->position.y,
+            -d.aids->boxPadding - 0.5f * d.aids->rowHeight);
+}
+
+// Paused, nothing of the drive shows: the pause panel is drawn over all of it (the mishap's
+// notice too), fully opaque, and so are its buttons.
+TEST(DrivingCues, ThePausePanelIsOpaqueAndOnTop) {
+  Drive d(Kind::Junction, 50.0);
+  ASSERT_TRUE(d.ready());
+  d.gm->noteMishap("WrongTurn");
+  for (int i = 0; i < 5; ++i) d.frame();
+  d.gm->PauseButton();
+  d.frame();
+  const sb::UIDrawList& list = d.game.world().module<sb::UIModule>()->buildDrawList(1280, 720);
+  size_t cover = list.size();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const sb::UIDrawItem& it = list[i];
+    if (it.kind == sb::UIDrawItem::Kind::Rect && it.x <= 0 && it.y <= 0 && it.w >= 1280 &&
+        it.h >= 720 && it.color.w >= 1.0f)
+      cover = i;
+  }
+  ASSERT_LT(cover, list.size()) << "no opaque panel over the whole drive";
+  bool notice = false;
+  for (size_t i = 0; i < cover; ++i) notice = notice || list[i].text == "Wrong turn";
+  EXPECT_TRUE(notice) << "the notice is under the panel";
+  for (size_t i = cover + 1; i < list.size(); ++i) {
+    const sb::UIDrawItem& it = list[i];
+    EXPECT_NE(it.text, "Wrong turn");
+    if (it.kind == sb::UIDrawItem::Kind::Rect) {
+      EXPECT_GE(it.color.w, 1.0f) << "see-through";
+    }
+  }
 }
 
 // The loading overlay of the main menu (as every menu has it) and the driving scene's (restart
