@@ -48,15 +48,6 @@ struct HandleTravel {
   bool onHandle(float a, float t) const { return std::fabs(a - centreAt(t)) <= size * 0.5f; }
 };
 
-bool sameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 // --- Set-up ----------------------------------------------------------------------------------
@@ -294,11 +285,11 @@ bool UIModule::keysBlocked() const {
 
 void UIModule::keyEvent(const KeyEvent& e) {
   auto down = std::find_if(keysDown_.begin(), keysDown_.end(),
-                           [&](const std::string& k) { return sameKey(k, e.key); });
+                           [&](const std::string& k) { return sameKeyName(k, e.key); });
   if (!e.down) {
     if (down != keysDown_.end()) keysDown_.erase(down);
     for (size_t i = heldKeys_.size(); i-- > 0;) {
-      if (!sameKey(heldKeys_[i].key, e.key)) continue;
+      if (!sameKeyName(heldKeys_[i].key, e.key)) continue;
       Ref<Component> control = heldKeys_[i].control;
       bool slider = heldKeys_[i].slider;
       heldKeys_.erase(heldKeys_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -307,11 +298,21 @@ void UIModule::keyEvent(const KeyEvent& e) {
     }
     return;
   }
-  if (down != keysDown_.end() || keysBlocked()) return;  // key repeat, or an ad is up
+  if (down != keysDown_.end()) return;  // key repeat
+  if (keysBlocked()) {                  // an ad is up: its overlay takes the key
+    for (size_t i = overlays_.size(); i-- > 0;) {
+      const UIOverlay& o = overlays_[i].overlay;
+      if (o.blocksKeys && o.blocksKeys()) {
+        if (o.onKey) o.onKey(e);
+        break;
+      }
+    }
+    return;
+  }
   keysDown_.push_back(e.key);
   // A focus the player moved to keeps Return and Space, even where Space is also the brake.
-  const bool works =
-      sameKey(e.key, "Return") || sameKey(e.key, "Space") || sameKey(e.key, "Keypad Enter");
+  const bool works = sameKeyName(e.key, "Return") || sameKeyName(e.key, "Space") ||
+                     sameKeyName(e.key, "Keypad Enter");
   if (works && focus_.shown() && focus_.node(tree_) >= 0 && focusTakes(e)) return;
   if (bindingTakes(e)) return;
   focusTakes(e);
@@ -325,7 +326,7 @@ bool UIModule::bindingTakes(const KeyEvent& e) {
   size_t chosenLayer = 0;
   for (size_t i = 0; i < bindings.size(); ++i) {
     KeyBinding* kb = bindings[i].get();
-    if (!kb || !kb->isActiveAndEnabled() || !sameKey(kb->key, e.key)) continue;
+    if (!kb || !kb->isActiveAndEnabled() || !sameKeyName(kb->key, e.key)) continue;
     Object* target = kb->targetObject();
     int ni = target ? tree_.nodeOf(target) : -1;
     if (ni < 0) continue;
@@ -347,18 +348,18 @@ bool UIModule::bindingTakes(const KeyEvent& e) {
 bool UIModule::focusTakes(const KeyEvent& e) {
   auto held = [&](const char* k) {
     return std::any_of(keysDown_.begin(), keysDown_.end(),
-                       [&](const std::string& d) { return sameKey(d, k); });
+                       [&](const std::string& d) { return sameKeyName(d, k); });
   };
   using Move = UIFocus::Move;
-  if (sameKey(e.key, "Tab"))
+  if (sameKeyName(e.key, "Tab"))
     return focus_.move(tree_,
                        held("Left Shift") || held("Right Shift") ? Move::Previous : Move::Next);
-  if (sameKey(e.key, "Up")) return focus_.move(tree_, Move::Up);
-  if (sameKey(e.key, "Down")) return focus_.move(tree_, Move::Down);
-  if (sameKey(e.key, "Left")) return focus_.move(tree_, Move::Left);
-  if (sameKey(e.key, "Right")) return focus_.move(tree_, Move::Right);
-  const bool works =
-      sameKey(e.key, "Return") || sameKey(e.key, "Space") || sameKey(e.key, "Keypad Enter");
+  if (sameKeyName(e.key, "Up")) return focus_.move(tree_, Move::Up);
+  if (sameKeyName(e.key, "Down")) return focus_.move(tree_, Move::Down);
+  if (sameKeyName(e.key, "Left")) return focus_.move(tree_, Move::Left);
+  if (sameKeyName(e.key, "Right")) return focus_.move(tree_, Move::Right);
+  const bool works = sameKeyName(e.key, "Return") || sameKeyName(e.key, "Space") ||
+                     sameKeyName(e.key, "Keypad Enter");
   if (!works) return false;
   const int at = focus_.shown() ? focus_.node(tree_) : -1;
   if (at < 0) return focus_.move(tree_, Move::Next);  // shows where the focus starts

@@ -61,8 +61,10 @@ struct UIOverlay {
   std::function<bool(glm::vec2, const UIViewport&)> covers;
   // Pointer events of gestures that began on the overlay (down, moves, up).
   std::function<void(const PointerEvent&, const UIViewport&)> onPointer;
-  // While true, key presses reach no KeyBinding (held keys are released).
+  // While true, key presses reach no KeyBinding (held keys are released) ...
   std::function<bool()> blocksKeys;
+  // ... and go here instead (key down only), so the keyboard can close what covers the screen.
+  std::function<void(const KeyEvent&)> onKey;
 };
 
 class UIModule : public Module {

@@ -53,7 +53,7 @@ TEST(Focus, TabAndTheArrowsMoveItAndReturnWorksIt) {
   UiWorld t;
   sb::Object& screen = t.canvas("Screen");
   // Reading order: A B on the top row, C below; D is under a panel and never takes the focus.
-  t.button(screen, "A", {0.5f, 0.5f, -200, 100, 160, 80}, "Pick", 1);
+  sb::Button& a = t.button(screen, "A", {0.5f, 0.5f, -200, 100, 160, 80}, "Pick", 1);
   t.button(screen, "B", {0.5f, 0.5f, 200, 100, 160, 80}, "Pick", 2);
   t.button(screen, "C", {0.5f, 0.5f, 0, -150, 160, 80}, "Pick", 3);
   t.button(screen, "D", {0, 0, 100, 60, 160, 80}, "Pick", 4);
@@ -65,6 +65,7 @@ TEST(Focus, TabAndTheArrowsMoveItAndReturnWorksIt) {
   press(t, "Return");  // shows where the focus starts, works nothing
   EXPECT_TRUE(t.recorder->calls.empty());
   EXPECT_EQ(ringsDrawn(t), 2);
+  EXPECT_EQ(t.ui->focused(), &a);
   press(t, "Return");
   press(t, "Tab");
   press(t, "Space");
@@ -87,6 +88,7 @@ TEST(Focus, TabAndTheArrowsMoveItAndReturnWorksIt) {
   t.driver->tap(t.ui->laidOut().nodes()[0].window.center());
   t.frame();
   EXPECT_EQ(ringsDrawn(t), 0);
+  EXPECT_EQ(t.ui->focused(), nullptr);
 }
 
 TEST(Focus, AHoldButtonIsHeldWhileTheKeyIs) {
