@@ -6,8 +6,8 @@
 
 #include <SDL.h>
 
+#include "platform/app/app_requests.h"
 #include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "platform/store/store.h"
 
 namespace sb::app_platform {
@@ -22,18 +22,14 @@ std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
   return store;
 }
 
-void openLinksWith(World& world) {
-  world.setUrlOpener([&world](const std::string& url) {
-    // The world lets only plain http and https addresses through to here.
+void openLinksWith(AppRequests& requests) {
+  requests.setUrlOpener([&requests](const std::string& url) {
+    // AppRequests lets only plain http and https addresses through to here.
     if (SDL_OpenURL(url.c_str()) == 0)
-      world.log().write("link opened in the browser: " + url);
+      requests.log().write("link opened in the browser: " + url);
     else
-      world.log().write("link not opened (" + std::string(SDL_GetError()) + "): " + url);
+      requests.log().write("link not opened (" + std::string(SDL_GetError()) + "): " + url);
   });
-}
-
-float minTouchTarget() {
-  return 0.0f;
 }
 
 }  // namespace sb::app_platform

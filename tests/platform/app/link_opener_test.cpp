@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "platform/app/app_platform.h"
-#include "platform/core/world.h"
-#include "platform/store/memory_store.h"
+#include "platform/app/app_requests.h"
+#include "platform/core/log.h"
 
 namespace sb {
 namespace {
@@ -44,18 +44,19 @@ TEST(LinkOpener, TheDesktopHandsTheAddressToXdgOpen) {
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
 
-  MemoryStore store;
-  World world(store);
-  app_platform::openLinksWith(world);
-  EXPECT_TRUE(world.openUrl("https://switchbackstudio.com/privacy-policy?from=menu&x=1"));
+  Log log;
+  log.setEcho(false);
+  AppRequests requests(log);
+  app_platform::openLinksWith(requests);
+  EXPECT_TRUE(requests.openUrl("https://switchbackstudio.com/privacy-policy?from=menu&x=1"));
   EXPECT_EQ(waitForFile(opened), "https://switchbackstudio.com/privacy-policy?from=menu&x=1");
-  EXPECT_EQ(world.log().countSinceMark("link opened in the browser: "
-                                       "https://switchbackstudio.com/privacy-policy?from=menu&x=1"),
+  EXPECT_EQ(log.countSinceMark("link opened in the browser: "
+                               "https://switchbackstudio.com/privacy-policy?from=menu&x=1"),
             1u);
 
   // Anything but a web address never reaches the opener.
   fs::remove(opened);
-  EXPECT_FALSE(world.openUrl("file:///etc/passwd"));
+  EXPECT_FALSE(requests.openUrl("file:///etc/passwd"));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(fs::exists(opened));
 
