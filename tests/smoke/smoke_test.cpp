@@ -1,5 +1,7 @@
 // Every scene of the build list and every level, drawn in a real window: 120 frames each, then a
-// screenshot that must show a scene — many distinct colours, no single colour filling the frame.
+// screenshot that must show a scene — many distinct colours, no single colour filling the frame —
+// with every text on it legible on the smallest phone screen (legibility.h). The states only a tap
+// or a key brings up (dialogs, panels, the focus, loading, pause, the speed warning) are shots too.
 
 #include <gtest/gtest.h>
 
