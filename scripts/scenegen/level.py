@@ -166,7 +166,8 @@ def scenery_leaf(o):
         return None
     if c.get("mesh", "box") not in STATIC_SHAPES:
         return None
-    if not set(c) <= {"type", "mesh", "color", "emissive", "isStatic", "castShadow", "segments"}:
+    if not set(c) <= {"type", "mesh", "color", "emissive", "isStatic", "castShadow", "segments",
+                      "sway"}:
         return None
     if not set(o.get("transform", {})) <= {"position", "rotation", "scale"}:
         return None
