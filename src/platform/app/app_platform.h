@@ -9,7 +9,7 @@
 
 namespace sb {
 class Store;
-class World;
+class AppRequests;
 }  // namespace sb
 
 namespace sb::app_platform {
@@ -28,6 +28,6 @@ std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> f
 std::unique_ptr<Store> lasting(std::unique_ptr<Store> store);
 
 // Lets the world's links leave the game where the platform can: a new tab in the browser.
-void openLinksWith(World& world);
+void openLinksWith(AppRequests& requests);
 
 }  // namespace sb::app_platform

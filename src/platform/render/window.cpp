@@ -133,10 +133,10 @@ void Window::pumpEvents(World& world) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        world.quit();
+        if (onClose_) onClose_();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) world.quit();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE && onClose_) onClose_();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

@@ -15,12 +15,12 @@
 #include "platform/audio/clip_synth.h"
 #include "platform/audio/recipe_parser.h"
 #include "platform/audio/sound_bank.h"
+#include "test_support.h"
 
 namespace {
 
 std::string soundsDir() {
-  const char* assets = std::getenv("SB_ASSETS");
-  return std::string(assets ? assets : SB_SOURCE_DIR "/assets") + "/sounds";
+  return sbtest::assetsDir() + "/sounds";
 }
 
 // The game's bank, made once for the whole test program.
