@@ -24,7 +24,7 @@ constexpr const char* kLabel = "Fuzzed.json";
 
 struct Game {
   sb::MemoryStore store;
-  sb::World world{store};
+  sb::World world{store, sb::sceneFiles()};
   std::unique_ptr<sb::EngineBackends> backends;
   std::string saveDir;
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/number_text.h"
 #include "platform/core/regular_file.h"
-#include "platform/scene/number_text.h"
 
 namespace sb {
 

@@ -201,13 +201,12 @@ void SceneLoader::make(SceneDesc& desc, const std::shared_ptr<SceneDesc>& kept,
       } else {
         Object* parent = d.parent >= 0 ? made[d.parent].get() : nullptr;
         o = &world_.createObject(d.name, parent);
-        o->activeSelf_ = d.active;
+        o->setActive(d.active);  // recorded only: nothing wakes inside a build
         setHeader(*o, d, ObjectDesc::kName);
         made[i] = o;
       }
       for (const scene::ComponentDesc& cd : d.components) {
-        Component* c = o->addComponent(*cd.type);
-        c->enabled_ = cd.enabled;
+        o->addComponent(*cd.type)->setEnabled(cd.enabled);
       }
       if (d.deferred) o->setBuilder(std::make_unique<DeferredBuilder>(kept, i));
       order.push_back(i);
@@ -250,6 +249,39 @@ void SceneLoader::buildPart(const std::shared_ptr<SceneDesc>& scene, int index) 
     return;
   }
   make(*scene, scene, parts, true);
+}
+
+// --- The world's scene source ------------------------------------------------------------------
+
+namespace {
+
+class CheckedScene final : public SceneSource::Scene {
+ public:
+  explicit CheckedScene(SceneDescPtr desc) : desc_(std::move(desc)) {}
+  std::vector<Object*> build(World& world) override {
+    return SceneLoader(world).instantiate(*desc_);
+  }
+
+ private:
+  SceneDescPtr desc_;
+};
+
+class SceneFiles final : public SceneSource {
+ public:
+  std::unique_ptr<Scene> read(World& world, const std::string& name, const std::string* text,
+                              std::vector<std::string>& faults) override {
+    SceneLoader loader(world);
+    SceneDescPtr desc = text ? loader.parseText(*text, name) : loader.parseScene(name);
+    faults = loader.errors();
+    if (!desc) return nullptr;
+    return std::make_unique<CheckedScene>(std::move(desc));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SceneSource> sceneFiles() {
+  return std::make_unique<SceneFiles>();
 }
 
 }  // namespace sb

@@ -1,4 +1,4 @@
-#include "platform/scene/number_text.h"
+#include "platform/core/number_text.h"
 
 #include <cerrno>
 #include <cfloat>

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/scene/number_text.h"
+#include "platform/core/number_text.h"
 
 extern "C" double __real_strtod(const char* text, char** end);
 

@@ -1,7 +1,7 @@
 // The short-decimal reader that the game's strtod goes through first: what it reads must be the
 // C library's double to the bit and end where the C library ends; anything else it leaves alone.
 
-#include "platform/scene/number_text.h"
+#include "platform/core/number_text.h"
 
 #include <gtest/gtest.h>
 
