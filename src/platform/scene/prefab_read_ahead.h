@@ -40,8 +40,9 @@ class PrefabReadAhead {
   PrefabReadAhead& operator=(const PrefabReadAhead&) = delete;
 
   // Finds the prefab instances of the scene document `doc` and starts the workers, when there
-  // are enough of them to pay for the threads.
-  void start(JsonValue doc);
+  // are enough of them to pay for the threads. With `deferInactive`, instances placed inactive
+  // are left out: the parser leaves them unread (see SceneLoader).
+  void start(JsonValue doc, bool deferInactive);
   // The read-ahead result for the scene's next prefab instance when it is of `prefab` at
   // `depth`, waited for (parsing others meanwhile); null when it was not read ahead. Rethrows
   // what its parse threw.
@@ -73,5 +74,7 @@ class PrefabReadAhead {
 
 // A prefab path that stays inside the assets folder: relative, no "..", no backslash.
 bool safeRelativePath(std::string_view path);
+// A prefab instance that its file places inactive ("active": false).
+bool placedInactive(JsonValue instance);
 
 }  // namespace sb::scene
