@@ -99,8 +99,11 @@ def scenery(static=True, trees=True, forest=False):
             h = 5 + (n % 3)
             out.append(model_part("Trunk%d" % n, "cylinder", [0.4, 0.27, 0.15], [x, h * 0.2, z],
                             [0.6, h * 0.4, 0.6], static=static))
-            out.append(model_part("Crown%d" % n, "cone", [0.12, 0.42 - 0.04 * (n % 3), 0.18],
-                            [x, h * 0.4 + 2.0, z], [3.4, h, 3.4], static=static))
+            crown = model_part("Crown%d" % n, "cone", [0.12, 0.42 - 0.04 * (n % 3), 0.18],
+                               [x, h * 0.4 + 2.0, z], [3.4, h, 3.4], static=static)
+            if static:
+                crown["components"][0]["sway"] = 0.35  # bends in the wind
+            out.append(crown)
     out += [model_part("HillA", "sphere", [0.28, 0.5, 0.26], [-60, -8, 120], [90, 40, 60], static=static,
                  shadow=False),
             model_part("HillB", "sphere", [0.32, 0.52, 0.3], [70, -10, 140], [110, 45, 70],

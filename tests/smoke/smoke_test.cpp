@@ -299,6 +299,60 @@ TEST_P(Smoke, DrawsTheScene) {
   EXPECT_LT(p.largestShare, 0.85) << png << " is one flat fill";
 }
 
+// The share of pixels that differ between two pictures of the same size (1 when they cannot be
+// compared).
+double changedShare(const std::string& a, const std::string& b) {
+  int w = 0, h = 0, n = 0, w2 = 0, h2 = 0;
+  unsigned char* p = stbi_load(a.c_str(), &w, &h, &n, 3);
+  unsigned char* q = stbi_load(b.c_str(), &w2, &h2, &n, 3);
+  double share = 1.0;
+  if (p && q && w == w2 && h == h2) {
+    size_t changed = 0;
+    for (int i = 0; i < w * h * 3; i += 3)
+      if (p[i] != q[i] || p[i + 1] != q[i + 1] || p[i + 2] != q[i + 2]) ++changed;
+    share = static_cast<double>(changed) / (static_cast<double>(w) * h);
+  }
+  stbi_image_free(p);
+  stbi_image_free(q);
+  return share;
+}
+
+// A train standing in a forest level (the diesel: no smoke of its own): the world still moves (the
+// clouds drift, the trees sway), and it all stands still while the game is paused.
+TEST(Smoke, TheWorldMovesWhileTheTrainStandsAndStopsWhilePaused) {
+  const std::filesystem::path out =
+      std::getenv("SB_SMOKE_OUT") ? std::getenv("SB_SMOKE_OUT") : "shots";
+  std::filesystem::create_directories(out);
+  std::filesystem::remove_all(out / "save-Standing");
+  sb::Options options;
+  options.saveDir = (out / "save-Standing").string();
+  sb::App app(options, game::hooks());
+  std::string error;
+  ASSERT_TRUE(app.start(error)) << error;
+  app.world().store().setInt("ForestMode", 1);
+  app.world().store().setInt("ForestLevel", 1);
+  app.world().store().setInt("Train", 1);
+  ASSERT_TRUE(app.world().loadSceneNow("GamePlay", &error)) << error;
+  pass(app, 2.0f);
+  auto picture = [&](const char* name) {
+    const std::string png = (out / (std::string("Standing") + name + ".png")).string();
+    EXPECT_TRUE(app.screenshot(png, error)) << error;
+    return png;
+  };
+  const std::string first = picture("A");
+  pass(app, 3.0f);
+  const std::string later = picture("B");
+  EXPECT_GT(changedShare(first, later), 0.01) << first << " and " << later << " are alike";
+  auto* gm = app.world().findObjectOfType<game::GameManager>();
+  ASSERT_NE(gm, nullptr);
+  gm->PauseButton();
+  pass(app, 0.5f);
+  const std::string paused = picture("Paused");
+  pass(app, 3.0f);
+  const std::string pausedLater = picture("PausedLater");
+  EXPECT_EQ(changedShare(paused, pausedLater), 0.0) << paused << " and " << pausedLater;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScene, Smoke, ::testing::ValuesIn(shots()),
                          [](const auto& info) { return info.param.name; });
 
