@@ -108,7 +108,10 @@ bool App::setUp(std::string& error) {
   settings.windowed =
       !options_.headless && options_.scenario.empty() && !options_.autoplay && !options_.describe;
   // Only a game being played sends links out; scenarios and the autopilot just record them.
-  if (settings.windowed) app_platform::openLinksWith(*world_);
+  if (settings.windowed) {
+    app_platform::openLinksWith(*world_);
+    app_platform::followPage(world_.get());
+  }
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
   if (!backends_->install(settings, error)) return false;
@@ -227,6 +230,7 @@ void App::shutDown() {
   // The world goes first (its components may write the store), then the store commits and
   // closes, then a scenario's temporary save goes. The driver works the world's UI: it goes first.
   driver_.reset();
+  if (world_) app_platform::followPage(nullptr);
   backends_.reset();
   world_.reset();
   if (store_) store_->commit();

@@ -19,6 +19,8 @@ std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
 
 void openLinksWith(World&) {}
 
+void followPage(World*) {}
+
 float minTouchTarget() {
   return 0.0f;
 }

@@ -33,7 +33,8 @@ export async function waitForNextScreen(game, name, before, box, share = 0.3) {
 
 // Taps from the main menu to forest level 1 with the first train; returns the first settled
 // picture of the level. Every screen on the way is saved as PREFIX<step>_<screen>.png.
-export async function tapToForestLevelOne(game, prefix) {
+// `beforeNext()` runs on the train selection, before the tap that loads the level.
+export async function tapToForestLevelOne(game, prefix, beforeNext = null) {
   await game.waitForFirstFrame();
   await game.frames(30);
   const menu = await game.screenshot(`${prefix}1_main_menu`);
@@ -44,6 +45,7 @@ export async function tapToForestLevelOne(game, prefix) {
                                          uiBox('scenes/Selection.json', 'ForestLevelGrid/Level2'));
   await game.fingers.tap(uiPoint('scenes/Selection.json', 'ForestLevelGrid/Level1'));
   const trains = await waitForNextScreen(game, `${prefix}4_train_selection`, levels, CENTRE);
+  if (beforeNext) await beforeNext();
   await game.fingers.tap(uiPoint('scenes/TrainSelection.json', 'Next'));
   return waitForNextScreen(game, `${prefix}5_driving`, trains, CENTRE);
 }
