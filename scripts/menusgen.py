@@ -34,12 +34,12 @@ PURPLE = [0.5, 0.3, 0.75]
 
 # ---------------------------------------------------------------- prefabs
 def loading_overlay():
+    # No progress bar: the screens' loads are timed pauses and the load itself takes one frame, so
+    # there is no progress to show.
     return canvas("LoadingOverlay", 100, [
         panel("Backdrop", full(), [0.05, 0.07, 0.1], 0.96, children=[
             text("Title", "SWITCHBACK", 56, ui_rect((0.5, 0.62), size=(900, 80)), GOLD, bold=True),
             text("Loading", "Loading...", 44, ui_rect((0.5, 0.45), size=(600, 70)), bold=True),
-            panel("Bar", ui_rect((0.5, 0.34), size=(520, 18)), [0.2, 0.24, 0.3], radius=9, children=[
-                panel("Fill", ui_rect((0, 0.5), size=(320, 18), pivot=(0, 0.5)), GOLD, radius=9)]),
             text("Tip", "Tip: slow down before the stop sign for a gentle stop.", 24,
                  ui_rect((0.5, 0.18), size=(1000, 40)), (0.75, 0.8, 0.88)),
         ])], oid="overlay", active=False)

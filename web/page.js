@@ -77,6 +77,15 @@
   function finish(status) {
     if (finished) return;
     finished = true;
+    // A game that ends before it drew anything, where the browser cannot make a WebGL 2 context
+    // (its graphics are switched off or refused), could not run here at all.
+    const drewNothing = !window.Module || !Module.switchbackDrew;
+    if (status !== 0 && drewNothing && !webGl2Works()) {
+      sayUnsupported();
+      console.log('switchback exited with status ' + status);
+      window.switchbackExitStatus = status;
+      return;
+    }
     const tell = () => {
       console.log('switchback exited with status ' + status);
       window.switchbackExitStatus = status;
@@ -96,21 +105,30 @@
 
   // --- What this browser can run ----------------------------------------------------------------
 
-  // The game draws with WebGL 2 and its code uses WebAssembly's own exceptions.
+  // The game draws with WebGL 2 and its code uses WebAssembly's own exceptions. Both are asked
+  // without making a context (that costs a phone a tenth of a second at every start); a browser
+  // that has the API but cannot make the context fails at the game's start (see finish).
   function browserCanRun() {
-    let gl = null;
-    try {
-      gl = document.createElement('canvas').getContext('webgl2');
-    } catch (e) {
-      gl = null;
-    }
     // A module whose one function holds a try / catch_all block.
     const tryCatch = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0,
                                      10, 8, 1, 6, 0, 6, 64, 25, 11, 11]);
-    const exceptions = typeof WebAssembly === 'object' && WebAssembly.validate(tryCatch);
-    const lose = gl && gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    return !!gl && exceptions;
+    return typeof WebGL2RenderingContext === 'function' && typeof WebAssembly === 'object' &&
+           WebAssembly.validate(tryCatch);
+  }
+
+  function webGl2Works() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function sayUnsupported() {
+    loading.classList.add('hidden');
+    ended.classList.add('hidden');
+    unsupported.classList.remove('hidden');
+    console.error('switchback: this browser cannot run the game (it needs WebGL 2 and WebAssembly exceptions)');
   }
 
   // --- Downloads --------------------------------------------------------------------------------
@@ -133,29 +151,44 @@
   };
   const counted = (n) => bar.count(n);
 
-  // `url`'s answer, counting its body's bytes into `counted` as they pass.
-  async function counting(url, counted) {
+  async function fetched(url) {
     const answer = await fetch(url);
     if (!answer.ok) throw new Error(url + ': HTTP ' + answer.status);
-    const counter = new TransformStream({
-      transform(chunk, out) {
-        counted(chunk.length);
-        out.enqueue(chunk);
-      },
-    });
-    const type = answer.headers.get('Content-Type') || 'application/octet-stream';
-    return new Response(answer.body.pipeThrough(counter), { headers: { 'Content-Type': type } });
+    return answer;
   }
 
-  // The code, compiled as it arrives.
+  // Reads a body to its end, counting its bytes into `counted` as they come.
+  async function countBody(body, counted) {
+    const reader = body.getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      size += value.length;
+      counted(value.length);
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const p of parts) {
+      bytes.set(p, at);
+      at += p.length;
+    }
+    return bytes.buffer;
+  }
+
+  // The code, compiled as it arrives; a copy of the stream counts it. The browser's own answer is
+  // compiled (not a copy), so that the browser may keep the compiled code for the next start.
   async function compile(url, counted) {
-    const answer = await counting(url, counted);
-    if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(answer);
-    return WebAssembly.compile(await answer.arrayBuffer());
+    const answer = await fetched(url);
+    if (!WebAssembly.compileStreaming) return WebAssembly.compile(await countBody(answer.body, counted));
+    countBody(answer.clone().body, counted).catch(() => {});
+    return WebAssembly.compileStreaming(answer);
   }
 
   async function download(url, counted) {
-    return (await counting(url, counted)).arrayBuffer();
+    return countBody((await fetched(url)).body, counted);
   }
 
   // Writes the files of a pack (cmake/web_page.mjs) into the game's file system.
@@ -320,9 +353,7 @@
 
   async function start() {
     if (!browserCanRun()) {
-      loading.classList.add('hidden');
-      unsupported.classList.remove('hidden');
-      console.error('switchback: this browser cannot run the game (no WebGL 2 or no WebAssembly exceptions)');
+      sayUnsupported();
       return;
     }
     const run = await commandLine();
@@ -366,6 +397,7 @@
       switchbackSceneReady: sceneReady,
       // Once the menu's first frame is up: the levels, then the worker.
       postRun: [() => requestAnimationFrame(() => setTimeout(() => {
+        Module.switchbackDrew = true;
         levels.fetch().then((bytes) => {
           if (!levels.arrived) {
             unpack(bytes);

@@ -143,11 +143,15 @@ TEST_F(FromTheMenu, LoadsWaitWhileTheGateHoldsTheirSceneBack) {
     EXPECT_EQ(t.world.activeSceneName(), "MainMenu");
     EXPECT_NE(t.world.findObject("MenuThing"), nullptr);
     EXPECT_GE(asked.size(), 2u) << "asked once and never again";
-    if (load) EXPECT_FALSE(load->done);
+    if (load) {
+      EXPECT_FALSE(load->done);
+    }
     open = true;
     t.frames(1);
     EXPECT_EQ(t.world.activeSceneName(), "GamePlay");
-    if (load) EXPECT_TRUE(load->done);
+    if (load) {
+      EXPECT_TRUE(load->done);
+    }
     // A scene the gate never holds back loads in the frame it was asked for.
     t.world.loadScene("MainMenu");
     t.frames(1);

@@ -5,17 +5,20 @@ import { uiBox, uiPoint } from './layout.mjs';
 import { changedShare } from './png.mjs';
 
 const CENTRE = { x: 240, y: 120, w: 800, h: 480 };
-const LOADING_BAR = uiBox('prefabs/loading_overlay.json', 'Bar');
-const BAR_COLOURS = [[51, 61, 77], [255, 199, 46]];  // the bar's track and fill (the prefab's)
+// The loading overlay's backdrop between its "Loading..." line and its tip: nothing but the
+// backdrop's dark colour (the prefab's, over 4 % of the screen behind it) when the overlay is up.
+const LOADING_TEXT = uiBox('prefabs/loading_overlay.json', 'Loading');
+const TIP = uiBox('prefabs/loading_overlay.json', 'Tip');
+const BACKDROP = [13, 18, 26];
 
-// Whether the loading overlay is up: the middle row of its bar is nothing but the bar's colours.
+// Whether the loading overlay is up: that row of the backdrop is its colour all along.
 export function loadingShown(picture) {
-  const y = Math.round(LOADING_BAR.y + LOADING_BAR.h / 2);
+  const y = Math.round((LOADING_TEXT.y + LOADING_TEXT.h + TIP.y) / 2);
   let matching = 0, total = 0;
-  for (let x = Math.ceil(LOADING_BAR.x + 10); x < LOADING_BAR.x + LOADING_BAR.w - 10; x++, total++) {
+  for (let x = Math.ceil(LOADING_TEXT.x); x < LOADING_TEXT.x + LOADING_TEXT.w; x++, total++) {
     const i = (y * picture.width + x) * picture.channels;
     const px = [picture.data[i], picture.data[i + 1], picture.data[i + 2]];
-    if (BAR_COLOURS.some((c) => c.every((v, k) => Math.abs(v - px[k]) <= 12))) matching++;
+    if (BACKDROP.every((v, k) => px[k] >= v - 4 && px[k] <= v + 14)) matching++;
   }
   return matching >= total * 0.95;
 }
