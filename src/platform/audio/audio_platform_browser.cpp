@@ -9,7 +9,7 @@
 
 EM_JS(int, sb_audio_running, (), {
   const sdl = Module.SDL2;
-  return sdl && sdl.audioContext && sdl.audioContext.state == = 'running' ? 1 : 0;
+  return sdl && sdl.audioContext && sdl.audioContext.state == "running" ? 1 : 0;
 });
 
 namespace sb::audio_platform {
