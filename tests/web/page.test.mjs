@@ -1,14 +1,18 @@
 // The page's life around the game: the levels come after the menu, and a level picked before
-// they have arrived waits under the page's loading bar (which shows their real bytes); a phone
-// turned upright pauses the level, which stays paused when it turns back; a browser that cannot
-// run the game is told so plainly.
+// they have arrived waits under the page's loading bar (which shows their real bytes); a new
+// build waits for the player's word on the main menu; a phone turned upright pauses the level,
+// which stays paused when it turns back; a browser that cannot run the game is told so plainly.
 import assert from 'node:assert/strict';
+import { appendFileSync, copyFileSync, mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { browserSession, GamePage, VIEWPORT } from './lib/browser.mjs';
+import { browserSession, GamePage, startServer, VIEWPORT } from './lib/browser.mjs';
 import { tapToForestLevelOne, throttleOpen, waitForNextScreen } from './lib/journey.mjs';
 import { uiBox, uiPoint } from './lib/layout.mjs';
 import { changedShare } from './lib/png.mjs';
+import { WEB_DIR } from './lib/paths.mjs';
 
 const session = browserSession();
 const CENTRE = { x: 240, y: 120, w: 800, h: 480 };
@@ -138,5 +142,46 @@ test('a browser without WebGL 2 or WebAssembly exceptions is told which browsers
     } finally {
       await context.close();
     }
+  }
+});
+
+test('a new build waits: offered on the main menu, used once the player agrees', async () => {
+  // A copy of the build whose worker script can change, as a new build's would.
+  const dir = mkdtempSync(join(tmpdir(), 'sb-update-'));
+  for (const f of readdirSync(WEB_DIR)) {
+    if (f.startsWith('sw.js')) copyFileSync(join(WEB_DIR, 'sw.js'), join(dir, 'sw.js'));
+    else symlinkSync(join(WEB_DIR, f), join(dir, f));
+  }
+  const server = await startServer(dir);
+  const context = await session.browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, `${server.url}index.html`);
+    await game.waitForFirstFrame();
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000, polling: 100 });
+    const offered = () => game.page.evaluate(() => !document.getElementById('update').classList.contains('hidden'));
+    assert.equal(await offered(), false, 'offered with no new build');
+    await game.page.evaluate(() => { window.sbSamePage = true; });
+    appendFileSync(join(dir, 'sw.js'), '// the next build\n');
+    await game.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await game.page.waitForFunction(() => !document.getElementById('update').classList.contains('hidden'),
+                                    { timeout: 30000, polling: 100 });
+    // The new worker waits; the page runs on, on the old one.
+    const state = await game.page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return { waiting: !!r.waiting, same: window.sbSamePage === true };
+    });
+    assert.deepEqual(state, { waiting: true, same: true });
+    await game.page.click('#update-now');
+    await game.page.waitForFunction(() => window.sbSamePage === undefined && window.sbProbe &&
+                                    window.sbProbe.firstFrameMs, { timeout: 30000, polling: 100 });
+    const after = await game.page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return { waiting: !!r.waiting, controlled: !!navigator.serviceWorker.controller };
+    });
+    assert.deepEqual(after, { waiting: false, controlled: true });
+  } finally {
+    await context.close();
+    await server.close();
+    rmSync(dir, { recursive: true, force: true });
   }
 });
