@@ -18,7 +18,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from '../tests/web/lib/browser.mjs';
 import { tapToForestLevelOne } from '../tests/web/lib/journey.mjs';
 import { WEB_DIR } from '../tests/web/lib/paths.mjs';
-import { FAST_4G, LOOPBACK, SLOW_4G, startLink } from './phone_link.mjs';
+import { FAST_4G, LOOPBACK, PHONE_AUDIO, PHONE_SWITCHES, SLOW_4G, startLink } from './phone_link.mjs';
 
 const dir = resolve(process.argv[2] ?? WEB_DIR);
 const RUNS = Number(process.env.SB_PHONE_RUNS ?? 5);
@@ -29,17 +29,21 @@ const median = (xs) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
+const asPhone = async (game) => {
+  await game.page.evaluateOnNewDocument(PHONE_AUDIO);
+};
 const slowCpu = (rate) => async (game) => {
+  await asPhone(game);
   await game.cdp.send('Emulation.setCPUThrottlingRate', { rate });
 };
 
 // One fresh profile for `body(browser)`, removed afterwards.
 async function withFreshBrowser(body) {
   const profile = newProfile();
-  let browser = await launchBrowser(profile);
+  let browser = await launchBrowser(profile, PHONE_SWITCHES);
   const relaunch = async () => {
     await browser.close();
-    browser = await launchBrowser(profile);
+    browser = await launchBrowser(profile, PHONE_SWITCHES);
     return browser;
   };
   try {
@@ -74,7 +78,7 @@ async function firstVisits(link, shape) {
     link.shape(shape);
     runs.push(await withFreshBrowser(async (browser) => {
       const since = link.bytesDown;
-      const game = await GamePage.open(browser, `${link.url}index.html`);
+      const game = await GamePage.open(browser, `${link.url}index.html`, { before: asPhone });
       return menuDrawn(game, link, since);
     }));
   }

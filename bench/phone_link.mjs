@@ -17,6 +17,25 @@ export const FAST_4G = { name: 'Fast 4G', rttMs: 170, kbitPerSec: 9000 };
 export const SLOW_4G = { name: 'Slow 4G', rttMs: 400, kbitPerSec: 1600 };
 export const LOOPBACK = { name: 'loopback', rttMs: 0, kbitPerSec: Infinity };
 
+// A phone's browser plays no sound before the player's first gesture; headless Chromium's audio
+// contexts run at once (whatever its autoplay switch says), so the page gets a phone's: suspended
+// until the first tap, click or key.
+export const PHONE_SWITCHES = ['--autoplay-policy=user-gesture-required'];
+export const PHONE_AUDIO = `(() => {
+  const Real = window.AudioContext;
+  if (!Real) return;
+  let gestured = false;
+  for (const kind of ['pointerup', 'keydown']) addEventListener(kind, () => { gestured = true; }, true);
+  window.AudioContext = class extends Real {
+    constructor(...a) {
+      super(...a);
+      super.suspend();
+    }
+    get state() { return gestured ? super.state : 'suspended'; }
+    resume() { return gestured ? super.resume() : Promise.resolve(); }
+  };
+})();`;
+
 const TICK_MS = 2;
 const SLICE = 1460;               // one segment's payload: the unit the connections take turns in
 const HIGH_WATER = 256 * 1024;    // a connection's queue at which its server side is paused

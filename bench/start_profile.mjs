@@ -11,12 +11,13 @@ import { resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from '../tests/web/lib/browser.mjs';
 import { WEB_DIR } from '../tests/web/lib/paths.mjs';
+import { PHONE_AUDIO, PHONE_SWITCHES } from './phone_link.mjs';
 
 const dir = resolve(process.argv[2] ?? WEB_DIR);
 const second = process.argv[3] === 'second';
 const server = await startServer(dir);
 const profile = newProfile();
-let browser = await launchBrowser(profile);
+let browser = await launchBrowser(profile, PHONE_SWITCHES);
 try {
   if (second) {
     const first = await GamePage.open(browser, `${server.url}index.html`);
@@ -24,10 +25,11 @@ try {
     await first.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await sleep(3000);
     await browser.close();
-    browser = await launchBrowser(profile);
+    browser = await launchBrowser(profile, PHONE_SWITCHES);
   }
   const game = await GamePage.open(browser, `${server.url}index.html`, {
     before: async (g) => {
+      await g.page.evaluateOnNewDocument(PHONE_AUDIO);
       await g.cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
       await g.cdp.send('Profiler.enable');
       await g.cdp.send('Profiler.setSamplingInterval', { interval: 200 });

@@ -46,10 +46,11 @@ std::unique_ptr<SoundBank> AudioModule::loadBank(const std::string& dir, Log& lo
 }
 
 void AudioModule::present(World& world, float realDt) {
-  (void)world;
   // Nothing is heard before the output is (a browser's before the first gesture): the clips'
-  // samples wait with it, each still sounding silence until it is made.
-  if (!onDevice_ || audio_platform::outputHeard()) bank_->synthesizeSlice();
+  // samples wait with it, each still sounding silence until it is made. Nor does a clip hold up
+  // the first frame, the picture a start waits for.
+  if (world.frameCount() > 1 && (!onDevice_ || audio_platform::outputHeard()))
+    bank_->synthesizeSlice();
   backend_->update(realDt);
 }
 

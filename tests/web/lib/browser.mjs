@@ -62,11 +62,12 @@ export function removeProfile(dir) {
 }
 
 // Headless Chromium on software GL (SwiftShader through ANGLE), nothing of its own on the
-// network, on `profile` (a fresh one when not given; the caller removes it).
-export async function launchBrowser(profile) {
+// network, on `profile` (a fresh one when not given; the caller removes it); `extra`: more
+// command-line switches.
+export async function launchBrowser(profile, extra = []) {
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--disable-quic'];
+                '--no-first-run', '--disable-quic', ...extra];
   // Chromium's sandbox refuses to start as root; as any other user it stays on.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
