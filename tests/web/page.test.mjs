@@ -185,3 +185,22 @@ test('a new build waits: offered on the main menu, used once the player agrees',
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('after the first visit the game starts and loads a level with the server gone', async () => {
+  const server = await startServer();
+  const context = await session.browser.createBrowserContext();
+  try {
+    const first = await GamePage.open(context, `${server.url}index.html`);
+    await first.waitForFirstFrame();
+    // The worker is registered once the page has everything, and keeps every file of the build.
+    await first.page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000, polling: 100 });
+    await first.close();
+    await server.close();
+    const game = await GamePage.open(context, server.url + 'index.html');
+    await tapToForestLevelOne(game, 'page_offline_');
+    assert.deepEqual(game.errors.filter((e) => !/remote\.json/.test(e)), []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
