@@ -6,7 +6,9 @@
 //   node bench/start_profile.mjs /tmp/prof/web [second]
 // Prints the time from navigation to the first frame, then each function that took at least
 // 1 % of it, with its time including what it called, heaviest first. `second`: a second visit
-// (the first on the same profile, unmeasured, fills the service worker's cache).
+// (the first on the same profile, unmeasured, fills the service worker's cache and stays
+// SB_FIRST_VISIT_MS, default 3000, once the worker is ready). The page's audio context is kept
+// suspended until a gesture, as on a phone (bench/phone_link.mjs).
 import { resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from '../tests/web/lib/browser.mjs';
@@ -23,7 +25,7 @@ try {
     const first = await GamePage.open(browser, `${server.url}index.html`);
     await first.waitForFirstFrame();
     await first.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-    await sleep(3000);
+    await sleep(Number(process.env.SB_FIRST_VISIT_MS ?? 3000));
     await browser.close();
     browser = await launchBrowser(profile, PHONE_SWITCHES);
   }
