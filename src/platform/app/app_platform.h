@@ -9,6 +9,7 @@
 
 namespace sb {
 class Store;
+class AppRequests;
 class World;
 }  // namespace sb
 
@@ -28,17 +29,12 @@ std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> f
 std::unique_ptr<Store> lasting(std::unique_ptr<Store> store);
 
 // Lets the world's links leave the game where the platform can: a new tab in the browser.
-void openLinksWith(World& world);
+void openLinksWith(AppRequests& requests);
 
 // Lets the page around a played game have its say in `world` (null: the world is going). In the
 // browser a scene whose files are still downloading (the levels come after the menu is up) loads
 // once they are in, the page showing their download meanwhile; and a phone turned upright presses
 // the game's pause key (Escape, as the desktop's key and a phone's back key). The desktop: nothing.
 void followPage(World* world);
-
-// The smallest target for a finger, in window px (UIModule::setMinTouchTarget): 48 CSS px in the
-// browser, which phones' browsers make about 9 mm (Android's 48 dp); 0 on the desktop, whose
-// mouse-sized layout stays exact.
-float minTouchTarget();
 
 }  // namespace sb::app_platform

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/app/app_platform.h"
+#include "platform/app/app_requests.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
 
@@ -94,8 +95,8 @@ std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
   return std::make_unique<IndexedDbStore>(std::move(store));
 }
 
-void openLinksWith(World& world) {
-  world.setUrlOpener([](const std::string& url) { sb_open_in_new_tab(url.c_str()); });
+void openLinksWith(AppRequests& requests) {
+  requests.setUrlOpener([](const std::string& url) { sb_open_in_new_tab(url.c_str()); });
 }
 
 void followPage(World* world) {
@@ -105,10 +106,6 @@ void followPage(World* world) {
   world->setSceneGate([world](const std::string& scene) {
     return sb_scene_ready(scene.c_str(), world->buildIndexOf(scene)) != 0;
   });
-}
-
-float minTouchTarget() {
-  return 48.0f;
 }
 
 }  // namespace sb::app_platform
