@@ -432,12 +432,14 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
 }
 
 bool World::applyPendingLoad() {
+  const auto ready = [this](const std::string& name) { return !sceneGate_ || sceneGate_(name); };
   if (!requestedScene_.empty()) {
+    if (!ready(requestedScene_)) return false;
     std::string name = std::move(requestedScene_);
     requestedScene_.clear();
     return replaceScene(name, nullptr, nullptr);
   }
-  if (asyncLoad_ && frameCount_ > asyncFrame_) {
+  if (asyncLoad_ && frameCount_ > asyncFrame_ && ready(asyncLoad_->scene)) {
     auto load = std::move(asyncLoad_);
     asyncLoad_.reset();
     load->failed = !replaceScene(load->scene, nullptr, nullptr);

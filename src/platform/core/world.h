@@ -130,6 +130,12 @@ class World {
   void loadScene(std::string_view name);
   // Starts a load that replaces the scene in a later frame.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+  // Where a scene's files may still be on their way (the browser fetches the levels after the
+  // menu is up): a requested load (loadScene, loadSceneAsync) waits, frame after frame with the
+  // current scene running on, until `ready(name)` is true. None: every load goes ahead.
+  void setSceneGate(std::function<bool(const std::string&)> ready) {
+    sceneGate_ = std::move(ready);
+  }
   // Loads at once (start-up and tests); false with the faults, one per line, in `errors`.
   bool loadSceneNow(std::string_view name, std::string* errors = nullptr);
   // Loads a scene from JSON text (fixtures); `label` names it in fault messages.
@@ -262,6 +268,7 @@ class World {
 
   std::vector<std::string> buildList_;
   std::string requestedScene_;
+  std::function<bool(const std::string&)> sceneGate_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   uint64_t asyncFrame_ = 0;
   std::string activeSceneName_;
