@@ -119,6 +119,7 @@ bool App::setUp(std::string& error) {
   if (!backends_->install(settings, error)) return false;
   // Only a game being played sends links out; scenarios and the autopilot just record them.
   if (settings.windowed) app_platform::openLinksWith(*world_->module<AppRequests>());
+  if (settings.windowed) app_platform::followPage(world_.get());
   if (UIModule* ui = world_->module<UIModule>())
     driver_ = std::make_unique<ScriptedDriver>(*world_, *ui);
   if (!hooks_.journal.scene.empty() && options_.replay.empty()) {
@@ -335,6 +336,7 @@ void App::shutDown() {
   // The world goes first (its components may write the store), then the store commits and
   // closes, then a scenario's temporary save goes. The driver works the world's UI: it goes first.
   driver_.reset();
+  if (world_) app_platform::followPage(nullptr);
   backends_.reset();
   world_.reset();
   if (store_) store_->commit();

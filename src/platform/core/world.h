@@ -149,6 +149,12 @@ class World {
   void loadScene(std::string_view name);
   // Starts a load that replaces the scene in a later frame.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+  // Where a scene's files may still be on their way (the browser fetches the levels after the
+  // menu is up): a requested load (loadScene, loadSceneAsync) waits, frame after frame with the
+  // current scene running on, until `ready(name)` is true. None: every load goes ahead.
+  void setSceneGate(std::function<bool(const std::string&)> ready) {
+    sceneGate_ = std::move(ready);
+  }
   // Loads at once (start-up and tests); false with the faults, one per line, in `errors`.
   bool loadSceneNow(std::string_view name, std::string* errors = nullptr);
   // Loads a scene from JSON text (fixtures); `label` names it in fault messages.
@@ -237,8 +243,20 @@ class World {
     std::function<void()> step;
   };
 
+  // What a build in progress makes (see buildPart): placed in scene order when it ends.
+  struct Batch {
+    std::vector<std::unique_ptr<Object>> objects;  // in creation order, parents first
+    std::vector<Component*> components;
+  };
+
   static bool callLater(const TimedCall& a, const TimedCall& b);
   Object& newObject(std::string name);
+  // Runs the object's builder: nothing wakes until it is done, then what it made takes the
+  // object's place in scene order (objects after it, per-frame calls by their objects' order).
+  void buildPart(Object& object);
+  void place(Batch& batch);
+  // `add` merged into a per-frame list by scene order (after the pass if it is being walked).
+  void mergeCalls(std::vector<Component*>& list, std::vector<Component*> add);
   void componentAdded(Component& c);
   void queueStart(Component& c);
   void runFixedSteps();
@@ -280,6 +298,7 @@ class World {
 
   std::vector<std::string> buildList_;
   std::string requestedScene_;
+  std::function<bool(const std::string&)> sceneGate_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   uint64_t asyncFrame_ = 0;
   std::string activeSceneName_;
@@ -291,7 +310,10 @@ class World {
   FrameTap* frameTap_ = nullptr;
   bool inInputStep_ = false;
   bool loadingInFrame_ = false;  // replaceScene runs from frame step 7
-  bool building_ = false;        // inside build(): nothing wakes until it is complete
+  bool building_ = false;  // inside build() or a part's build: nothing wakes until it is complete
+  std::vector<Batch> batches_;                  // builds of parts in progress, innermost last
+  std::vector<Component*>* walking_ = nullptr;  // the per-frame list a pass is walking
+  std::vector<Component*> mergeAfterPass_;      // calls built during that pass
   bool presenting_ = true;
 };
 
