@@ -17,6 +17,7 @@
 #include "platform/services/video_ad_network.h"
 #include "platform/ui/text.h"
 #include "state/build_list.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -399,7 +400,7 @@ void myAdManager::refreshLabel(const sb::Ref<sb::Component>& controller, int32_t
   const sb::Value value = field->get(*c);
   const auto* ref = std::get_if<sb::Ref<sb::Component>>(&value);
   auto* label = ref ? dynamic_cast<sb::Text*>(ref->get()) : nullptr;
-  if (label) label->text = "  $" + std::to_string(balance);
+  if (label) label->text = rules::moneyLabel(balance);
 }
 
 // --- Helpers ---------------------------------------------------------------------------------

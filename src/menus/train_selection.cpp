@@ -9,13 +9,14 @@
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
 #include "state/build_list.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
 
 namespace {
 
-constexpr int32_t kTrainCount = 4;
+constexpr int32_t kTrainCount = rules::kTrainCount;
 
 }  // namespace
 
