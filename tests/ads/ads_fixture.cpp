@@ -10,6 +10,7 @@
 #include "game.h"
 #include "platform/core/type_registry.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/register_types.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "state/build_list.h"

@@ -3,21 +3,22 @@
 #include <chrono>
 
 #include "platform/anim/anim_module.h"
-#include "platform/anim/anim_types.h"
+#include "platform/anim/register_types.h"
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
 #include "platform/audio/audio_module.h"
-#include "platform/audio/audio_types.h"
+#include "platform/audio/register_types.h"
 #include "platform/core/world.h"
-#include "platform/path/path_types.h"
+#include "platform/path/register_types.h"
 #include "platform/physics/physics_module.h"
-#include "platform/physics/physics_types.h"
+#include "platform/physics/register_types.h"
+#include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
-#include "platform/render/render_types.h"
 #include "platform/render/window.h"
 #include "platform/services/services_module.h"
+#include "platform/tween/register_types.h"
 #include "platform/tween/tween_module.h"
-#include "platform/tween/tween_types.h"
+#include "platform/ui/register_types.h"
 #include "platform/ui/ui_module.h"
 
 namespace sb {

@@ -469,17 +469,4 @@ std::optional<glm::vec2> UIModule::handleCentre(const Slider& slider, float frac
   return slider.vertical ? glm::vec2(r.x + r.w * 0.5f, a) : glm::vec2(a, r.y + r.h * 0.5f);
 }
 
-// --- Registration ----------------------------------------------------------------------------
-
-void registerUiTypes(Registry& registry) {
-  registry.add<Canvas>();
-  registry.add<UIRect>();
-  registry.add<Image>();
-  registry.add<Text>();
-  registry.add<Button>();
-  registry.add<HoldButton>();
-  registry.add<Slider>();
-  registry.add<KeyBinding>();
-}
-
 }  // namespace sb

@@ -36,7 +36,6 @@
 namespace sb {
 
 class World;
-class Registry;
 class TextMeasurer;
 
 // The window the UI is drawn into, for overlays.
@@ -163,8 +162,5 @@ class UIModule : public Module {
   float minTouchTarget_ = 0.0f;
   int nextOverlayId_ = 1;
 };
-
-// Registers Canvas, UIRect, Image, Text, Button, HoldButton, Slider and KeyBinding.
-void registerUiTypes(Registry& registry);
 
 }  // namespace sb

@@ -1,6 +1,7 @@
 // The game's hooks: its types, its scenario words and its autopilot, handed to the engine.
 
 #include "game.h"
+
 #include "state/build_list.h"
 
 namespace game {
