@@ -169,6 +169,10 @@ int32_t TrainSelection::priceOf(int32_t index) {
   return -1;
 }
 
+void TrainSelection::showBalance(int32_t balance) {
+  setText(totalEarning, moneyText(balance));
+}
+
 void TrainSelection::describe(sb::TypeBuilder<TrainSelection>& t) {
   t.field("trains", &TrainSelection::trains);
   t.field("trainNo", &TrainSelection::trainNo);
