@@ -1,5 +1,13 @@
 #include "ads/my_ad_manager.h"
 
+// Sections (each under a "// --- NAME" banner):
+//   Lifecycle                     the one manager that survives scene loads
+//   Initialisation and loads      the networks, the remote switch, the controllers per scene
+//   Showing and hiding            banners, interstitials and the rewarded video
+//   Network events                what the networks report back
+//   Reward                        the payout and the open screens' money labels
+//   Helpers
+
 #include <array>
 #include <cctype>
 #include <fstream>

@@ -1,5 +1,13 @@
 #include "platform/core/world.h"
 
+// Sections (each under a "// --- NAME" banner):
+//   Objects                       creating, destroying on request, lookups, the per-frame lists
+//   Timed calls and routines      scheduling and running them in the order they fell due
+//   The frame                     World::frame in the order world.h gives, fixed steps, passes
+//   Destroying                    end-of-frame destroys and their notifications
+//   Unbuilt objects               parts built on first activation, placed in scene order
+//   Scenes                        the build list, loads at the end of the frame, World::build
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
