@@ -3,7 +3,6 @@
 // Sections: set-up and meshes (init, createMesh, destroyMesh) · the passes (drawSky, drawMeshes,
 // drawShadows, drawGlows, in the frame's order below) · draw, read-back and the factory.
 //
-
 // The passes of a frame, in order:
 //   1. clear (colour with alpha 1, what the window system is shown; depth);
 //   2. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
