@@ -186,8 +186,8 @@ void World::frame(float realDt) {
   for (auto& m : modules_) m.module->animate(*this, deltaTime_);  // 5
   runUpdates(kCbLateUpdate);                                      // 6
   finishDestroys();                                               // 7
-  // A scene that came in now starts before it is first drawn: drawn as built, the driving
-  // scene showed a frame of bare sky (its camera before set-up puts it on the train).
+  // A scene that came in now starts before it is first drawn: a scene drawn as built would show
+  // its cameras before their start() puts them in place (the driving scene's, on the train).
   if (applyPendingLoad()) runStarts();
   store_->commit();                                                       // 8
   for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9

@@ -187,9 +187,9 @@ struct PhysicsModule::Impl {
   PhysicsModule& self;
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   // Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms (~4 MB) and
-  // touch every page when made: a quarter of the headless start-up went to faulting them in. A
-  // level's pairs number in the tens (train, cars, the active level's boxes); 512 of each is
-  // ample, and Bullet takes more from the heap should a pool ever run dry.
+  // touch every page when made, which a start-up pays for in full. A level's pairs number in
+  // the tens (train, cars, the active level's boxes); 512 of each is ample, and Bullet takes
+  // more from the heap should a pool ever run dry.
   static btDefaultCollisionConstructionInfo poolSizes() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = 512;

@@ -209,7 +209,7 @@ void GlBackend::surfaceSize(int& width, int& height, float& uiScale) const {
 void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats) {
   if (!f.hasCamera || !f.useSky) return;
   // After the meshes, tested against their depth: a software rasteriser then shades only the
-  // sky that shows (drawn first, all of it was shaded and most of it covered again).
+  // sky that shows (drawn first, all of it would be shaded and most of it covered again).
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
