@@ -30,9 +30,4 @@ std::unique_ptr<Store> lasting(std::unique_ptr<Store> store);
 // Lets the world's links leave the game where the platform can: a new tab in the browser.
 void openLinksWith(AppRequests& requests);
 
-// The smallest target for a finger, in window px (UIModule::setMinTouchTarget): 48 CSS px in the
-// browser, which phones' browsers make about 9 mm (Android's 48 dp); 0 on the desktop, whose
-// mouse-sized layout stays exact.
-float minTouchTarget();
-
 }  // namespace sb::app_platform

@@ -90,8 +90,4 @@ void openLinksWith(AppRequests& requests) {
   requests.setUrlOpener([](const std::string& url) { sb_open_in_new_tab(url.c_str()); });
 }
 
-float minTouchTarget() {
-  return 48.0f;
-}
-
 }  // namespace sb::app_platform

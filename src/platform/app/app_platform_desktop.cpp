@@ -19,8 +19,4 @@ std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
 
 void openLinksWith(AppRequests&) {}
 
-float minTouchTarget() {
-  return 0.0f;
-}
-
 }  // namespace sb::app_platform

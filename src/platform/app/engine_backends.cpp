@@ -56,7 +56,7 @@ bool EngineBackends::install(const Settings& settings, std::string& error) {
   windowed_ = windowed;
   render_ = &world_.addModule(std::move(render));
   UIModule& ui = world_.addModule(std::make_unique<UIModule>(world_));
-  if (windowed) ui.setMinTouchTarget(app_platform::minTouchTarget());
+  if (Window* window = render_->window()) ui.setMinTouchTarget(window->minTouchTarget());
   // The UI lays itself out for the window's current size once per drawn frame.
   render_->setUiSource(
       [&ui](World& w) { return &ui.buildDrawList(w.input().width, w.input().height); });

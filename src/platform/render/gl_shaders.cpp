@@ -18,14 +18,24 @@ layout(location = 2) in vec4 a_color;
 uniform mat4 u_viewProjection;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
+uniform float u_time;  // game seconds
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
+  // A static mesh that sways carries 1 + its sway in its colour's alpha: it bends in gusts that
+  // roll across the land, more the higher the vertex.
+  float sway = a_color.a - 1.0;
+  if (sway > 0.0) {
+    float gust = sin(u_time * 1.3 + 0.045 * (world.x + world.z)) +
+                 0.35 * sin(u_time * 3.1 + 0.13 * world.x);
+    float h = clamp(world.y / 10.0, 0.0, 1.6);
+    world.xz += vec2(0.8, 0.6) * (sway * gust * h * h);
+  }
   v_world = world.xyz;
   v_normal = u_normalMatrix * a_normal;
-  v_color = a_color;
+  v_color = vec4(a_color.rgb, 1.0);
   gl_Position = u_viewProjection * world;
 }
 )";
@@ -80,7 +90,27 @@ uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_toSun;
 uniform vec3 u_sunColor;
+uniform vec2 u_clouds;  // cover (0 to 1), game seconds
 layout(location = 0) out vec4 o_color;
+float hash(vec2 p) {
+  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
+             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+// A layer of clouds 600 m up, drifting with the wind; thinned towards the horizon.
+float cloudAt(vec3 dir) {
+  if (u_clouds.x <= 0.0 || dir.y <= 0.02) return 0.0;
+  vec2 p = (u_eye.xz + dir.xz * (600.0 - u_eye.y) / dir.y) / 900.0;
+  p += vec2(0.011, 0.004) * u_clouds.y;
+  float n = noise(p) * 0.55 + noise(p * 2.3 + 7.1) * 0.3 + noise(p * 5.1 + 3.7) * 0.15;
+  float d = smoothstep(1.0 - u_clouds.x, 1.0 - u_clouds.x + 0.25, n);
+  return d * smoothstep(0.02, 0.18, dir.y);
+}
 void main() {
   vec4 far = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - u_eye);
@@ -89,6 +119,7 @@ void main() {
                      : mix(u_horizon, u_horizon * 0.82, clamp(-up * 4.0, 0.0, 1.0));
   float s = max(dot(dir, u_toSun), 0.0);
   c += u_sunColor * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
+  c = mix(c, vec3(0.97, 0.98, 1.0), cloudAt(dir) * 0.85);
   o_color = vec4(c, 1.0);
 }
 )";

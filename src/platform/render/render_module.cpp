@@ -44,6 +44,12 @@ Glow glowOf(glm::vec3 lo, glm::vec3 hi, glm::vec3 color) {
   return {0.5f * (lo + hi), 1.2f * glm::length(hi - lo) + 0.3f, color};
 }
 
+// A static mesh's colour as its batch's vertices carry it: the alpha (which no material reads) is
+// 1 plus how far the mesh sways in the wind, for the mesh shader.
+glm::vec4 bakedColor(glm::vec3 color, float sway) {
+  return glm::vec4(color, 1.0f + std::max(sway, 0.0f));
+}
+
 Glow glowOfSource(const BatchSource& s) {
   glm::vec3 lo, hi, wlo, whi;
   meshBounds(*s.mesh, lo, hi);
@@ -247,7 +253,8 @@ void RenderModule::buildBatches() {
     if (!r.isStatic) continue;
     const MeshData* mesh = localMesh(r);
     if (!mesh) continue;
-    sources.push_back({mesh, r.transform().localToWorld(), glm::vec4(r.color, 1.0f), r.emissive});
+    sources.push_back(
+        {mesh, r.transform().localToWorld(), bakedColor(r.color, r.sway), r.emissive});
     owners.push_back(i);
   }
   // Elements of StaticMeshes come after the renderers: source index - firstPart indexes `parts`.
@@ -258,8 +265,8 @@ void RenderModule::buildBatches() {
     for (size_t i = 0, n = g->count(); i < n; ++i) {
       const MeshData* mesh = shapeMesh(g->shapeOf(i), g->segmentsOf(i));
       if (!mesh) continue;
-      sources.push_back(
-          {mesh, world * g->localMatrix(i), glm::vec4(g->colorOf(i), 1.0f), g->emissiveOf(i)});
+      sources.push_back({mesh, world * g->localMatrix(i), bakedColor(g->colorOf(i), g->swayOf(i)),
+                         g->emissiveOf(i)});
       parts.emplace_back(g, static_cast<uint32_t>(i));
     }
     g->baked_ = true;
@@ -312,11 +319,11 @@ void RenderModule::rebuildBatch(Batch& b) {
   for (MeshRenderer* r : b.members)
     if (const MeshData* mesh = localMesh(*r))
       sources.push_back(
-          {mesh, r->transform().localToWorld(), glm::vec4(r->color, 1.0f), r->emissive});
+          {mesh, r->transform().localToWorld(), bakedColor(r->color, r->sway), r->emissive});
   for (const auto& [g, i] : b.parts)
     if (const MeshData* mesh = shapeMesh(g->shapeOf(i), g->segmentsOf(i)))
       sources.push_back({mesh, g->transform().localToWorld() * g->localMatrix(i),
-                         glm::vec4(g->colorOf(i), 1.0f), g->emissiveOf(i)});
+                         bakedColor(g->colorOf(i), g->swayOf(i)), g->emissiveOf(i)});
   MeshData merged;
   b.glows.clear();
   for (const BatchSource& s : sources) {
@@ -345,14 +352,15 @@ void RenderModule::gatherCamera() {
   f.view = glm::lookAtLH(f.eye, f.eye + t.forward(), t.up());
   const float aspect = f.height > 0 ? static_cast<float>(f.width) / f.height : 16.0f / 9.0f;
   const float nearPlane = std::max(cam->nearPlane, 0.01f);
-  f.projection = glm::perspectiveLH_NO(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)),
-                                       aspect, nearPlane, std::max(cam->farPlane, nearPlane * 2));
+  f.projection = glm::perspectiveLH_NO(glm::radians(cam->verticalFieldOfView(aspect)), aspect,
+                                       nearPlane, std::max(cam->farPlane, nearPlane * 2));
   f.useSky = cam->useSky;
   f.skyTop = cam->skyTop;
   f.skyHorizon = cam->skyHorizon;
   f.clearColor = cam->clearColor;
   f.fogStart = cam->fogStart;
   f.fogEnd = cam->fogEnd;
+  f.clouds = std::clamp(cam->clouds, 0.0f, 1.0f);
 
   Light* sun = nullptr;
   for (Light* l : lights_)
@@ -497,6 +505,8 @@ void RenderModule::gatherShadows(const Frustum& frustum) {
 void RenderModule::gather(World& world) {
   frame_.clearLists();
   backend_->surfaceSize(frame_.width, frame_.height, frame_.uiScale);
+  // The clouds' clock: game time, wrapped where a float still counts its frames finely.
+  frame_.skyTime = static_cast<float>(std::fmod(world.time(), 4096.0));
   gatherCamera();
   if (frame_.hasCamera) gatherRenderers();
   UIModule* ui = world.module<UIModule>();

@@ -97,6 +97,10 @@ void Window::setSize(glm::ivec2 size) {
   SDL_SetWindowSize(window_, size.x, size.y);
 }
 
+float Window::minTouchTarget() const {
+  return window_platform::minTouchTarget(window_);
+}
+
 void Window::setFullscreen(bool on) {
   if (on == fullscreen_) return;
   if (on) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);

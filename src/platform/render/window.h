@@ -51,9 +51,10 @@ class Window {
 
   glm::ivec2 size() const;
   glm::ivec2 drawableSize() const;
-  // Asks for a window size; the window keeps a minimum at which every control stays 9 mm across
-  // on its display (desktop).
+  // Asks for a window size (the desktop's window is at least 360 px either way).
   void setSize(glm::ivec2 size);
+  // The smallest target a finger is given, in window px: about 9 mm on the display.
+  float minTouchTarget() const;
   bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
 

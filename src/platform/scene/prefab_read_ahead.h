@@ -2,13 +2,14 @@
 // PrefabReadAhead: parses a scene's prefab files on worker threads while the scene itself is
 // being parsed.
 //
-// The game's driving scene places its twenty levels as prefabs, megabytes of JSON that would
-// take a long pause to parse one after the other. The scene's own prefab instances are found first
-// and parsed on worker threads, largest file first; the scene parser then takes each one's result,
-// in file order, when it reaches that instance, and appends it exactly where the serial parse would
-// have put it, with the same faults in the same order. Prefabs inside prefabs are parsed by the
-// worker that parses their parent. A worker holds a file's text and its compact tree (about five
-// times the text), so one per core costs a few megabytes at most.
+// A scene may place many large prefabs: the driving scene read whole (as the content check reads
+// it, every level with it) is ~4 MB of JSON in twenty level files. The scene's own prefab
+// instances are found first and parsed on worker threads, largest file first; the scene parser
+// then takes each one's result, in file order, when it reaches that instance, and appends it
+// exactly where the serial parse would have put it, with the same faults in the same order.
+// Instances the parser defers (placed inactive) are left to it. Prefabs inside prefabs are parsed
+// by the worker that parses their parent. A worker holds a file's text and its compact tree (about
+// five times the text), so one per core costs a few megabytes at most.
 //
 // With no workers (the browser build has no threads) nothing is read ahead: every prefab is
 // parsed on the loading thread when the parser reaches it. Internal to the loader.

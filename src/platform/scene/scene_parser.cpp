@@ -81,18 +81,17 @@ SceneDescPtr SceneParser::parseSceneText(const std::string& text, const std::str
   return desc;
 }
 
-bool SceneParser::finish(const std::string& file) {
-  if (budget_.stopped()) {
+bool SceneParser::finish(const std::string& file, int part, size_t from) {
+  auto spent = [&] {
+    if (!budget_.stopped()) return false;
     faults_.replaceWith(budget_.faults(printable(file)));
-    return false;
-  }
-  ReferenceResolver(*desc_, scopes_, faults_, [this](int part) {
-    parseDeferred(part);
-  }).resolveAll();
-  if (budget_.stopped()) {
-    faults_.replaceWith(budget_.faults(printable(file)));
-    return false;
-  }
+    return true;
+  };
+  if (spent()) return false;
+  ReferenceResolver(*desc_, scopes_, faults_, [this](int p) {
+    parseDeferred(p);
+  }).resolve(part, from);
+  if (spent()) return false;  // a part read for a reference may pass a limit
   faults_.finish(file);
   return !faults_.any();
 }
@@ -115,19 +114,7 @@ bool SceneParser::parseDeferredPart(SceneDesc& scene, int index, std::vector<int
     }
   } restore{*this, scene};
   parseDeferred(index);
-  if (budget_.stopped()) {
-    faults_.replaceWith(budget_.faults(printable(file)));
-    return false;
-  }
-  ReferenceResolver(scene, scopes_, faults_, [this](int part) {
-    parseDeferred(part);
-  }).resolve(index, from);
-  if (budget_.stopped()) {
-    faults_.replaceWith(budget_.faults(printable(file)));
-    return false;
-  }
-  faults_.finish(file);
-  return !faults_.any();
+  return finish(file, index, from);
 }
 
 // The prefab's root takes the index of the object that stood for the instance, which is already
@@ -499,17 +486,8 @@ int SceneParser::deferPrefab(JsonValue j, const std::string& prefab, const std::
   readHeader(j, file, path, scope, index);
   if (const JsonValue id = j.find("id"); id.isString())
     scopes_[scope].instances[std::string(id.asString())] = inner;
-  auto d = std::make_unique<DeferredPart>();
-  d->prefab = prefab;
-  d->file = file;
-  d->where = path.str();
-  d->scope = scope;
-  d->inner = inner;
-  d->depth = depth;
-  d->openPrefabs = openPrefabs_;
-  d->tree = tree_;
-  d->instance = j;
-  desc_->objects[index].deferred = std::move(d);
+  desc_->objects[index].deferred = std::make_unique<DeferredPart>(
+      DeferredPart{prefab, file, path.str(), scope, inner, depth, openPrefabs_, tree_, j});
   return index;
 }
 

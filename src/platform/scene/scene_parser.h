@@ -51,8 +51,10 @@ class SceneParser {
                               int depth, bool deferInactive, PrefabParse& out);
 
  private:
-  // Ends the parse: resolves references and closes the report; false when there is any fault.
-  bool finish(const std::string& file);
+  // Ends the parse: resolves references (of every object, or of the deferred part `part` just
+  // read, whose other objects start at `from`) and closes the report; false when there is any
+  // fault.
+  bool finish(const std::string& file, int part = -1, size_t from = 0);
   // An inactive prefab instance, placed as its object alone (see DeferredPart).
   int deferPrefab(JsonValue j, const std::string& prefab, const std::string& file,
                   const Where& path, int scope, int parent, int depth);

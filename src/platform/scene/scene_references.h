@@ -26,9 +26,8 @@ class ReferenceResolver {
                     ReadPart readPart)
       : desc_(desc), scopes_(scopes), faults_(faults), readPart_(std::move(readPart)) {}
 
-  // Resolves every field value of every object of the description.
-  void resolveAll() { resolve(-1, 0); }
-  // Resolves a deferred part just read: its root `root` and the objects from `from` on.
+  // Resolves every field value of the objects from `from` on, and of `root` (a deferred part
+  // just read, whose other objects those are) unless it is -1.
   void resolve(int root, size_t from);
 
  private:

@@ -72,8 +72,8 @@ sb::AudioClip make(const std::string& json, const std::string& file = "t.json") 
 }
 
 TEST(SoundBank, HasEveryClipTheScenesName) {
-  for (const char* name :
-       {"horn", "running", "brake", "click", "MainMenuBG", "GamePlayBG", "whoosh", "crash"}) {
+  for (const char* name : {"horn", "running", "brake", "bell", "click", "MainMenuBG", "GamePlayBG",
+                           "whoosh", "crash"}) {
     const sb::AudioClip* c = gameBank().find(name);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_EQ(c->name(), name);

@@ -243,3 +243,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "with id \"wheels\"",
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A scene of many prefab instances has them read ahead on worker threads (see
+// prefab_read_ahead.h); a part deferred inside one of them builds as it does when read here.
+TEST(DeferredPart, InsideAPrefabReadAheadBuildsAsWhenReadHere) {
+  LevelDir d;
+  for (unsigned workers : {4u, 0u}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    std::string scene = R"({"objects": [{"name": "Outside", "id": "outside", "components": [
+        {"type": "Recorder", "label": "outside", "quietUpdates": true}]})";
+    for (int i = 0; i < 14; ++i)
+      scene += R"(, {"prefab": "prefabs/holder.json", "id": "h)" + std::to_string(i) + "\"}";
+    scene += "]}";
+    TestWorld t;
+    t.world.setAssetsDir(d.dir.string());
+    t.world.setPrefabReadAheadWorkers(workers);
+    t.load(scene);
+    std::vector<sb::Object*> nested;
+    for (const auto& o : t.world.objects())
+      if (o->name() == "Nested") nested.push_back(o.get());
+    ASSERT_EQ(nested.size(), 14u);
+    journal().clear();
+    nested[9]->setActive(true);
+    ASSERT_EQ(nested[9]->childCount(), 1u);
+    Recorder* root = nested[9]->getComponent<Recorder>();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->target.get(), nested[9]->child(0));
+    EXPECT_EQ(root->peer.get(), t.recorder("Outside"));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"level.awake", "level.enable", "inside.awake",
+                                                   "inside.enable"}));
+    EXPECT_FALSE(nested[8]->built());
+  }
+}
