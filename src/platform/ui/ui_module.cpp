@@ -1,5 +1,5 @@
 // UIModule. Sections: set-up · overlays · draw list · what is on screen. The input routing
-// (input, pointers, keys) is in ui_input.cpp.
+// (input, pointers, keys, the keyboard focus) is in ui_input.cpp.
 #include "platform/ui/ui_module.h"
 
 #include <algorithm>
@@ -92,6 +92,7 @@ const UIDrawList& UIModule::buildDrawList(int width, int height) {
       if (n.object->activeInHierarchy()) drawCanvasNode(n, run.scale);
     }
   }
+  focus_.draw(tree_, drawList_);
   if (!overlays_.empty()) {
     UIViewport v;
     v.width = std::max(width, 1);
