@@ -85,6 +85,7 @@ const UIDrawList& UIModule::buildDrawList(int width, int height) {
   tree_.layout(width, height);
   drawList_.clear();
   for (int ci : tree_.drawOrder()) {
+    if (canvasesHidden_) break;
     const UICanvasRun& run = tree_.canvases()[ci];
     if (!run.canvas->isActiveAndEnabled()) continue;
     for (size_t i = run.first; i < run.last; ++i) {
