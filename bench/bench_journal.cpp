@@ -1,4 +1,4 @@
-// links: sb_autoplay sb_app sb_test_support
+// links: sb_game sb_test_support
 // The journal of a level run while driving: what recording costs the driving frame (the
 // recorder's own calls, timed one by one) and whether it allocates there.
 

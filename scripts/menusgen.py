@@ -11,6 +11,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, ui_rect)
+from scenegen.rules import BUTTON_RED, LEVELS_PER_MODE  # noqa: E402
 from scenegen.trains import CAB_EYE, TRAINS, cab_view, display_model  # noqa: E402
 
 # Menu models are placed as they are, unbatched, unless a call says static=True.
@@ -27,7 +28,7 @@ def save(path, data):
 GOLD = [1.0, 0.78, 0.18]
 GREEN = [0.1, 0.47, 0.2]
 BLUE = [0.16, 0.42, 0.82]
-RED = [0.82, 0.22, 0.2]
+RED = BUTTON_RED  # the rules table's buttonRed (the signals' red is signalRed)
 GREY = [0.4, 0.42, 0.46]
 DARK = [0.08, 0.1, 0.14]
 ORANGE = [0.7, 0.32, 0.04]
@@ -265,8 +266,8 @@ def level_title(ref, k):
 
 def grid_marks(ref, city):
     return {"type": "LevelGridMarks", "city": city,
-            "stars": [{"ref": "%s%dStars" % (ref, k), "component": "Text"} for k in range(1, 11)],
-            "doneMarks": [{"ref": "%s%dDone" % (ref, k)} for k in range(1, 11)]}
+            "stars": [{"ref": "%s%dStars" % (ref, k), "component": "Text"} for k in range(1, LEVELS_PER_MODE + 1)],
+            "doneMarks": [{"ref": "%s%dDone" % (ref, k)} for k in range(1, LEVELS_PER_MODE + 1)]}
 
 
 TILE_W, TILE_H, TILE_STEP_X, TILE_STEP_Y = 206, 176, 218, 192
@@ -347,11 +348,11 @@ def selection():
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
                pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28, oid="modeWatchVideo"),
     ], oid="modePanel")
-    city_levels = [level_button("CityLevelSelection", "cityGrid", k, 0) for k in range(1, 11)]
+    city_levels = [level_button("CityLevelSelection", "cityGrid", k, 0) for k in range(1, LEVELS_PER_MODE + 1)]
     city = obj("CityLevelGrid", [full(), image([0.1, 0.16, 0.3], 1.0),
         {"type": "CityLevelSelection", "modeSelectionPanel": {"ref": "modePanel"},
          "loading": {"ref": "loading"},
-         "levels": [{"ref": "cityGrid%d" % k} for k in range(1, 11)],
+         "levels": [{"ref": "cityGrid%d" % k} for k in range(1, LEVELS_PER_MODE + 1)],
          "totalEarning": {"ref": "cityMoney", "component": "Text"},
          "settingsPanel": {"ref": "settingsPanel"},
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}},
@@ -365,11 +366,11 @@ def selection():
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
                pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28, oid="cityWatchVideo"),
     ], oid="cityGrid", active=False)
-    forest_levels = [level_button("ForestLevelSelection", "forestGrid", k, 1) for k in range(1, 11)]
+    forest_levels = [level_button("ForestLevelSelection", "forestGrid", k, 1) for k in range(1, LEVELS_PER_MODE + 1)]
     forest = obj("ForestLevelGrid", [full(), image([0.08, 0.24, 0.14], 1.0),
         {"type": "ForestLevelSelection", "modeSelectionPanel": {"ref": "modePanel"},
          "loading": {"ref": "loading"},
-         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]},
+         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, LEVELS_PER_MODE + 1)]},
         grid_marks("forestGrid", False)],
         title("FOREST LEVELS", sub="Complete a level to open the next one", width=620) +
         forest_levels + [

@@ -1,5 +1,13 @@
 #include "ads/my_ad_manager.h"
 
+// Sections (each under a "// --- NAME" banner):
+//   Lifecycle                     the one manager that survives scene loads
+//   Initialisation and loads      the networks, the remote switch, the controllers per scene
+//   Showing and hiding            banners, interstitials and the rewarded video
+//   Network events                what the networks report back
+//   Reward                        the payout and the open screens' money labels
+//   Helpers
+
 #include <array>
 #include <cctype>
 #include <fstream>
@@ -9,13 +17,13 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_on_off.h"
+#include "ads/money_label.h"
 #include "ads/survive_scene_loads.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 #include "platform/services/banner_ad_network.h"
 #include "platform/services/services_module.h"
 #include "platform/services/video_ad_network.h"
-#include "platform/ui/text.h"
 #include "state/build_list.h"
 #include "state/stored_keys.h"
 
@@ -392,14 +400,7 @@ void myAdManager::GiveReward() {
 }
 
 void myAdManager::refreshLabel(const sb::Ref<sb::Component>& controller, int32_t balance) {
-  sb::Component* c = controller.get();
-  if (!c) return;
-  const sb::FieldInfo* field = c->type().field("totalEarning");
-  if (!field) return;
-  const sb::Value value = field->get(*c);
-  const auto* ref = std::get_if<sb::Ref<sb::Component>>(&value);
-  auto* label = ref ? dynamic_cast<sb::Text*>(ref->get()) : nullptr;
-  if (label) label->text = "  $" + std::to_string(balance);
+  if (auto* screen = dynamic_cast<MoneyLabel*>(controller.get())) screen->showBalance(balance);
 }
 
 // --- Helpers ---------------------------------------------------------------------------------

@@ -10,13 +10,14 @@
 #include "platform/app/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kLevels = 10;
+constexpr int kLevels = rules::kLevelsPerMode;
 constexpr int kAttempts = 3;
 constexpr double kLevelTimeout = 600.0;  // game seconds: a level that does not end is a fault
 

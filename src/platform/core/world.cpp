@@ -1,5 +1,13 @@
 #include "platform/core/world.h"
 
+// Sections (each under a "// --- NAME" banner):
+//   Objects                       creating, destroying on request, lookups, the per-frame lists
+//   Timed calls and routines      scheduling and running them in the order they fell due
+//   The frame                     World::frame in the order world.h gives, fixed steps, passes
+//   Destroying                    end-of-frame destroys and their notifications
+//   Unbuilt objects               parts built on first activation, placed in scene order
+//   Scenes                        the build list, loads at the end of the frame, World::build
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -190,8 +198,8 @@ void World::frame(float realDt) {
   for (auto& m : modules_) m.module->animate(*this, deltaTime_);  // 5
   runUpdates(kCbLateUpdate);                                      // 6
   finishDestroys();                                               // 7
-  // A scene that came in now starts before it is first drawn: drawn as built, the driving
-  // scene showed a frame of bare sky (its camera before set-up puts it on the train).
+  // A scene that came in now starts before it is first drawn: a scene drawn as built would show
+  // its cameras before their start() puts them in place (the driving scene's, on the train).
   loadingInFrame_ = true;
   if (applyPendingLoad()) runStarts();
   loadingInFrame_ = false;

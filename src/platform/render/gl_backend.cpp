@@ -1,5 +1,8 @@
 #include "platform/render/gl_backend.h"
 
+// Sections: set-up and meshes (init, createMesh, destroyMesh) · the passes (drawSky, drawMeshes,
+// drawShadows, drawGlows, in the frame's order below) · draw, read-back and the factory.
+//
 // The passes of a frame, in order:
 //   1. clear (colour with alpha 1, what the window system is shown; depth);
 //   2. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
@@ -209,7 +212,7 @@ void GlBackend::surfaceSize(int& width, int& height, float& uiScale) const {
 void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats) {
   if (!f.hasCamera || !f.useSky) return;
   // After the meshes, tested against their depth: a software rasteriser then shades only the
-  // sky that shows (drawn first, all of it was shaded and most of it covered again).
+  // sky that shows (drawn first, all of it would be shaded and most of it covered again).
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);

@@ -59,9 +59,8 @@ namespace scene {
 struct ObjectDesc;
 }
 
-// The measures a scene file may not pass (see the top of this file). The game's scenes, measured
-// when these were set: 5 levels deep, 3,534 objects (the driving scene), files of 284 KB at most
-// and 3.9 MB read for the driving scene, names of 77 bytes at most.
+// The measures a scene file may not pass (see the top of this file), each far above what the
+// game's own scenes need.
 struct SceneLimits {
   static constexpr int kDepth = 32;
   static constexpr size_t kObjects = 100'000;

@@ -28,7 +28,7 @@ struct UploaderSettings {
   std::string endpoint;  // http(s) address the batches are posted to
   std::string gameKey;   // sent as the X-Game-Key header when not empty
   int batchSize = 50;    // events per post
-  double timeoutSeconds = 10;
+  double timeoutSeconds = kHttpTimeoutSeconds;
   double retryMin = 1;     // seconds before the first retry
   double retryMax = 60;    // longest wait between retries
   std::string eventsPath;  // analytics.jsonl

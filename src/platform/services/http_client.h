@@ -22,12 +22,15 @@
 
 namespace sb {
 
+// Seconds an exchange with an outside service may take as a whole, unless its caller sets its own.
+inline constexpr double kHttpTimeoutSeconds = 10;
+
 struct HttpRequest {
   std::string url;
   bool post = false;  // POST with `body`, else GET
   std::string body;
   std::vector<std::string> headers;  // "Name: value"
-  double timeoutSeconds = 10;
+  double timeoutSeconds = kHttpTimeoutSeconds;
   size_t maxResponseBytes = 1 << 20;
 };
 

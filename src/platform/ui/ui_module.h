@@ -41,7 +41,6 @@
 namespace sb {
 
 class World;
-class Registry;
 class TextMeasurer;
 
 // The window the UI is drawn into, for overlays.
@@ -181,8 +180,5 @@ class UIModule : public Module {
   bool canvasesHidden_ = false;
   int nextOverlayId_ = 1;
 };
-
-// Registers Canvas, UIRect, Image, Text, Button, HoldButton, Slider and KeyBinding.
-void registerUiTypes(Registry& registry);
 
 }  // namespace sb

@@ -2,6 +2,7 @@
 
 #include "autoplay/run_journal.h"
 #include "game.h"
+
 #include "state/build_list.h"
 
 namespace game {
