@@ -2,6 +2,7 @@
 
 #include "game.h"
 #include "state/build_list.h"
+#include "state/level_reward.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ sb::GameHooks hooks() {
     addMenuWords(runner, app);
     addAdsWords(runner, app);
   };
+  h.saveOpened = payAnUnpaidReward;
   h.autoplay = runAutoplay;
   return h;
 }

@@ -16,6 +16,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween_module.h"
 #include "state/level_outcome.h"
+#include "state/level_reward.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -113,6 +114,7 @@ void TrainController::stopPoint() {
     world().store().setString(stored::kFailCause, std::string(outcome::kTooFast));
   } else {
     world().store().setString(stored::kGameOver, "LevelComplete");
+    markRewardDue(world().store());
     world().store().setString(stored::kFailCause, "");
     storeRunFigures();
     if (auto* f = object().getComponent<sb::PathFollower>()) f->setEnabled(false);

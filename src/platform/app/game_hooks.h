@@ -12,6 +12,7 @@ namespace sb {
 class App;
 class Registry;
 class ScenarioRunner;
+class Store;
 
 struct GameHooks {
   // The game's scene names by build index; launch loads index 0.
@@ -20,6 +21,9 @@ struct GameHooks {
   std::function<void(Registry&)> registerTypes;
   // Adds the game's scenario commands and conditions.
   std::function<void(ScenarioRunner&, App&)> registerScenario;
+  // Called once the save is open, before the first scene loads: for the game to settle what a
+  // run that ended early left undone.
+  std::function<void(Store&)> saveOpened;
   // --autoplay: plays the campaign; returns the exit status.
   std::function<int(App&)> autoplay;
 };

@@ -36,9 +36,18 @@ constexpr int kFormatVersion = 2;
 constexpr int kFirstSealedFormat = 2;
 constexpr char kSealKey[] = "seal";
 constexpr int kBusyWaitMs = 250;
-// A checkpoint after every few pages of log, and the log cut back to a few pages after each.
-constexpr int kCheckpointPages = 4;
-constexpr int kLogSizeLimit = 32 * 1024;
+// The log is emptied once it holds this many pages: it stays a few pages long, and whatever a
+// log left by a kill holds are saves not yet in the file.
+constexpr int kCheckpointPages = 8;
+
+// After each commit: once the log holds kCheckpointPages, its pages go into the save and the log
+// is cut to nothing (instead of SQLite's checkpoint at a thousand pages, which leaves the log at
+// its largest size).
+int checkpointWhenLong(void*, sqlite3* db, const char* name, int pages) {
+  if (pages >= kCheckpointPages)
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  return SQLITE_OK;
+}
 
 const char* const kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
@@ -471,18 +480,16 @@ bool SqliteStore::execute(const char* sql, std::string& error, int* rc) {
 // Switches to the write-ahead log, takes the exclusive lock and makes sure the table exists and
 // the file is of this format, sealed. A file that cannot take this write cannot be written.
 void SqliteStore::prepareForUse() {
+  // The log stays short: on a small disk it never takes the room the save needs.
+  sqlite3_wal_hook(db_, checkpointWhenLong, nullptr);
   std::string error;
   int rc = SQLITE_OK;
   const std::string header = "PRAGMA application_id = " + std::to_string(kApplicationId) +
                              "; PRAGMA user_version = " + std::to_string(kFormatVersion);
-  // The log is checkpointed every few saves and cut back after each, so it stays a few pages:
-  // on a small disk it never takes the room the save needs.
-  const std::string logSize = "PRAGMA wal_autocheckpoint = " + std::to_string(kCheckpointPages) +
-                              "; PRAGMA journal_size_limit = " + std::to_string(kLogSizeLimit);
   bool ok = execute("PRAGMA journal_mode = WAL", error, &rc) &&
             execute("PRAGMA synchronous = FULL", error, &rc) &&
-            execute(logSize.c_str(), error, &rc) && execute("BEGIN EXCLUSIVE", error, &rc) &&
-            execute(kCreateTable, error, &rc) && execute(header.c_str(), error, &rc);
+            execute("BEGIN EXCLUSIVE", error, &rc) && execute(kCreateTable, error, &rc) &&
+            execute(header.c_str(), error, &rc);
   if (ok) {
     ok = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) ==
              SQLITE_OK &&
@@ -495,6 +502,9 @@ void SqliteStore::prepareForUse() {
     }
   }
   if (ok) ok = execute("COMMIT", error, &rc);
+  // Every page of the save in the file from the start: emptying the log later never needs the
+  // file to grow, so it works on a full disk too.
+  if (ok) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (!ok) {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     // Another program holding the file past the busy wait: in use, not unwritable.

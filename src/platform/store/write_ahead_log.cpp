@@ -58,7 +58,6 @@ bool validPageSize(uint32_t size) {
   return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
 }
 
-
 // The scan, fed the header and then one whole frame at a time, so that a log is read in the
 // memory of one frame whatever its size.
 class Scanner {
@@ -108,11 +107,15 @@ class Scanner {
       }
       chainIntact_ = false;
       scan_.brokenAt = i + 1;
+      // When only the stored checksum was hit, this is what it was: the next frame follows it.
+      brokenSum_ = sum;
       return;
     }
     // Past the break: a later frame of this log that is whole in itself (its checksum follows
     // from the one stored in the frame before it) is a save that replay drops.
-    if (ours && commit && sumOf(frame, before) == stored) ++scan_.lostCommits;
+    const bool whole = sumOf(frame, before) == stored ||
+                       (i == scan_.brokenAt && sumOf(frame, brokenSum_) == stored);
+    if (ours && commit && whole) ++scan_.lostCommits;
   }
 
   const WalScan& result() const { return scan_; }
@@ -127,7 +130,7 @@ class Scanner {
   bool bigEndianWords_ = false;
   uint32_t pageSize_ = 4096;
   uint32_t salt1_ = 0, salt2_ = 0;
-  Checksum headerSum_, storedHeaderSum_, running_, previousStored_;
+  Checksum headerSum_, storedHeaderSum_, running_, previousStored_, brokenSum_;
   bool chainIntact_ = false;
 };
 

@@ -225,8 +225,7 @@ TEST(SaveStore, ASecondCopyIsRefusedWhateverTheFirstFound) {
       ADD_FAILURE() << "the second copy was not refused";
     } catch (const StoreError& e) {
       EXPECT_EQ(e.kind(), StoreError::Kind::InUse);
-      EXPECT_EQ(std::string(e.what()),
-                (dir / "save.db").string() + ": " + SqliteStore::kInUse);
+      EXPECT_EQ(std::string(e.what()), (dir / "save.db").string() + ": " + SqliteStore::kInUse);
     }
     EXPECT_EQ(snapshot(dir.path()), before);
     first.store.reset();
@@ -318,7 +317,6 @@ TEST(SaveStore, AnUnusableFileBesideTheSaveIsKeptAsideAndTheSavePlayed) {
     }
   }
 }
-
 
 // Each clean open leaves the save as it opened as the last good copy; a damaged save is kept
 // aside and the game goes on from that copy, saying so, or from a fresh save when the copy is
