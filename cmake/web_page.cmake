@@ -18,6 +18,7 @@ target_link_options(switchback PRIVATE
   -lidbfs.js -sFORCE_FILESYSTEM=1
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=switchback_audio_helpers
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/save_owner.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${sb_font_dir}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
@@ -25,12 +26,13 @@ target_link_options(switchback PRIVATE
 # The data package follows the assets: a changed asset relinks.
 file(GLOB_RECURSE sb_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET switchback APPEND PROPERTY LINK_DEPENDS ${sb_web_assets}
-             ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library.js)
+             ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/save_owner.js
+             ${CMAKE_SOURCE_DIR}/web/library.js)
 
 # The page's own files, copied whenever they change (not only when the game relinks), and the
 # stamp written after every link.
 file(GLOB sb_web_page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-list(FILTER sb_web_page EXCLUDE REGEX "/(pre\\.js|library\\.js|sw\\.js\\.in)$")
+list(FILTER sb_web_page EXCLUDE REGEX "/(pre\\.js|save_owner\\.js|library\\.js|sw\\.js\\.in)$")
 set(sb_web_copies)
 foreach(file ${sb_web_page})
   get_filename_component(name ${file} NAME)
