@@ -92,7 +92,7 @@ def main():
                 log = os.path.join(root, "pair%d-%d.log" % (n, copy))
                 logs.append(log)
                 argv = [binary, "--headless", "--save-dir", folder, "--log", log]
-                argv += ["--autoplay"] if autoplay else ["--frames", str(random.randint(100000, 300000))]
+                argv += ["--autoplay"] if autoplay else ["--frames", str(random.randint(300000, 900000))]
                 runs.append(argv)
             results = release_together(runs, logs)
             refused = [REFUSED in err for _, err, _ in results]

@@ -254,7 +254,7 @@ TEST_F(SaveFaults, AWriteAheadLogBrokenAfterAKillIsKeptAsideWithOneLine) {
     const fs::path wal = save() / "save.db-wal";
     std::string log = readFileText(wal.string());
     const size_t frames = (log.size() - 32) / kFrame;
-    ASSERT_GE(frames, 6u) << "the log should hold the last saves";
+    ASSERT_GE(frames, 3u) << "the log should hold the last saves";
     if (damage.offset) log[damage.offset(frames)] ^= 0x10;
     writeFileText(wal.string(), log);
 

@@ -35,7 +35,8 @@ TEST(TwoCopies, StartedTogetherExactlyOneOwnsTheFolderAndTheSaveIsWhole) {
       const std::string log =
           (work / ("pair" + std::to_string(pair) + "-" + std::to_string(copy) + ".log")).string();
       release.arrive_and_wait();
-      runs[copy] = runToEnd({SB_SWITCHBACK, "--headless", "--frames", "100000", "--save-dir",
+      // Long enough (about half a second) that the two runs overlap even on a busy machine.
+      runs[copy] = runToEnd({SB_SWITCHBACK, "--headless", "--frames", "600000", "--save-dir",
                              folder.string(), "--log", log});
       runs[copy].out = readFileText(log);  // the log, in place of the unused standard output
     };
