@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
@@ -62,6 +63,8 @@ TEST_P(DamagedSave, IsKeptAsideAndTheGameStartsFresh) {
   }
   GetParam().damage(file);
   const fs::file_type found = fs::symlink_status(file).type();
+  if (std::string_view(GetParam().name) == "NamedPipe" && found != fs::file_type::fifo)
+    GTEST_SKIP() << "no named pipes on this file system";
   // Read through a link too; never from a pipe, which would wait for a writer.
   const bool readable = found == fs::file_type::regular || fs::is_regular_file(file);
   const std::string before = readable ? readFile(file) : "";
@@ -253,7 +256,8 @@ TEST(SaveStore, ASaveAnotherProgramHoldsIsInUseNotUnwritable) {
 struct SideFileCase {
   const char* name;
   const char* suffix;  // of the file beside the save
-  std::function<void(const fs::path& side)> place;
+  // Puts it there; false when this file system cannot make it (no pipes, no sparse files).
+  std::function<bool(const fs::path& side)> place;
   const char* said;
 };
 
@@ -262,27 +266,34 @@ struct SideFileCase {
 // every start, nor a link followed, a pipe waited on, gigabytes read).
 TEST(SaveStore, AnUnusableFileBesideTheSaveIsKeptAsideAndTheSavePlayed) {
   const std::vector<SideFileCase> cases = {
-      {"a folder as the log", "-wal", [](const fs::path& p) { fs::create_directory(p); },
+      {"a folder as the log", "-wal", [](const fs::path& p) { return fs::create_directory(p); },
        "a folder, not a file"},
       {"a link to a file elsewhere as the log", "-wal",
        [](const fs::path& p) {
          writeFile(p.parent_path() / "elsewhere.txt", "not a log");
          fs::create_symlink(p.parent_path() / "elsewhere.txt", p);
+         return true;
        },
        "a symbolic link"},
       {"a dangling link as the log", "-wal",
-       [](const fs::path& p) { fs::create_symlink(p.parent_path() / "elsewhere.txt", p); },
+       [](const fs::path& p) {
+         fs::create_symlink(p.parent_path() / "elsewhere.txt", p);
+         return true;
+       },
        "a symbolic link"},
-      {"a named pipe as the log", "-wal", [](const fs::path& p) { mkfifo(p.c_str(), 0644); },
+      {"a named pipe as the log", "-wal",
+       [](const fs::path& p) { return mkfifo(p.c_str(), 0644) == 0 && fs::is_fifo(p); },
        "a named pipe"},
       {"a sparse log of 6 GB", "-wal",
        [](const fs::path& p) {
          writeFile(p, "");
-         fs::resize_file(p, 6ull << 30);
+         std::error_code ec;
+         fs::resize_file(p, 6ull << 30, ec);
+         return !ec && fs::file_size(p) == 6ull << 30;
        },
        "larger than any log the game writes (6442450944 bytes)"},
-      {"a folder as the journal", "-journal", [](const fs::path& p) { fs::create_directory(p); },
-       "a folder, not a file"},
+      {"a folder as the journal", "-journal",
+       [](const fs::path& p) { return fs::create_directory(p); }, "a folder, not a file"},
   };
   for (const SideFileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,7 +304,7 @@ TEST(SaveStore, AnUnusableFileBesideTheSaveIsKeptAsideAndTheSavePlayed) {
       good.setInt("TotalEarning", 300);
     }
     const fs::path side = file.string() + c.suffix;
-    c.place(side);
+    if (!c.place(side)) continue;  // not on this file system
     const fs::file_type found = fs::symlink_status(side).type();
 
     Opened o = open(dir.path());
