@@ -217,7 +217,7 @@ struct LogDamage {
 
 constexpr size_t kPage = 4096, kFrame = 24 + kPage;
 // The game empties its log every few saves; this many leave the longest log it keeps.
-constexpr int kSaves = 301;
+constexpr int kSaves = 302;
 
 // A game writing its settings every frame is killed with a long write-ahead log left behind; a
 // bit of that log is flipped before the next start. SQLite replays a log only up to a broken
@@ -253,7 +253,12 @@ TEST_F(SaveFaults, AWriteAheadLogBrokenAfterAKillIsKeptAsideWithOneLine) {
 
     const fs::path wal = save() / "save.db-wal";
     std::string log = readFileText(wal.string());
-    const size_t frames = (log.size() - 32) / kFrame;
+    // The frames of the log's current run (the header's salts); any after them are left from
+    // before the log last started again from its beginning.
+    size_t frames = 0;
+    while (32 + (frames + 1) * kFrame <= log.size() &&
+           log.compare(32 + frames * kFrame + 8, 8, log, 16, 8) == 0)
+      ++frames;
     ASSERT_GE(frames, 3u) << "the log should hold the last saves";
     if (damage.offset) log[damage.offset(frames)] ^= 0x10;
     writeFileText(wal.string(), log);

@@ -37,12 +37,12 @@ constexpr int kFirstSealedFormat = 2;
 constexpr char kSealKey[] = "seal";
 constexpr int kBusyWaitMs = 250;
 // The log is emptied once it holds this many pages: it stays a few pages long, and whatever a
-// log left by a kill holds are saves not yet in the file.
+// log left by a kill holds are saves not yet in the file (SQLite's own checkpoint comes at a
+// thousand pages and leaves the log at its largest size).
 constexpr int kCheckpointPages = 8;
 
 // After each commit: once the log holds kCheckpointPages, its pages go into the save and the log
-// is cut to nothing (instead of SQLite's checkpoint at a thousand pages, which leaves the log at
-// its largest size).
+// is cut to nothing.
 int checkpointWhenLong(void*, sqlite3* db, const char* name, int pages) {
   if (pages >= kCheckpointPages)
     sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -502,15 +502,30 @@ void SqliteStore::prepareForUse() {
     }
   }
   if (ok) ok = execute("COMMIT", error, &rc);
-  // Every page of the save in the file from the start: emptying the log later never needs the
-  // file to grow, so it works on a full disk too.
-  if (ok) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  // Every page of the save in the file from the start (a fresh save's are in the log only):
+  // emptying the log later never needs the file to grow, so it works on a full disk too.
+  if (ok && !wholeOnDisk())
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (!ok) {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     // Another program holding the file past the busy wait: in use, not unwritable.
     if (kindOf(rc) == StoreError::Kind::InUse) fail(StoreError::Kind::InUse, kInUse);
     fail("cannot be written (" + error + ")");
   }
+}
+
+bool SqliteStore::wholeOnDisk() {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_int64 bytes = 0;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size",
+                         -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    bytes = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  std::error_code ec;
+  const auto onDisk = std::filesystem::file_size(file_, ec);
+  return !ec && bytes > 0 && onDisk >= static_cast<uintmax_t>(bytes);
 }
 
 bool SqliteStore::writeSeal() {

@@ -99,6 +99,7 @@ class SqliteStore final : public Store {
   void prepareForUse();
   int writeChanges(std::string& error);
   bool writeSeal();
+  bool wholeOnDisk();
   bool execute(const char* sql, std::string& error, int* rc = nullptr);
   void warn(const std::string& message) const;
   [[noreturn]] void fail(const std::string& what) const;
