@@ -39,10 +39,12 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.field("mesh", &MeshRenderer::mesh);
   t.field("color", &MeshRenderer::color);
   t.field("emissive", &MeshRenderer::emissive);
+  t.field("sway", &MeshRenderer::sway);
   t.field("path", &MeshRenderer::path);
   t.field("isStatic", &MeshRenderer::isStatic);
   t.field("segments", &MeshRenderer::segments);
   t.field("castShadow", &MeshRenderer::castShadow);
+  t.field("alpha", &MeshRenderer::alpha);
 }
 
 }  // namespace sb
