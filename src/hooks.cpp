@@ -4,6 +4,7 @@
 #include "game.h"
 
 #include "state/build_list.h"
+#include "state/level_reward.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ sb::GameHooks hooks() {
     addMenuWords(runner, app);
     addAdsWords(runner, app);
   };
+  h.saveOpened = payAnUnpaidReward;
   h.autoplay = runAutoplay;
   h.journal = journalHooks();
   return h;

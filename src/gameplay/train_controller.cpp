@@ -17,6 +17,7 @@
 #include "platform/tween/tween_module.h"
 #include "state/build_list.h"
 #include "state/level_outcome.h"
+#include "state/level_reward.h"
 #include "state/rules.h"
 #include "state/stored_keys.h"
 
@@ -115,6 +116,7 @@ void TrainController::stopPoint() {
     world().store().setString(stored::kFailCause, std::string(outcome::kTooFast));
   } else {
     world().store().setString(stored::kGameOver, "LevelComplete");
+    markRewardDue(world().store());
     world().store().setString(stored::kFailCause, "");
     storeRunFigures();
     if (auto* f = object().getComponent<sb::PathFollower>()) f->setEnabled(false);

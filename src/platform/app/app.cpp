@@ -98,6 +98,7 @@ bool App::setUp(std::string& error) {
     return false;
   }
   storeOpened_ = true;
+  if (hooks_.saveOpened) hooks_.saveOpened(*store_);
   world_ = std::make_unique<World>(*store_, sceneFiles());
   Log& log = world_->log();
   if (!options_.logFile.empty() && !log.openFile(options_.logFile)) {

@@ -13,6 +13,7 @@ namespace sb {
 class App;
 class Registry;
 class ScenarioRunner;
+class Store;
 class StateDigest;
 class World;
 struct JournalHeader;
@@ -49,6 +50,9 @@ struct GameHooks {
   std::function<void(Registry&)> registerTypes;
   // Adds the game's scenario commands and conditions.
   std::function<void(ScenarioRunner&, App&)> registerScenario;
+  // Called once the save is open, before the first scene loads: for the game to settle what a
+  // run that ended early left undone.
+  std::function<void(Store&)> saveOpened;
   // --autoplay: plays the campaign; returns the exit status.
   std::function<int(App&)> autoplay;
   // Journals of level runs.
