@@ -1,4 +1,4 @@
-// links: sb_core sb_store
+// links: sb_scene sb_core sb_store
 // The core's figures: one frame of 5,000 components that each take a per-frame call (target:
 // 25 µs), and loading a scene file of 5,000 objects (target: 20 ms). Both without any engine
 // module, so they measure the world itself: the update lists, the lifecycle, the loader.
@@ -12,6 +12,7 @@
 
 #include "alloc_counter.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 
 namespace {
@@ -34,7 +35,7 @@ class Spinner final : public sb::Component {
 
 void BM_Frame5000Components(benchmark::State& state) {
   sb::MemoryStore store;
-  sb::World world(store);
+  sb::World world(store, sb::sceneFiles());
   world.log().setEcho(false);
   world.registry().add<Spinner>();
   for (int i = 0; i < kComponents; ++i)
@@ -72,7 +73,7 @@ void BM_LoadScene5000Objects(benchmark::State& state) {
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "Big.json") << bigScene();
   sb::MemoryStore store;
-  sb::World world(store);
+  sb::World world(store, sb::sceneFiles());
   world.log().setEcho(false);
   world.registry().add<Spinner>();
   world.setAssetsDir(dir.string());

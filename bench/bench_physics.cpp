@@ -1,4 +1,4 @@
-// links: sb_physics sb_store
+// links: sb_physics sb_scene sb_store
 // The physics step while driving: a 4 km track with 200 trigger volumes beside 2,000 static
 // boxes (buildings, ground pieces), and one engine with 10 coupled wagons moved along by their
 // transforms, each wagon and the engine with a collider and a kinematic body. The engine's
@@ -15,6 +15,7 @@
 #include "platform/physics/physics_module.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 
 namespace {
@@ -37,7 +38,7 @@ class Counter final : public sb::Component {
 };
 
 struct DrivingScene {
-  DrivingScene() : world(store) {
+  DrivingScene() : world(store, sb::sceneFiles()) {
     world.log().setEcho(false);
     sb::registerPhysicsTypes(world.registry());
     world.registry().add<Counter>();

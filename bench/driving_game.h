@@ -14,6 +14,7 @@
 #include "platform/app/engine_backends.h"
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/slider.h"
 #include "state/build_list.h"
@@ -35,7 +36,7 @@ struct DrivingGame {
     std::string pattern = (std::filesystem::temp_directory_path() / "sb_bench_XXXXXX").string();
     if (mkdtemp(pattern.data())) saveDir = pattern;
     store = sb::openSaveStore(saveDir, [](const std::string&) {});
-    world = std::make_unique<sb::World>(*store);
+    world = std::make_unique<sb::World>(*store, sb::sceneFiles());
     world->log().setEcho(false);
     world->setAssetsDir(assetsDir());
     world->setBuildList(game::buildList());

@@ -9,6 +9,7 @@
 
 #include "game.h"
 #include "platform/core/type_registry.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "state/build_list.h"
@@ -47,7 +48,7 @@ AdsWorld::AdsWorld(const std::string& remoteAddress, const std::string& assetsDi
   dir_ = std::filesystem::temp_directory_path() / ("sb_ads_" + name);
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
-  world_ = std::make_unique<sb::World>(store_);
+  world_ = std::make_unique<sb::World>(store_, sb::sceneFiles());
   world_->log().setEcho(false);
   world_->setBuildList(buildList());
   world_->setAssetsDir(assetsDir.empty() ? gameAssets() : assetsDir);

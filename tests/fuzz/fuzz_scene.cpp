@@ -14,8 +14,8 @@
 
 #include "game.h"
 #include "platform/app/engine_backends.h"
-#include "platform/core/scene_loader.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 
 namespace {
@@ -24,7 +24,7 @@ constexpr const char* kLabel = "Fuzzed.json";
 
 struct Game {
   sb::MemoryStore store;
-  sb::World world{store};
+  sb::World world{store, sb::sceneFiles()};
   std::unique_ptr<sb::EngineBackends> backends;
   std::string saveDir;
 

@@ -20,6 +20,7 @@
 #include "platform/path/path_positioner.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/slider.h"
 
@@ -53,7 +54,7 @@ struct BareWorld {
                    glm::vec3 position = glm::vec3(0.0f));
 
   sb::MemoryStore store;
-  sb::World world{store};
+  sb::World world{store, sb::sceneFiles()};
   sb::AudioModule* audio = nullptr;
   std::string assetsDir;
 };

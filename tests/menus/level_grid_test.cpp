@@ -8,6 +8,7 @@
 
 #include "menus/level_grid.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_module.h"
@@ -16,7 +17,7 @@ namespace {
 
 // `count` level objects, each with a disabled Button and two children: "A" (child 0), "B" (1).
 struct Grid {
-  explicit Grid(size_t count) : world(store) {
+  explicit Grid(size_t count) : world(store, sb::sceneFiles()) {
     world.log().setEcho(false);
     sb::registerUiTypes(world.registry());
     std::string objects;

@@ -8,6 +8,7 @@
 #include "game.h"
 #include "menus/train_selection.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
@@ -30,7 +31,7 @@ const char* kShop = R"({"objects": [
 
 TEST(TrainShop, MissingPriceIsLoggedAndNeverCharged) {
   sb::MemoryStore store;
-  sb::World world(store);
+  sb::World world(store, sb::sceneFiles());
   world.log().setEcho(false);
   sb::registerUiTypes(world.registry());
   game::registerMenuTypes(world.registry());

@@ -14,6 +14,7 @@
 #include "platform/audio/audio_types.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 #include "state/bg_sound.h"
 #include "state/build_list.h"
@@ -39,7 +40,7 @@ const char* kMainMenu = R"({"objects": [{"name": "Music", "components": [
 const char* kEmpty = R"({"objects": [{"name": "Screen"}]})";
 
 struct MusicWorld {
-  MusicWorld() : world(store) {
+  MusicWorld() : world(store, sb::sceneFiles()) {
     world.log().setEcho(false);
     world.setBuildList(game::buildList());
     sb::registerAudioTypes(world.registry());

@@ -11,6 +11,7 @@
 #include "platform/app/engine_backends.h"
 #include "platform/app/engine_words.h"
 #include "platform/app/scripted_driver.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/save_directory.h"
 #include "platform/store/save_store.h"
 #include "platform/store/store_error.h"
@@ -91,7 +92,7 @@ bool App::setUp(std::string& error) {
     return false;
   }
   storeOpened_ = true;
-  world_ = std::make_unique<World>(*store_);
+  world_ = std::make_unique<World>(*store_, sceneFiles());
   Log& log = world_->log();
   if (!options_.logFile.empty() && !log.openFile(options_.logFile)) {
     error = "switchback: cannot write the log file " + options_.logFile;

@@ -36,7 +36,8 @@ class Component {
   const TypeInfo& type() const { return *type_; }
 
   bool enabled() const { return enabled_; }
-  // Enabling or disabling notifies onEnable/onDisable when the object is active in the hierarchy.
+  // Enabling or disabling notifies onEnable/onDisable when the object is active in the hierarchy
+  // (never inside World::build, where the object is not yet).
   void setEnabled(bool enabled);
   // Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
@@ -74,7 +75,6 @@ class Component {
  private:
   friend class Object;
   friend class World;
-  friend class SceneLoader;
 
   Object* object_ = nullptr;
   // The world and the object's activity in the hierarchy, kept beside the flags below: the

@@ -5,7 +5,8 @@
 // unit quaternions. The world pose is derived from the parent chain on demand.
 //
 // Objects are created and owned by a World; components are owned by their object. Destroying is
-// deferred to the end of the frame (World::destroy).
+// deferred to the end of the frame (World::destroy). A scene reader builds objects through this
+// public API inside World::build (see there).
 
 #include <memory>
 #include <string>
@@ -91,7 +92,8 @@ class Object {
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
-  // Waking, enabling and disabling follow for this object and its descendants.
+  // Waking, enabling and disabling follow for this object and its descendants (inside
+  // World::build only the flag is recorded; the world wakes what was built when it ends).
   void setActive(bool active);
 
   Object* parent() const { return parent_; }
@@ -130,7 +132,6 @@ class Object {
 
  private:
   friend class World;
-  friend class SceneLoader;
   friend class Component;
   friend class Transform;
   Object(World& world, std::string name, uint64_t sequence);

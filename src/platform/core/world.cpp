@@ -1,11 +1,11 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cmath>
 #include <thread>
 
-#include "platform/core/scene_loader.h"
 #include "platform/core/worker_threads.h"
 
 namespace sb {
@@ -21,8 +21,9 @@ constexpr int kMaxFixedSteps = 8;
 
 }  // namespace
 
-World::World(Store& store)
+World::World(Store& store, std::unique_ptr<SceneSource> scenes)
     : store_(&store),
+      sceneSource_(std::move(scenes)),
       prefabReadAheadWorkers_(kWorkerThreads ? std::max(1u, std::thread::hardware_concurrency())
                                              : 0) {}
 
@@ -364,13 +365,17 @@ void World::unloadScene() {
 }
 
 bool World::replaceScene(const std::string& name, const std::string* text, std::string* errors) {
-  SceneLoader loader(*this);
-  SceneDescPtr desc = text ? loader.parseText(*text, name) : loader.parseScene(name);
-  if (!desc) {
-    for (const std::string& e : loader.errors()) log_.write(e);
+  std::vector<std::string> faults;
+  std::unique_ptr<SceneSource::Scene> scene;
+  if (sceneSource_)
+    scene = sceneSource_->read(*this, name, text, faults);
+  else
+    faults.push_back(name + ": no scene source is set, so no scene can load");
+  if (!scene) {
+    for (const std::string& e : faults) log_.write(e);
     if (errors) {
       errors->clear();
-      for (const std::string& e : loader.errors()) *errors += e + "\n";
+      for (const std::string& e : faults) *errors += e + "\n";
     }
     return false;
   }
@@ -378,16 +383,18 @@ bool World::replaceScene(const std::string& name, const std::string* text, std::
   activeSceneName_ = name;
   activeSceneIndex_ = buildIndexOf(name);
   ++scenesLoaded_;
-  building_ = true;
-  std::vector<Object*> roots = loader.instantiate(*desc);
-  building_ = false;
-  // A root that an earlier root's wake-up moved under another object is no longer woken as a
-  // root: it took its activity from its new parent when it moved (or takes it when that parent
-  // wakes), so one moved under an inactive object stays asleep.
-  for (Object* r : roots)
-    if (!r->parent_) r->refreshActivity(true);
+  build([&] { return scene->build(*this); });
   for (auto& m : modules_) m.module->sceneLoaded(*this);
   return true;
+}
+
+void World::build(const std::function<std::vector<Object*>()>& make) {
+  assert(!building_ && "builds do not nest");
+  building_ = true;
+  const std::vector<Object*> roots = make();
+  building_ = false;
+  for (Object* r : roots)
+    if (!r->parent_) r->refreshActivity(true);
 }
 
 }  // namespace sb

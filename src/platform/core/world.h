@@ -31,6 +31,7 @@
 #include "platform/core/log.h"
 #include "platform/core/module.h"
 #include "platform/core/object.h"
+#include "platform/core/scene_source.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/worker_threads.h"
 #include "platform/store/store.h"
@@ -46,8 +47,10 @@ struct AsyncLoad {
 
 class World {
  public:
-  // `store` must outlive the world. The core types (none of them need a backend) are registered.
-  explicit World(Store& store);
+  // `store` must outlive the world. `scenes` is where scenes come from (the app gives the
+  // scene-file reader); without one every load fails with a fault and the scene stays. The core
+  // types (none of them need a backend) are registered.
+  explicit World(Store& store, std::unique_ptr<SceneSource> scenes = nullptr);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -132,6 +135,17 @@ class World {
   const std::string& activeSceneName() const { return activeSceneName_; }
   uint64_t scenesLoaded() const { return scenesLoaded_; }
 
+  // --- Building ----------------------------------------------------------------------------
+  // Runs `make`, which creates objects through the public API (createObject, addComponent, the
+  // setters, FieldInfo::set) and returns the roots it made, with waking held: inside it nothing
+  // wakes, and setActive and setEnabled only record their flag. Then wakes each returned root
+  // that is still a root, in order, so that every awake() sees the whole of what was built. A
+  // root that an earlier root's wake-up moved under another object takes its activity from its
+  // new parent instead. Scene readers build this way; builds do not nest.
+  void build(const std::function<std::vector<Object*>()>& make);
+  // True inside build().
+  bool building() const { return building_; }
+
   // --- Frame -------------------------------------------------------------------------------
   // Runs one frame of `realDt` seconds (see the order above).
   void frame(float realDt);
@@ -179,7 +193,6 @@ class World {
  private:
   friend class Object;
   friend class Component;
-  friend class SceneLoader;
 
   struct ModuleEntry {
     std::type_index type;
@@ -220,6 +233,7 @@ class World {
   Registry registry_;
   Log log_;
   Store* store_;
+  std::unique_ptr<SceneSource> sceneSource_;
   std::string assetsDir_;
   std::function<const AudioClip*(std::string_view)> clipResolver_;
   unsigned prefabReadAheadWorkers_;  // one per core unless set
@@ -254,7 +268,7 @@ class World {
   InputQueue input_;
   std::string lastUrl_;
   std::function<void(const std::string&)> urlOpener_;
-  bool building_ = false;  // a scene is being instantiated: nothing wakes until it is complete
+  bool building_ = false;  // inside build(): nothing wakes until it is complete
   bool quitRequested_ = false;
 };
 

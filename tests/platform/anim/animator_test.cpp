@@ -11,6 +11,7 @@
 #include "platform/anim/anim_types.h"
 #include "platform/anim/animator.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct AnimWorld {
     ASSERT_TRUE(world.loadSceneText(json, "Crossing.json", &errors)) << errors;
   }
   sb::MemoryStore store;
-  sb::World world{store};
+  sb::World world{store, sb::sceneFiles()};
   sb::AnimModule& anims = world.addModule(std::make_unique<sb::AnimModule>());
 };
 

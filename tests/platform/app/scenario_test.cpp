@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/app/scenario_runner.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 
 namespace sb {
@@ -59,7 +60,7 @@ struct Host : ScenarioHost {
 
   std::filesystem::path assets;
   MemoryStore store;
-  World w{store};
+  World w{store, sceneFiles()};
 };
 
 struct Outcome {

@@ -12,6 +12,7 @@
 #include "platform/audio/audio_types.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::unique_ptr<sb::SoundBank> testBank() {
 
 // A world with the audio types registered and a headless audio module over the test bank.
 struct AudioWorld {
-  AudioWorld() : world(store) {
+  AudioWorld() : world(store, sb::sceneFiles()) {
     sb::registerAudioTypes(world.registry());
     audio = &world.addModule(
         std::make_unique<sb::AudioModule>(world, sb::AudioOutput::Headless, testBank()));

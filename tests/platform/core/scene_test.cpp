@@ -135,6 +135,38 @@ TEST_F(FromTheMenu, FaultyFileLoadsNothingAndTheSceneStays) {
             1u);
 }
 
+TEST(Scenes, AWorldWithoutASceneSourceLoadsNothingAndSaysWhy) {
+  sb::MemoryStore store;
+  sb::World world(store);
+  world.log().setEcho(false);
+  std::string errors;
+  EXPECT_FALSE(world.loadSceneText(kPlay, "Play.json", &errors));
+  EXPECT_EQ(errors, "Play.json: no scene source is set, so no scene can load\n");
+  EXPECT_TRUE(world.objects().empty());
+  EXPECT_EQ(world.scenesLoaded(), 0u);
+}
+
+// What a scene reader relies on: inside World::build nothing wakes and the flags set there are
+// only recorded; the roots wake when it ends, each awake() seeing everything that was built.
+TEST(Scenes, ABuildWakesItsRootsOnlyWhenItEnds) {
+  TestWorld t;
+  t.world.build([&] {
+    sb::Object& root = t.world.createObject("Root");
+    root.addComponent<Recorder>();
+    sb::Object& off = t.world.createObject("Off", &root);
+    off.addComponent<Recorder>();
+    off.setActive(false);
+    sb::Object& quiet = t.world.createObject("Quiet", &root);
+    quiet.addComponent<Recorder>()->setEnabled(false);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_FALSE(root.activeInHierarchy());
+    return std::vector<sb::Object*>{&root};
+  });
+  EXPECT_EQ(journal(), (std::vector<std::string>{"Root.awake", "Root.enable", "Quiet.awake"}));
+  EXPECT_FALSE(t.world.findObject("Off")->activeInHierarchy());
+  EXPECT_FALSE(t.world.building());
+}
+
 TEST_F(FromTheMenu, TimedCallsAndRoutinesEndWithTheirScene) {
   start("GamePlay");
   Recorder* r = t.recorder("MenuThing");

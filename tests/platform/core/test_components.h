@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 
 namespace sbtest {
@@ -107,7 +108,7 @@ struct TestWorld {
   TestWorld();
   ~TestWorld();
   sb::MemoryStore store;
-  sb::World world{store};
+  sb::World world{store, sb::sceneFiles()};
 
   // Loads a scene given as JSON text; fails the test with the messages when it does not load.
   void load(const std::string& json, const std::string& label = "Test.json");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/physics/physics_types.h"
+#include "platform/scene/scene_loader.h"
 
 namespace sbtest {
 
@@ -23,7 +24,7 @@ bool FakeMesh::localBounds(glm::vec3& lo, glm::vec3& hi) const {
   return true;
 }
 
-PhysicsWorld::PhysicsWorld() : world(store) {
+PhysicsWorld::PhysicsWorld() : world(store, sb::sceneFiles()) {
   world.log().setEcho(false);
   sb::registerPhysicsTypes(world.registry());
   world.registry().add<TriggerLog>();

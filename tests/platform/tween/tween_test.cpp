@@ -11,6 +11,7 @@
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
 #include "platform/path/path_types.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 #include "platform/tween/tween_module.h"
 #include "platform/tween/tween_move.h"
@@ -28,7 +29,7 @@ struct TweenWorld {
     for (int i = 0; i < n; ++i) world.frame(1.0f / 60.0f);
   }
   sb::MemoryStore store;
-  sb::World world{store};
+  sb::World world{store, sb::sceneFiles()};
   sb::TweenModule& tweens = world.addModule(std::make_unique<sb::TweenModule>());
 };
 

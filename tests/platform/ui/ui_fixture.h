@@ -8,6 +8,7 @@
 
 #include "platform/app/scripted_driver.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -70,7 +71,7 @@ class UiWorld {
   sb::Binding bind(const std::string& op, int arg = -1);
 
   sb::MemoryStore store;
-  sb::World world{store};
+  sb::World world{store, sb::sceneFiles()};
   sb::UIModule* ui = nullptr;
   // Works the UI as the scenario words do: the tests' taps, drags and holds go through it.
   std::unique_ptr<sb::ScriptedDriver> driver;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/scene_loader.h"
+#include "platform/scene/scene_loader.h"
 #include "test_components.h"
 
 using sb::SceneLimits;

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform/core/json_tree.h"
-#include "platform/core/scene_desc.h"
-#include "platform/core/scene_faults.h"
+#include "platform/scene/json_tree.h"
+#include "platform/scene/scene_desc.h"
+#include "platform/scene/scene_faults.h"
 
 namespace sb {
 

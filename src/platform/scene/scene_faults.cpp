@@ -1,4 +1,4 @@
-#include "platform/core/scene_faults.h"
+#include "platform/scene/scene_faults.h"
 
 namespace sb::scene {
 

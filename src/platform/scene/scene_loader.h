@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/scene_source.h"
+
 namespace sb {
 
 class World;
@@ -69,7 +71,8 @@ class SceneLoader {
   SceneDescPtr parseScene(const std::string& name);
   // Checks scene JSON given as text; `label` stands for the file name in messages.
   SceneDescPtr parseText(const std::string& text, const std::string& label);
-  // Creates the objects of a checked scene (not yet woken); returns its roots in file order.
+  // Creates the objects of a checked scene through the public building API; returns its roots in
+  // file order. Run inside World::build, so that nothing wakes before the whole scene is there.
   // The description's values are moved into the objects: instantiate it once.
   std::vector<Object*> instantiate(SceneDesc& desc);
 
@@ -79,6 +82,10 @@ class SceneLoader {
   World& world_;
   std::vector<std::string> errors_;
 };
+
+// This reader as a world's scene source (World's constructor): scenes from assets/scenes/NAME.json
+// under the world's assets folder, or from JSON text (World::loadSceneText).
+std::unique_ptr<SceneSource> sceneFiles();
 
 // Reads a whole file; false when it cannot be read.
 bool readTextFile(const std::string& path, std::string& out);

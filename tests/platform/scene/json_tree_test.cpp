@@ -1,6 +1,6 @@
 // The scene loader's compact JSON tree: what it reads back, and where it says a file is broken.
 
-#include "platform/core/json_tree.h"
+#include "platform/scene/json_tree.h"
 
 #include <gtest/gtest.h>
 

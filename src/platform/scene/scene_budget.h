@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/scene_loader.h"
+#include "platform/scene/scene_loader.h"
 
 namespace sb::scene {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/scene_desc.h"
-#include "platform/core/scene_faults.h"
+#include "platform/scene/scene_desc.h"
+#include "platform/scene/scene_faults.h"
 
 namespace sb::scene {
 

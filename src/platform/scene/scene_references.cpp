@@ -1,4 +1,4 @@
-#include "platform/core/scene_references.h"
+#include "platform/scene/scene_references.h"
 
 namespace sb::scene {
 

@@ -1,4 +1,4 @@
-#include "platform/core/scene_loader.h"
+#include "platform/scene/scene_loader.h"
 
 // The loader's parts, one job each:
 //   scene_desc.h          the descriptions a checked file becomes
@@ -14,9 +14,9 @@
 #include <typeinfo>
 #include <variant>
 
-#include "platform/core/scene_desc.h"
-#include "platform/core/scene_parser.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_desc.h"
+#include "platform/scene/scene_parser.h"
 
 namespace sb {
 
@@ -153,13 +153,12 @@ std::vector<Object*> SceneLoader::instantiate(SceneDesc& desc) {
     Object* parent = d.parent >= 0 ? made[d.parent] : nullptr;
     Object& o = world_.createObject(d.name, parent);
     o.setTag(d.tag);
-    o.activeSelf_ = d.active;
+    o.setActive(d.active);  // inside World::build: recorded, woken when the build ends
     o.transform().setLocalPosition(d.position);
     o.transform().setLocalRotation(d.rotation);
     o.transform().setLocalScale(d.scale);
     for (const scene::ComponentDesc& cd : d.components) {
-      Component* c = o.addComponent(*cd.type);
-      c->enabled_ = cd.enabled;
+      o.addComponent(*cd.type)->setEnabled(cd.enabled);
     }
     made[i] = &o;
   }
@@ -174,6 +173,39 @@ std::vector<Object*> SceneLoader::instantiate(SceneDesc& desc) {
   std::vector<Object*> roots;
   for (int r : desc.roots) roots.push_back(made[r]);
   return roots;
+}
+
+// --- The world's scene source ------------------------------------------------------------------
+
+namespace {
+
+class CheckedScene final : public SceneSource::Scene {
+ public:
+  explicit CheckedScene(SceneDescPtr desc) : desc_(std::move(desc)) {}
+  std::vector<Object*> build(World& world) override {
+    return SceneLoader(world).instantiate(*desc_);
+  }
+
+ private:
+  SceneDescPtr desc_;
+};
+
+class SceneFiles final : public SceneSource {
+ public:
+  std::unique_ptr<Scene> read(World& world, const std::string& name, const std::string* text,
+                              std::vector<std::string>& faults) override {
+    SceneLoader loader(world);
+    SceneDescPtr desc = text ? loader.parseText(*text, name) : loader.parseScene(name);
+    faults = loader.errors();
+    if (!desc) return nullptr;
+    return std::make_unique<CheckedScene>(std::move(desc));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SceneSource> sceneFiles() {
+  return std::make_unique<SceneFiles>();
 }
 
 }  // namespace sb

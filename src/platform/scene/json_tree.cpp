@@ -1,4 +1,4 @@
-#include "platform/core/json_tree.h"
+#include "platform/scene/json_tree.h"
 
 #include <sys/mman.h>
 

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/json_tree.h"
-#include "platform/core/scene_desc.h"
+#include "platform/scene/json_tree.h"
+#include "platform/scene/scene_desc.h"
 
 namespace sb::scene {
 

@@ -1,4 +1,4 @@
-#include "platform/core/scene_values.h"
+#include "platform/scene/scene_values.h"
 
 #include <cmath>
 #include <cstdint>

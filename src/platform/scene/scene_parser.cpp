@@ -1,10 +1,10 @@
-#include "platform/core/scene_parser.h"
+#include "platform/scene/scene_parser.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/core/scene_references.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_references.h"
 
 namespace sb::scene {
 

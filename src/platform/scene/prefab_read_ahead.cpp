@@ -1,10 +1,10 @@
-#include "platform/core/prefab_read_ahead.h"
+#include "platform/scene/prefab_read_ahead.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 
-#include "platform/core/scene_loader.h"
+#include "platform/scene/scene_loader.h"
 
 namespace sb::scene {
 

@@ -2,7 +2,7 @@
 // The scene loader's descriptions: what a checked scene file becomes before any object exists.
 // The parser (scene_parser.h) fills them, reference resolution (scene_references.h) binds their
 // references to object indices, and SceneLoader::instantiate moves their values into the world.
-// Internal to the loader: nothing outside src/platform/core/scene_*.cpp includes this.
+// Internal to the loader: nothing outside src/platform/scene/scene_*.cpp includes this.
 //
 // Objects are one flat array in creation order (a parent before its children); references and
 // bindings name objects by index into it. Ids live in scopes: the file's own, then one per prefab

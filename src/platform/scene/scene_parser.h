@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/json_tree.h"
-#include "platform/core/prefab_read_ahead.h"
-#include "platform/core/scene_budget.h"
-#include "platform/core/scene_desc.h"
-#include "platform/core/scene_faults.h"
-#include "platform/core/scene_loader.h"
-#include "platform/core/scene_values.h"
+#include "platform/scene/json_tree.h"
+#include "platform/scene/prefab_read_ahead.h"
+#include "platform/scene/scene_budget.h"
+#include "platform/scene/scene_desc.h"
+#include "platform/scene/scene_faults.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_values.h"
 
 namespace sb {
 

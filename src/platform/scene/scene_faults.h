@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/json_tree.h"
-#include "platform/core/scene_desc.h"
-#include "platform/core/scene_loader.h"
+#include "platform/scene/json_tree.h"
+#include "platform/scene/scene_desc.h"
+#include "platform/scene/scene_loader.h"
 
 namespace sb::scene {
 
