@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -27,6 +28,18 @@ std::string executableDir() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : exe.parent_path().string();
+}
+
+// A stop asked by TERM, HUP or INT while a temporary save folder exists. The handler only notes
+// it; the next frame removes the folder and ends the run by the same signal.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void noteStopSignal(int signal) {
+  g_stopSignal = signal;
+}
+
+void catchStopSignals() {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, noteStopSignal);
 }
 
 std::string makeTempDir() {
@@ -58,7 +71,10 @@ std::string App::saveDirectory(std::string& error) {
   if (!options_.scenario.empty() || options_.autoplay) {
     // A scenario or the autopilot starts as a fresh install and leaves nothing behind.
     tempSaveDir_ = makeTempDir();
-    if (tempSaveDir_.empty()) error = "cannot create a temporary save directory";
+    if (tempSaveDir_.empty())
+      error = "cannot create a temporary save directory";
+    else
+      catchStopSignals();
     return tempSaveDir_;
   }
   try {
@@ -131,7 +147,15 @@ bool App::launch(std::string& error) {
 }
 
 void App::step() {
+  if (g_stopSignal != 0) endBySignal(g_stopSignal);
   world_->frame(kHeadlessFrame);
+}
+
+void App::endBySignal(int signal) {
+  shutDown();  // removes the temporary save folder
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  std::_Exit(128 + signal);  // were the signal held back
 }
 
 bool App::screenshot(const std::string& path, std::string& error) {

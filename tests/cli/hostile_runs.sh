@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs the binary where things are not as they should be: a run stopped by a signal, a save whose
+# last mode was forest, named pipes where the configuration files are.
+set -u
+bin="$1"
+assets="$(cd "$2" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fails=0
+check() {  # check NAME CONDITION...
+  local name="$1"; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+
+# A scenario or the autopilot without --save-dir plays in a temporary folder, which goes with the
+# run however it is stopped.
+mkdir -p "$work/tmp"
+printf 'launch\nwait 86400\n' >"$work/long.scn"
+for sig in TERM HUP INT; do
+  for run in "--autoplay" "--scenario $work/long.scn"; do
+    TMPDIR="$work/tmp" "$bin" $run >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 50); do [ -n "$(ls -A "$work/tmp")" ] && break; sleep 0.02; done
+    sleep 0.3
+    kill -s "$sig" "$pid"
+    wait "$pid" 2>/dev/null
+    status=$?
+    check "$run stopped by $sig ends by it" test $status -ne 0
+    check "$run stopped by $sig leaves no temporary folder" test -z "$(ls -A "$work/tmp")"
+  done
+done
+
+# The selection opens on the grid of the mode last chosen; the autopilot goes back from it.
+for mode in ForestMode CityMode; do
+  printf 'set int %s 1\nlaunch\nframes 2\n' "$mode" >"$work/mode.scn"
+  "$bin" --scenario "$work/mode.scn" --save-dir "$work/$mode"
+  "$bin" --autoplay --save-dir "$work/$mode" >"$work/out" 2>"$work/err"
+  check "autoplay on a save last in $mode exits 0" test $? -eq 0
+  check "autoplay on a save last in $mode plays 20 levels" \
+    test "$(grep -c LevelComplete "$work/out")" -eq 20
+done
+
+# A named pipe as a configuration file is refused in one line; nothing waits for a writer.
+for file in ads.json analytics.json; do
+  rm -rf "$work/assets"
+  mkdir -p "$work/assets/config"
+  for entry in "$assets"/*; do
+    [ "$(basename "$entry")" = config ] || ln -s "$entry" "$work/assets/"
+  done
+  cp "$assets"/config/* "$work/assets/config/"
+  rm "$work/assets/config/$file"
+  mkfifo "$work/assets/config/$file"
+  timeout 20 "$bin" --headless --frames 30 --assets "$work/assets" --save-dir "$work/s-$file" \
+    2>"$work/err"
+  check "config/$file as a pipe: the game runs its frames" test $? -eq 0
+  check "config/$file as a pipe: one line says so" \
+    test "$(grep -c "$file (a named pipe" "$work/err")" -eq 1
+done
+
+echo "$fails failed"
+test $fails -eq 0
