@@ -3,6 +3,8 @@
 
 #include "platform/app/app_platform.h"
 
+#include <malloc.h>
+
 #include "platform/store/store.h"
 
 namespace sb::app_platform {
@@ -15,6 +17,12 @@ std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> f
 
 std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
   return store;
+}
+
+void prepareProcess() {
+#ifdef __GLIBC__
+  mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 void openLinksWith(World&) {}
