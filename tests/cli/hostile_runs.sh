@@ -57,5 +57,47 @@ for file in ads.json analytics.json; do
     test "$(grep -c "$file (a named pipe" "$work/err")" -eq 1
 done
 
+# A broken scene, level or train file: the screen says so, with a way back to the main menu,
+# instead of the cut-scene or the loading overlay for ever.
+farm() {  # farm FILE: the assets, linked, with FILE (relative to them) broken
+  rm -rf "$work/assets"
+  mkdir -p "$work/assets"
+  local dir
+  dir="$(dirname "$1")"
+  for entry in "$assets"/*; do
+    [ "$(basename "$entry")" = "$dir" ] || ln -s "$entry" "$work/assets/"
+  done
+  mkdir "$work/assets/$dir"
+  for entry in "$assets/$dir"/*; do ln -s "$entry" "$work/assets/$dir/"; done
+  rm "$work/assets/$1"
+  echo '{"objects": [{"name": "x", "components": [{"type": "Nope"}]}' >"$work/assets/$1"
+}
+fault="line 2, column 1: bad JSON: parse error at line 2, column 1: syntax error while parsing \
+array - unexpected end of input; expected ']'"
+# FILE, the level played, and how the fault names the file.
+for broken in "scenes/GamePlay.json 1 GamePlay.json" "levels/city02.json 2 levels/city02.json" \
+              "prefabs/train_steam.json 1 prefabs/train_steam.json"; do
+  set -- $broken
+  farm "$1"
+  cat >"$work/broken.scn" <<SCN
+set int CityMode 1
+set int CityLevel $2
+set int UnlockedCityLevel $2
+load TrainSelection
+frames 1
+press TrainSelection.NextBtn
+until scene LoadFailure within 60
+expect text LoadFailureScreen.title "\"GamePlay\" could not be loaded"
+expect log 1 "$3: $fault"
+expect pressable LoadFailureScreen.BackToMenu true
+press LoadFailureScreen.BackToMenu
+until scene MainMenu within 1
+SCN
+  "$bin" --scenario "$work/broken.scn" --assets "$work/assets" 2>"$work/err"
+  status=$?
+  check "broken $1 (level $2): a screen says so and leads back to the menu" test $status -eq 0
+  [ $status -eq 0 ] || cat "$work/err"
+done
+
 echo "$fails failed"
 test $fails -eq 0

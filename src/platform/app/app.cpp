@@ -11,6 +11,7 @@
 #include "platform/app/app_platform.h"
 #include "platform/app/engine_backends.h"
 #include "platform/app/engine_words.h"
+#include "platform/app/load_failure_screen.h"
 #include "platform/app/scripted_driver.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/save_directory.h"
@@ -118,6 +119,13 @@ bool App::setUp(std::string& error) {
   earlySaveLines_.clear();
   world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
   world_->setBuildList(hooks_.buildList);
+  world_->onLoadFailed([this](const std::string& scene, const std::string& faults) {
+    // A screen that says so, with a way back, instead of the screen before for ever.
+    std::string errors;
+    if (!world_->loadSceneText(loadFailureScene(scene, faults), LoadFailureScreen::kSceneName,
+                               &errors))
+      world_->log().write("the screen of a failed load cannot be built: " + errors);
+  });
   EngineBackends::registerTypes(world_->registry());
   if (hooks_.registerTypes) hooks_.registerTypes(world_->registry());
   backends_ = std::make_unique<EngineBackends>(*world_);

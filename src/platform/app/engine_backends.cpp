@@ -5,6 +5,7 @@
 #include "platform/anim/anim_module.h"
 #include "platform/anim/anim_types.h"
 #include "platform/app/app_platform.h"
+#include "platform/app/load_failure_screen.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_types.h"
 #include "platform/core/world.h"
@@ -29,6 +30,7 @@ void EngineBackends::registerTypes(Registry& registry) {
   registerAudioTypes(registry);
   registerUiTypes(registry);
   registerRenderTypes(registry);
+  registry.add<LoadFailureScreen>();
 }
 
 EngineBackends::EngineBackends(World& world) : world_(world) {}

@@ -335,16 +335,26 @@ bool World::applyPendingLoad() {
   if (!requestedScene_.empty()) {
     std::string name = std::move(requestedScene_);
     requestedScene_.clear();
-    return replaceScene(name, nullptr, nullptr);
+    bool failed = false;
+    return replaceOrReport(name, failed);
   }
   if (asyncLoad_ && frameCount_ > asyncFrame_) {
     auto load = std::move(asyncLoad_);
     asyncLoad_.reset();
-    load->failed = !replaceScene(load->scene, nullptr, nullptr);
+    const bool placed = replaceOrReport(load->scene, load->failed);
     load->done = true;
-    return !load->failed;
+    return placed;
   }
   return false;
+}
+
+bool World::replaceOrReport(const std::string& name, bool& failed) {
+  std::string faults;
+  failed = !replaceScene(name, nullptr, &faults);
+  if (!failed) return true;
+  const uint64_t before = scenesLoaded_;
+  if (loadFailed_) loadFailed_(name, faults);
+  return scenesLoaded_ != before;
 }
 
 bool World::loadSceneNow(std::string_view name, std::string* errors) {
