@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
 # Runs the binary where things are not as they should be: a run stopped by a signal, a save whose
-# last mode was forest, named pipes where the configuration files are.
+# last mode was forest, named pipes where the configuration files are, a broken scene, level or
+# train file.
 set -u
 bin="$1"
 assets="$(cd "$2" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fails=0
-check() {  # check NAME CONDITION...
-  local name="$1"; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # A scenario or the autopilot without --save-dir plays in a temporary folder, which goes with the
 # run however it is stopped.
