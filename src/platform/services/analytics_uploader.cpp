@@ -36,6 +36,10 @@ void AnalyticsUploader::start() {
 }
 
 void AnalyticsUploader::eventsFileReplaced() {
+  // A post in flight carries the old file's events; its answer would move the new file's cursor.
+  exchange_.reset();
+  std::vector<HttpResponse> stale;
+  answers_->drain(stale);
   cursor_ = 0;
   longLine_ = {};
   if (!writeCursor(0)) say(cursorFault_, "analytics: could not write " + settings_.cursorPath);
