@@ -59,6 +59,15 @@ FUZZ_TARGETS = scene scenario remote_config
 FUZZ_RUNS_scene ?= 500
 FUZZ_RUNS_scenario ?= 5000
 FUZZ_RUNS_remote_config ?= 5000
+# The live files each target is seeded with besides tests/fuzz/corpus/TARGET (libFuzzer reads
+# folders: build-fuzz/seeds/TARGET links to them, remade each run).
+FUZZ_LIVE_scene = assets/scenes/*.json
+FUZZ_LIVE_scenario = tests/scenarios/*.scn
+FUZZ_LIVE_remote_config =
+FUZZ_SEEDS = live=$$(case $$t in scene) echo '$(FUZZ_LIVE_scene)';; \
+	    scenario) echo '$(FUZZ_LIVE_scenario)';; *) echo '$(FUZZ_LIVE_remote_config)';; esac); \
+	  rm -rf build-fuzz/seeds/$$t; mkdir -p build-fuzz/seeds/$$t; \
+	  for f in $$live; do ln -s $(CURDIR)/$$f build-fuzz/seeds/$$t/; done
 FUZZ_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 build-fuzz/build.ninja: CMakeLists.txt
 	@cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSB_BENCH=OFF \
@@ -72,9 +81,10 @@ fuzz-build: bootstrap build-fuzz/build.ninja
 fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  echo "== fuzz $$t ($(FUZZ_SECONDS) s)"; mkdir -p build-fuzz/corpus/$$t build-fuzz/finds; \
+	  $(FUZZ_SEEDS); \
 	  $(FUZZ_ENV) build-fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -rss_limit_mb=4096 -artifact_prefix=build-fuzz/finds/$$t- build-fuzz/corpus/$$t \
-	    tests/fuzz/corpus/$$t 2>build-fuzz/fuzz-$$t.log || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
+	    tests/fuzz/corpus/$$t build-fuzz/seeds/$$t 2>build-fuzz/fuzz-$$t.log || { tail -40 build-fuzz/fuzz-$$t.log; exit 1; }; \
 	  tail -1 build-fuzz/fuzz-$$t.log; done
 
 # New inputs of the short run go to a scratch folder emptied each time, not into the corpus.
@@ -83,8 +93,10 @@ fuzz-short: fuzz-build
 	  runs=$$(case $$t in scene) echo $(FUZZ_RUNS_scene);; scenario) echo $(FUZZ_RUNS_scenario);; \
 	    *) echo $(FUZZ_RUNS_remote_config);; esac); \
 	  echo "== fuzz $$t ($$runs runs)"; rm -rf build-fuzz/short/$$t; mkdir -p build-fuzz/short/$$t build-fuzz/finds; \
+	  $(FUZZ_SEEDS); \
 	  $(FUZZ_ENV) build-fuzz/tests/fuzz/fuzz_$$t -runs=$$runs -seed=1 -timeout=10 -rss_limit_mb=2048 \
 	    -artifact_prefix=build-fuzz/finds/$$t- build-fuzz/short/$$t tests/fuzz/corpus/$$t \
+	    build-fuzz/seeds/$$t \
 	    2>build-fuzz/short-$$t.log || { tail -40 build-fuzz/short-$$t.log; exit 1; }; \
 	  grep '^Done' build-fuzz/short-$$t.log; done
 

@@ -1,4 +1,4 @@
-// links: sb_audio sb_store
+// links: sb_audio sb_store sb_test_support
 // The audio module's figures: synthesising the whole sound bank at start-up (target: 200 ms or
 // less, all clips), each clip on its own, and the per-frame cost of the null backend with the
 // sources a driving frame has playing (music, running loop, brake, horn).
@@ -15,12 +15,12 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/recipe_parser.h"
 #include "platform/audio/sound_bank.h"
+#include "test_support.h"
 
 namespace {
 
 std::string soundsDir() {
-  const char* assets = std::getenv("SB_ASSETS");
-  return std::string(assets ? assets : SB_SOURCE_DIR "/assets") + "/sounds";
+  return sbtest::assetsDir() + "/sounds";
 }
 
 // The whole bank, as the game makes it at start-up: read, parse, synthesise every recipe.

@@ -19,16 +19,14 @@
 #include "platform/ui/slider.h"
 #include "state/build_list.h"
 #include "state/stored_keys.h"
+#include "test_support.h"
 
 namespace sbbench {
 
 constexpr int kWarmUpFrames = 120;    // 2 s: every sound started, every lookup cached
 constexpr int kMeasuredFrames = 600;  // 10 s of driving, well short of any level's end
 
-inline std::string assetsDir() {
-  const char* assets = std::getenv("SB_ASSETS");
-  return assets && *assets ? assets : SB_SOURCE_DIR "/assets";
-}
+using sbtest::assetsDir;
 
 // The game as `switchback --headless` builds it, with a fresh save of its own.
 struct DrivingGame {

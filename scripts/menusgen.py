@@ -11,7 +11,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, ui_rect)
-from scenegen.trains import ENGINE_LEN, GAP, TRAINS, display_model  # noqa: E402
+from scenegen.trains import CAB_EYE, TRAINS, cab_view, display_model  # noqa: E402
 
 # Menu models are placed as they are, unbatched, unless a call says static=True.
 model_part = partial(part, static=False)
@@ -110,9 +110,16 @@ def scenery(static=True, trees=True, forest=False):
 def sun():
     return obj("Sun", [{"type": "Light", "intensity": 1.0}], rot=[50, -30, 0])
 
-def cam(name, pos, rot, oid=None, active=None, fov=55):
-    return obj(name, [{"type": "Camera", "fieldOfView": fov, "fogStart": 80, "fogEnd": 300}],
-               pos=pos, rot=rot, oid=oid, active=active)
+# Shots that must keep a whole train in the picture hold their 16:9 width in taller windows.
+WIDE = 16 / 9
+
+
+def cam(name, pos, rot, oid=None, active=None, fov=55, keep_width=WIDE, clouds=0.0):
+    c = {"type": "Camera", "fieldOfView": fov, "keepWidthBelow": round(keep_width, 4),
+         "fogStart": 80, "fogEnd": 300}
+    if clouds:
+        c["clouds"] = clouds
+    return obj(name, [c], pos=pos, rot=rot, oid=oid, active=active)
 
 def click_source(oid="clickSound", clip="click", name="ClickSound"):
     return obj(name, [{"type": "AudioSource", "clip": clip}], oid=oid)
@@ -318,11 +325,10 @@ def selection():
     save("scenes/Selection.json", {"objects": objs})
 
 # ---------------------------------------------------------------- TrainSelection
-def shop_offset(t):
-    """Where the shop puts a train's engine so that engine and coach sit centred on the
-    turntable."""
-    length = ENGINE_LEN + GAP + t["coaches"]["length"]
-    return round(length / 2 - ENGINE_LEN / 2, 3)
+# The shop's display track runs away from the camera at an angle; every train stands on it with
+# its engine's centre at the same spot near the front, its coaches trailing off behind.
+SHOP_ENGINE_AT = -2.0
+SHOP_TRACK_LEN = 120.0
 
 
 def train_selection():
@@ -331,14 +337,17 @@ def train_selection():
     for i, t in enumerate(TRAINS):
         trains.append(obj("Train%d" % i, None, [
             prefab("prefabs/train_model_%d.json" % i, oid="model%d" % i,
-                   pos=[0, 0, -shop_offset(t)], rot=[0, 180, 0]),
+                   pos=[0, 0, -SHOP_ENGINE_AT], rot=[0, 180, 0]),
             canvas("NameTag", 1, [text("Name", t["name"].upper(), 40,
                                        ui_rect((0.5, 1), (0, -150), (700, 60)), bold=True)])],
             oid="train%d" % i, active=(i == 0)))
-    turntable = [model_part("Turntable", "cylinder", [0.35, 0.36, 0.4], [0, 0.15, 0], [31, 0.3, 31]),
-                 model_part("TurntableRim", "cylinder", GOLD, [0, 0.1, 0], [31.8, 0.2, 31.8])]
-    all_trains = obj("AllTrains", None, turntable + trains, oid="allTrains",
-                     pos=[0, 0, 0], rot=[0, 35, 0])
+    mid = SHOP_TRACK_LEN / 2 - SHOP_ENGINE_AT - 10
+    track = [model_part("Ballast", "box", [0.45, 0.42, 0.38], [0, 0.1, mid], [4.4, 0.2, SHOP_TRACK_LEN]),
+             model_part("RailL", "box", [0.6, 0.6, 0.66], [-0.75, 0.3, mid], [0.15, 0.2, SHOP_TRACK_LEN]),
+             model_part("RailR", "box", [0.6, 0.6, 0.66], [0.75, 0.3, mid], [0.15, 0.2, SHOP_TRACK_LEN]),
+             model_part("Edge", "box", GOLD, [0, 0.02, mid], [6.0, 0.04, SHOP_TRACK_LEN])]
+    all_trains = obj("AllTrains", None, track + trains, oid="allTrains",
+                     pos=[0, 0, 0], rot=[0, 38, 0])
     dialog = lambda name, oid, head, body, buttons: obj(name, [{"type": "Canvas", "sortOrder": 25}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
         panel("Window", ui_rect(size=(760, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
@@ -392,7 +401,7 @@ def train_selection():
                  shadow=False),
             model_part("BackWall", "box", [0.3, 0.34, 0.42], [0, 10, 30], [120, 20, 1], static=True),
             model_part("Beam", "box", [0.5, 0.3, 0.2], [0, 18, 20], [120, 1, 1.5], static=True)]
-    objs = [click_source(), cam("ShopCamera", [0, 12, -31], [17, 0, 0], fov=50), sun(),
+    objs = [click_source(), cam("ShopCamera", [-2, 9, -33], [11, 3, 0], fov=40), sun(),
             obj("Shed", None, shed), all_trains, ui, buy, cash,
             prefab("prefabs/settings_panel.json", oid="settingsPanel"),
             prefab("prefabs/loading_overlay.json", oid="loading"), controller,
@@ -401,30 +410,26 @@ def train_selection():
 
 # ---------------------------------------------------------------- CutScene
 def cut_scene():
-    trains = [prefab("prefabs/train_model_%d.json" % i, oid="cutTrain%d" % i, active=False,
-                     pos=[0, 0, 6]) for i in range(4)]
+    # Each train stands at the platform with its coaches, and its cab view waits on the line ahead
+    # (behind the second shot's camera) for the cab shot.
+    trains = [obj("CutTrain%d" % i, None, [
+        prefab("prefabs/train_model_%d.json" % i, pos=[0, 0, 6]), cab_view(i, t)],
+        oid="cutTrain%d" % i, active=False) for i, t in enumerate(TRAINS)]
     # The station stays through every shot: the chosen train stands at its platform.
     station = obj("Station", None, [
         model_part("Platform", "box", [0.6, 0.58, 0.55], [5, 0.5, 6], [4, 1, 40]),
         model_part("StationRoof", "box", [0.7, 0.2, 0.15], [6, 5, 6], [6, 0.3, 30]),
         model_part("PillarA", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, -4], [0.4, 5, 0.4]),
         model_part("PillarB", "cylinder", [0.3, 0.3, 0.32], [7.5, 2.5, 16], [0.4, 5, 0.4])])
-    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50)],
+    first = obj("FirstShot", None, [cam("WideCamera", [-24, 14, -30], [18, 38, 0], fov=50,
+                                        clouds=0.4)],
                 oid="firstShot")
     # Ahead of the engine on the far side from the platform, looking back along the train.
-    second = obj("SecondShot", None, [cam("TrainCamera", [-10, 4, 27], [5, 157, 0], fov=45)],
+    second = obj("SecondShot", None, [cam("TrainCamera", [-10, 4, 27], [5, 157, 0], fov=45,
+                                          clouds=0.4)],
                  oid="secondShot", active=False)
     interior = obj("InteriorShot", None, [
-        cam("CabCamera", [0, 2.9, 1.6], [6, 0, 0], fov=70),
-        model_part("Dashboard", "box", [0.2, 0.22, 0.26], [0, 2.1, 2.6], [2.2, 0.6, 0.6]),
-        model_part("Gauge1", "cylinder", [0.9, 0.9, 0.8], [-0.5, 2.45, 2.4], [0.3, 0.05, 0.3],
-             rot=[60, 0, 0], emissive=True),
-        model_part("Gauge2", "cylinder", [0.9, 0.5, 0.2], [0.1, 2.45, 2.4], [0.3, 0.05, 0.3],
-             rot=[60, 0, 0], emissive=True),
-        model_part("Lever", "box", [0.7, 0.1, 0.1], [0.6, 2.6, 2.3], [0.08, 0.5, 0.08], rot=[-20, 0, 0]),
-        model_part("PostL", "box", [0.15, 0.15, 0.18], [-1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
-        model_part("PostR", "box", [0.15, 0.15, 0.18], [1.2, 3.0, 2.9], [0.15, 2.0, 0.15]),
-        model_part("RoofEdge", "box", [0.15, 0.15, 0.18], [0, 3.95, 2.9], [2.6, 0.2, 0.2])],
+        cam("CabCamera", list(CAB_EYE), [9, 0, 0], fov=60, clouds=0.4)],
         oid="interiorScene", active=False)
     # The bars reach far past any window's sides: the canvas is as wide as the window's aspect
     # makes it (1600 reference px at 20:9), so a fixed width leaves gaps on wide screens.

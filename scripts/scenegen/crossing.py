@@ -3,6 +3,7 @@ volumes, the road traffic and the accident camera."""
 
 from scenegen.geometry import add, look_rotation, mul, right_of, yaw_of
 from scenegen.palette import CAR_COLOURS, POST, RED, WHITE
+from scenegen.road_end import road_end
 from scenegen.route import RAIL_Y
 from scenegen.scene import mesh, obj, part, r3, ref, trigger
 
@@ -33,6 +34,8 @@ def crossing(level, ft):
         {"type": "Path", "points": [r3(x) for x in road_pts], "mode": "catmullRom"},
         mesh("road", (1, 1, 1), path=rid)]))
     level.occ.mark_line(road_pts, 7.0)
+    road_end(level, road_pts[0], road_pts[1])
+    road_end(level, road_pts[-1], road_pts[-2])
     # crossing deck between the rails
     level.static.append(part("CrossingDeck", "box", (0.25, 0.25, 0.27),
                             (p[0], 0.22, p[2]), (5.0, 0.44, 6.4), rot=(0, yaw, 0)))
@@ -106,8 +109,15 @@ def crossing(level, ft):
     level.static.append(part("StopLine", "box", WHITE, (sp[0], RAIL_Y + 0.02, sp[2]),
                             (3.0, 0.04, 0.5), rot=(0, yaw_of(sf), 0)))
     # the two volumes
-    level.volume("CrossingStart", s - approach, (7, 5, 2), tag="CrossingStart")
+    level.volume("CrossingStart", s - approach, (7, 5, 2), tag="CrossingStart", oid="crossStart")
     level.volume("CrossingStopPoint", s - 14.0, (7, 5, 2), tag="CrossingStopPoint")
+    # the bell on the first road lamp: rings while the train must wait
+    level.dynamic.append(obj("CrossingBell", pos=local(-7.2, -5.2, 3.0), comps=[
+        {"type": "AudioSource", "clip": "bell", "loop": True, "playOnAwake": False,
+         "volume": 0.0},
+        {"type": "CrossingBell", "gameManager": ref("gm", "GameManager"),
+         "crossingStart": ref("crossStart"), "trainGreenLight": ref("train1Green"),
+         "bell": {"ref": "crossBell", "component": "AudioSource"}}], oid="crossBell"))
     # road traffic: crosses the track and vanishes well before the barriers come down
     cars = []
     plans = [(-1, 36.0, 0.5), (1, 30.0, 1.5), (-1, 52.0, 2.5), (1, 46.0, 3.5)]

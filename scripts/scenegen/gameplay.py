@@ -3,6 +3,7 @@ the camera and sun, the driving controls, the pause panel and the loading cover.
 
 from scenegen.scene import HUD_BUTTON, button, call, canvas, full, obj, panel, ref, text, ui_rect
 from scenegen.track import SPEED_LIMIT_KMH
+from scenegen.trains import CHASE_FOV
 
 SLIDER_MAX = 30.0  # the speed slider's top, in metres per second (108 km/h)
 
@@ -45,16 +46,21 @@ def build_gameplay(levels, trains):
     }], children=[
         obj("Horn", oid="horn", comps=[{"type": "AudioSource", "clip": "horn", "loop": False, "playOnAwake": False,
                                         "volume": 0.9}]),
-        obj("Running", oid="running", comps=[{"type": "AudioSource", "clip": "running",
-                                              "loop": True, "playOnAwake": False, "volume": 0.55}]),
+        obj("Running", oid="running", comps=[
+            {"type": "AudioSource", "clip": "running", "loop": True, "playOnAwake": False,
+             "volume": 0.55},
+            # pitch and level follow the train's speed, topping out at 90 km/h
+            {"type": "RunningSound", "gameManager": ref("gm", "GameManager"),
+             "source": ref("running", "AudioSource"), "topSpeed": 25.0, "lowPitch": 0.6,
+             "highPitch": 1.5, "lowVolume": 0.25, "highVolume": 0.8}]),
         obj("Brake", oid="brake", comps=[{"type": "AudioSource", "clip": "brake", "loop": True, "playOnAwake": False,
                                           "volume": 0.7}]),
     ])
     objs.insert(0, gm)
     objs.insert(1, obj("Main Camera", oid="mainCamera", pos=(0, 8, -25), rot=(12, 0, 0), comps=[
-        {"type": "Camera", "fieldOfView": 58, "near": 0.3, "far": 2600, "useSky": True,
+        {"type": "Camera", "fieldOfView": CHASE_FOV, "near": 0.3, "far": 2600, "useSky": True,
          "skyTop": [0.26, 0.48, 0.84], "skyHorizon": [0.8, 0.87, 0.93],
-         "fogStart": 300, "fogEnd": 1900}]))
+         "fogStart": 300, "fogEnd": 1900, "clouds": 0.45}]))
     objs.insert(2, obj("Sun", pos=(0, 100, 0), rot=(48, -35, 0), comps=[
         {"type": "Light", "color": [1.0, 0.95, 0.85], "intensity": 1.05,
          "ambient": [0.42, 0.46, 0.55]}]))

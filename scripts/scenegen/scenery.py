@@ -6,6 +6,7 @@ import math
 from scenegen.crossing import car
 from scenegen.geometry import add, length, mul, norm, right_of, sub, yaw_of
 from scenegen.palette import CAR_COLOURS, CITY_PALETTE, POST
+from scenegen.road_end import road_end
 from scenegen.route import BRIDGE_HEIGHT, RAIL_Y, VISIBLE_RUNOUT
 from scenegen.scene import mesh, obj, part, r3
 
@@ -204,6 +205,8 @@ def city_scenery(level):
                     {"type": "Path", "points": [r3(x) for x in run], "mode": "catmullRom"},
                     mesh("road", (1, 1, 1), path=rid)]))
                 level.occ.mark_line(run, 6.0)
+                road_end(level, run[0], run[1])
+                road_end(level, run[-1], run[-2])
                 # street lamps along it
                 for k, q in enumerate(run):
                     if k % 3 == 0:

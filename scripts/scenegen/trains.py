@@ -26,6 +26,11 @@ def city_start(level, train):
 
 ENGINE_LEN = 14.0
 GAP = 1.2
+# The chase camera's place behind the engine's centre and its look down (the scene's camera has a
+# vertical angle of CHASE_FOV degrees).
+CHASE_MOUNT = (0, 9.5, -21.0)
+CHASE_PITCH = (17, 0, 0)
+CHASE_FOV = 50
 
 
 def crash_objects(length_, big=True):
@@ -57,13 +62,14 @@ def crash_objects(length_, big=True):
 
 
 def wheels(n, z0, z1, col, radius=0.55):
+    """n wheelsets: each is one drum the width of the gauge, whose ends are the two wheels seen
+    from the side (one part per axle, not per wheel: half the draw calls)."""
     out = []
     for k in range(n):
         z = z0 + (z1 - z0) * k / max(1, n - 1)
-        for x in (-0.78, 0.78):
-            out.append(part("Wheel", "cylinder", col, (x, radius - 0.05, z),
-                            (radius * 2, 0.18, radius * 2), rot=(0, 0, 90), static=False,
-                            shadow=False, segments=10))
+        out.append(part("Wheelset", "cylinder", col, (0, radius - 0.05, z),
+                        (radius * 2, 1.74, radius * 2), rot=(0, 0, 90), static=False,
+                        shadow=False, segments=10))
     return out
 
 
@@ -81,6 +87,12 @@ def engine_parts(t):
                       (2.35, 0.8, 2.35), rot=(90, 0, 0), segments=16, **dyn))
         p.append(part("Chimney", "cylinder", (0.08, 0.08, 0.08), (0, 4.2, 5.2),
                       (0.7, 1.4, 0.7), segments=10, **dyn))
+        # The smoke from the chimney's top (SmokePuffs moves and sizes the puffs).
+        puffs = [part("Puff", "sphere", (0.78 - 0.05 * k, 0.78 - 0.05 * k, 0.8 - 0.05 * k),
+                      (0, 0, 0), (1, 1, 1), segments=8, **dyn) for k in range(4)]
+        p.append(obj("Smoke", pos=(0, 4.95, 5.2), comps=[
+            {"type": "SmokePuffs", "life": 1.8, "rise": 4.5, "startSize": 0.6, "endSize": 2.2,
+             "maxTrail": 9.0}], children=puffs))
         p.append(part("Dome", "sphere", tr, (0, 3.75, 2.0), (1.0, 0.9, 1.1), segments=10, **dyn))
         p.append(part("Cab", "box", b, (0, 2.75, -4.3), (2.9, 3.0, 3.4), **dyn))
         p.append(part("CabRoof", "box", rf, (0, 4.35, -4.3), (3.2, 0.2, 3.9), **dyn))
@@ -162,9 +174,10 @@ def wagon_parts(t, L):
 def build_train(index, t):
     n, wl = t["coaches"]["count"], t["coaches"]["length"]
     c0, c1 = crash_objects(ENGINE_LEN)
-    # The chase camera: high and far enough back that the engine sits low in the picture and the
-    # track ahead reads above it.
-    mount = obj("CameraMount", pos=(0, 11.0, -17.0), rot=(15, 0, 0))
+    # The chase camera: far enough back and high enough that the whole engine stands above the
+    # driving controls (the bottom 28% of the picture at every landscape aspect) and the track
+    # ahead runs up to the horizon at about 70%.
+    mount = obj("CameraMount", pos=CHASE_MOUNT, rot=CHASE_PITCH)
     engine = obj("Engine", oid="engine", tag="Train", comps=[
         {"type": "PathFollower", "followSpeed": 0.0, "startPosition": FOREST_START},
         {"type": "Rigidbody", "mass": 50.0, "isKinematic": True, "useGravity": False},
@@ -189,10 +202,93 @@ def build_train(index, t):
     return root, n
 
 
+def coach_offsets(t):
+    """Each coach's centre behind the engine's centre, as the couplings space them when driven."""
+    n, wl = t["coaches"]["count"], t["coaches"]["length"]
+    out, z = [], ENGINE_LEN / 2 + GAP + wl / 2
+    for _ in range(n):
+        out.append(round(z, 3))
+        z += wl + GAP
+    return out
+
+
+def display_length(t):
+    """From the engine's front buffer to the last coach's end."""
+    n, wl = t["coaches"]["count"], t["coaches"]["length"]
+    return ENGINE_LEN + n * (GAP + wl)
+
+
 def display_model(index, t):
     """The train as the menus show it (the shop's carousel, the cut-scene, the backdrops): the
-    driven engine's own parts with its first coach coupled behind, the engine's centre at the
-    origin facing +Z."""
+    driven engine's own parts with every coach coupled behind as the level drives them, the
+    engine's centre at the origin facing +Z."""
     wl = t["coaches"]["length"]
-    coach = obj("Coach", pos=(0, 0, -(ENGINE_LEN / 2 + GAP + wl / 2)), children=wagon_parts(t, wl))
-    return obj("TrainModel%d" % index, oid="model", children=engine_parts(t) + [coach])
+    coaches = [obj("Coach%d" % (k + 1), pos=(0, 0, -z), children=wagon_parts(t, wl))
+               for k, z in enumerate(coach_offsets(t))]
+    return obj("TrainModel%d" % index, oid="model", children=engine_parts(t) + coaches)
+
+
+# The driver's cab of each kind of engine, in the engine's own space: the shell parts of the
+# engine that enclose the driver's eye (left out of the cab view), the cab's box (back and front
+# z, floor and roof y, half width), the window band's bottom and top y, and the eye.
+CABS = {
+    "steam": dict(drop={"Cab", "CabRoof", "CabWindow"}, z=(-6.0, -2.6), y=(1.3, 4.25),
+                  half=1.45, window=(3.15, 4.1), eye=(0, 3.95, -5.1)),
+    "diesel": dict(drop={"Cab", "CabRoof", "Windscreen"}, z=(-6.5, -3.35), y=(1.3, 4.5),
+                   half=1.45, window=(3.4, 4.3), eye=(0, 4.2, -5.7)),
+    "electric": dict(drop={"Body", "Band", "Roof", "Windscreen"}, z=(2.6, 6.7), y=(1.3, 4.15),
+                     half=1.5, window=(2.65, 3.85), eye=(0, 3.45, 3.8)),
+    "express": dict(drop={"Body", "Windscreen", "Roof", "Stripe"}, z=(-2.6, 1.8), y=(1.3, 4.0),
+                    half=1.5, window=(2.7, 3.75), eye=(0, 3.5, -0.8)),
+}
+# Every cab view puts its driver's eye here, where the cut-scene's cab camera stands: on the line
+# ahead of the train at the platform, out of the other shots.
+CAB_EYE = (0, 3.5, 52.0)
+
+
+def cab_parts(t, cab):
+    """The inside of the cab: walls in the body colour with the window band open, the floor and
+    the roof, and the driver's desk with its gauges and lever."""
+    b, tr, rf = t["colours"]["body"], t["colours"]["trim"], t["colours"]["roof"]
+    (z0, z1), (y0, y1), hw, (wb, wt) = cab["z"], cab["y"], cab["half"], cab["window"]
+    zc, ln, th = (z0 + z1) / 2, z1 - z0, 0.1
+    wall = tuple(min(1.0, c * 0.8 + 0.12) for c in b)
+    dyn = dict(static=False, shadow=False)
+    p = [part("CabFloor", "box", (0.18, 0.16, 0.14), (0, y0, zc), (2 * hw, th, ln), **dyn),
+         part("CabCeiling", "box", rf, (0, y1, zc), (2 * hw + th, th, ln + th), **dyn),
+         part("CabBack", "box", wall, (0, (y0 + y1) / 2, z0), (2 * hw, y1 - y0, th), **dyn),
+         part("CabFrontLow", "box", wall, (0, (y0 + wb) / 2, z1), (2 * hw, wb - y0, th), **dyn),
+         part("CabFrontHigh", "box", wall, (0, (wt + y1) / 2, z1), (2 * hw, y1 - wt, th), **dyn),
+         part("CabPillarC", "box", wall, (0, (wb + wt) / 2, z1), (0.12, wt - wb, th), **dyn)]
+    for side, x in (("L", -hw), ("R", hw)):
+        p += [part("CabSide%sLow" % side, "box", wall, (x, (y0 + wb) / 2, zc), (th, wb - y0, ln),
+                   **dyn),
+              part("CabSide%sHigh" % side, "box", wall, (x, (wt + y1) / 2, zc), (th, y1 - wt, ln),
+                   **dyn),
+              part("CabPillar%sFront" % side, "box", wall, (x * 0.9, (wb + wt) / 2, z1 - 0.1),
+                   (0.3, wt - wb, 0.2), **dyn),
+              part("CabPillar%sBack" % side, "box", wall, (x, (wb + wt) / 2, z0 + 0.6),
+                   (th, wt - wb, 0.3), **dyn)]
+    # The desk stands below the window's sill, its top tilted towards the driver.
+    top, desk_z = wb - 0.35, z1 - 0.5
+    p.append(part("Desk", "box", (0.16, 0.17, 0.2), (0, top - 0.3, desk_z), (2 * hw - 0.3, 0.6, 0.8),
+                  rot=(-20, 0, 0), **dyn))
+    for k, (x, col) in enumerate(((-0.75, (0.95, 0.95, 0.85)), (-0.3, (0.95, 0.6, 0.2)),
+                                  (0.15, (0.5, 0.9, 0.6)))):
+        p.append(part("Gauge%d" % (k + 1), "cylinder", col, (x, top + 0.03, desk_z - 0.05),
+                      (0.3, 0.04, 0.3), rot=(-20, 0, 0), emissive=True, segments=12, **dyn))
+    p.append(part("Lever", "box", tr, (0.8, top + 0.2, desk_z - 0.2), (0.08, 0.5, 0.08),
+                  rot=(-25, 0, 0), **dyn))
+    p.append(part("LeverKnob", "sphere", (0.9, 0.85, 0.7), (0.8, top + 0.44, desk_z - 0.31),
+                  (0.14, 0.14, 0.14), segments=8, **dyn))
+    return p
+
+
+def cab_view(index, t):
+    """The engine as its driver sees it: the engine's parts outside the cab and the cab's inside,
+    placed so that the driver's eye is at CAB_EYE."""
+    cab = CABS[t["engine"]]
+    outside = [p for p in engine_parts(t) if p["name"] not in cab["drop"]]
+    ex, ey, ez = cab["eye"]
+    return obj("CabView%d" % index, pos=(CAB_EYE[0] - ex, CAB_EYE[1] - ey, CAB_EYE[2] - ez),
+               children=outside + cab_parts(t, cab))

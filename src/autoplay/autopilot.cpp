@@ -26,9 +26,9 @@ constexpr double kJunctionLead = 45.0;  // hold the junction button this far ahe
 constexpr double kCrossingGap = 3.0;    // stop this far before a closed crossing's volume
 constexpr double kJunctionTrail = 8.0;  // and keep holding it this far past the junction's volume
 constexpr double kEngineReach = 6.0;    // the engine's volume reaches this far ahead of its centre
-// The speed closes on the slider a share of the gap per frame, at the 60 frames a second the
-// headless game runs.
-constexpr double kFramesPerSecond = 60.0;
+// The speed closes on the slider a share of the gap per frame, at the frame rate the headless
+// game runs.
+constexpr double kFramesPerSecond = sb::World::kFramesPerSecond;
 constexpr double kBrakeMargin = 3.0;  // brake only when this much faster than wanted
 constexpr double kBrakeFloor = 1.0;   // and never below this speed: the slider alone stops it
 constexpr float kSliderSlack = 0.4f;  // leave the slider while it is this close to the wanted speed

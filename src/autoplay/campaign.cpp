@@ -6,6 +6,7 @@
 #include "autopilot.h"
 #include "menus/train_selection.h"
 #include "platform/app/app.h"
+#include "platform/app/app_requests.h"
 #include "platform/app/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -30,10 +31,10 @@ bool Campaign::fail(const std::string& what) {
 }
 
 bool Campaign::waitFor(const std::function<bool()>& ready, double seconds) {
-  const long frames = static_cast<long>(seconds * 60.0);
+  const long frames = static_cast<long>(seconds * sb::World::kFramesPerSecond);
   for (long i = 0; i < frames; ++i) {
     if (ready()) return true;
-    if (world_.quitRequested()) return false;
+    if (sb::quitRequested(world_)) return false;
     app_.step();
   }
   return ready();

@@ -3,6 +3,7 @@
 #include "game.h"
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
+#include "gameplay/crossing_bell.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/item_event.h"
@@ -10,6 +11,8 @@
 #include "gameplay/level_watch.h"
 #include "gameplay/off.h"
 #include "gameplay/reduce_speed_indicator.h"
+#include "gameplay/running_sound.h"
+#include "gameplay/smoke_puffs.h"
 #include "gameplay/smooth_follow.h"
 #include "gameplay/speed_readout.h"
 #include "gameplay/traffic_car.h"
@@ -36,6 +39,9 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<SpeedReadout>();
   registry.add<LevelWatch>();
   registry.add<DriverAids>();
+  registry.add<RunningSound>();
+  registry.add<CrossingBell>();
+  registry.add<SmokePuffs>();
 }
 
 }  // namespace game

@@ -1,13 +1,14 @@
 #include "menus/exit.h"
 
 #include "menus/menu_helpers.h"
+#include "platform/app/app_requests.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 
 namespace game {
 
 void Exit::ExitYesButton() {
-  world().quit();
+  if (auto* app = world().module<sb::AppRequests>()) app->quit();
 }
 
 void Exit::ExitNoButton() {

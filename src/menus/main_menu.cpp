@@ -2,6 +2,7 @@
 
 #include "ads/ad_requests.h"
 #include "menus/menu_helpers.h"
+#include "platform/app/app_requests.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
@@ -61,7 +62,8 @@ void MainMenu::HideBanner() {
 
 void MainMenu::openLink(const std::string& url) {
   click(buttonSound);
-  world().openUrl(url);  // refuses (and logs) anything but http and https
+  // Refuses (and logs) anything but http and https.
+  if (auto* app = world().module<sb::AppRequests>()) app->openUrl(url);
 }
 
 void MainMenu::describe(sb::TypeBuilder<MainMenu>& t) {

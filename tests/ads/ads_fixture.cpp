@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "state/build_list.h"
+#include "test_support.h"
 
 namespace game::test {
 
@@ -34,8 +35,7 @@ SB_FAKE_CONTROLLER(FakeTrainSelection, "TrainSelection")
 #undef SB_FAKE_CONTROLLER
 
 std::string gameAssets() {
-  const char* env = std::getenv("SB_ASSETS");
-  return env && *env ? env : std::string(SB_SOURCE_DIR) + "/assets";
+  return sbtest::assetsDir();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gameplay/crossing_bell.h"
 #include "gameplay/traffic_car.h"
 #include "gameplay_fixture.h"
 #include "platform/anim/animator.h"
@@ -45,13 +46,20 @@ struct Crossing : ::testing::Test {
     level.lines->trafficCars.emplace_back(&o);
     return o;
   }
+  sb::Object& startVolume() {
+    if (!start_) {
+      start_ = &s.make("CrossingStart");
+      start_->setTag("CrossingStart");
+      start_->addComponent<sb::BoxCollider>();
+    }
+    return *start_;
+  }
   void startCrossing() {
-    sb::Object& v = s.make("CrossingStart");
-    v.setTag("CrossingStart");
-    auto* c = v.addComponent<sb::BoxCollider>();
-    s.trains[0].controller->onTriggerEnter(*c);
+    sb::Object& v = startVolume();
+    s.trains[0].controller->onTriggerEnter(*v.getComponent<sb::BoxCollider>());
     EXPECT_FALSE(v.activeSelf());
   }
+  sb::Object* start_ = nullptr;
   bool on(const sb::Ref<sb::Object>& o) { return o->activeSelf(); }
   GameScene s;
 };
@@ -83,6 +91,40 @@ TEST_F(Crossing, TimelineAtZeroTwelveAndThirteenSeconds) {
   EXPECT_FALSE(on(l.cross1GreenLight) || on(l.cross2GreenLight));
   EXPECT_FALSE(on(l.train1RedLight) || on(l.train2RedLight));
   EXPECT_TRUE(on(l.train1GreenLight) && on(l.train2GreenLight));
+}
+
+// The bell rings from the crossing's start for as long as the train must wait, then never again;
+// nearer the camera it is louder.
+TEST_F(Crossing, BellRingsFromTheStartUntilTheTrainMayPass) {
+  s.playCity(3, 0);
+  build(s.city[2]);
+  game::LevelLines& l = *s.city[2].lines;
+  sb::Object& post = s.make("Bell", s.city[2].object, {0, 3, 400});
+  auto* source = post.addComponent<sb::AudioSource>();
+  source->setClip(s.audio->bank().find("bell"));
+  ASSERT_NE(source->clip(), nullptr);
+  source->setLoop(true);
+  auto* bell = post.addComponent<game::CrossingBell>();
+  bell->gameManager = s.gm;
+  bell->crossingStart = &startVolume();
+  bell->trainGreenLight = l.train1GreenLight;
+  bell->bell = source;
+  s.begin();
+  s.frames(60);
+  EXPECT_FALSE(source->isPlaying());  // waiting for the train
+  startCrossing();
+  s.frames(1);
+  EXPECT_TRUE(source->isPlaying());
+  const float far = source->volume();
+  s.camera->transform().setPosition({0, 3, 390});
+  s.frames(1);
+  EXPECT_GT(source->volume(), far);
+  s.frames(770);  // 12.85 s: barriers down, the train's signal still red
+  EXPECT_TRUE(source->isPlaying());
+  s.frames(12);  // 13.05 s: the signal is green
+  EXPECT_FALSE(source->isPlaying());
+  s.frames(120);
+  EXPECT_FALSE(source->isPlaying());
 }
 
 TEST_F(Crossing, VehiclesWaitDriveAndSwitchOff) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gameplay/running_sound.h"
 #include "gameplay/speed_readout.h"
 #include "gameplay_fixture.h"
 #include "platform/ui/text.h"
@@ -53,6 +54,36 @@ TEST_F(Driving, RunningSoundPlaysAboveOneAndStopsAtOne) {
   s.slider->setValue(1.0f);
   s.frames(1);
   EXPECT_FALSE(s.running->isPlaying());
+}
+
+// The wheels sound faster and louder the faster the train runs, each speed apart from the next,
+// and the loop falls silent while the game is paused.
+TEST_F(Driving, RunningSoundRisesInPitchAndLevelWithTheSpeed) {
+  auto* sound = s.make("RunningSound").addComponent<game::RunningSound>();
+  sound->gameManager = s.gm;
+  sound->source = s.running;
+  s.gm->smoothSpeed = 1.0f;
+  float lastPitch = 0.0f, lastVolume = 0.0f;
+  for (float kmh : {15.0f, 30.0f, 40.0f, 50.0f, 90.0f}) {
+    SCOPED_TRACE(std::to_string(kmh) + " km/h");
+    s.slider->setValue(kmh / 3.6f);
+    s.frames(2);
+    ASSERT_TRUE(s.running->isPlaying());
+    EXPECT_GT(s.running->pitch(), lastPitch + 0.05f);
+    EXPECT_GT(s.running->volume(), lastVolume + 0.02f);
+    lastPitch = s.running->pitch();
+    lastVolume = s.running->volume();
+  }
+  s.slider->setValue(29.0f);  // above the top speed the sound stays at its top
+  s.frames(2);
+  EXPECT_FLOAT_EQ(s.running->pitch(), sound->highPitch);
+  EXPECT_FLOAT_EQ(s.running->volume(), sound->highVolume);
+  s.gm->PauseButton();
+  s.frames(1);
+  EXPECT_EQ(s.running->volume(), 0.0f);
+  s.gm->ResumeButton();
+  s.frames(1);
+  EXPECT_FLOAT_EQ(s.running->volume(), sound->highVolume);
 }
 
 TEST_F(Driving, BrakeLowersTheSliderFiveUnitsPerSecond) {

@@ -22,11 +22,11 @@ namespace gptest {
 
 namespace {
 
-// "horn" lasts 1 s; "running" and "brake" loop.
+// "horn" lasts 1 s; "running", "brake" and the crossing's "bell" loop.
 std::unique_ptr<sb::SoundBank> testBank() {
   auto bank = std::make_unique<sb::SoundBank>();
   std::string error;
-  for (const char* name : {"horn", "running", "brake"})
+  for (const char* name : {"horn", "running", "brake", "bell"})
     EXPECT_TRUE(
         bank->addRecipe(R"({"kind": "effect", "length": 1.0, "layers": [{"freqs": [440]}]})",
                         std::string(name) + ".json", error))

@@ -71,7 +71,13 @@ TEST_P(UnlockWalk, OpensTheFirstLevelsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Counters, UnlockWalk,
                          ::testing::Values(Case{-1, 0}, Case{0, 0}, Case{1, 1}, Case{3, 3},
-                                           Case{10, 10}, Case{11, 10}, Case{40, 10}));
+                                           Case{10, 10}, Case{11, 10}, Case{40, 10}),
+                         [](const auto& info) {
+                           const int32_t n = info.param.counter;
+                           return (n < 0 ? "CounterMinus" : "Counter") +
+                                  std::to_string(n < 0 ? -n : n) + "Opens" +
+                                  std::to_string(info.param.opened);
+                         });
 
 TEST(UnlockWalk, ShortGridOpensWhatItHas) {
   Grid g(4);

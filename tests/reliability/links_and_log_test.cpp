@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "loopback_server.h"
+#include "platform/app/app_requests.h"
 #include "platform/core/world.h"
 #include "platform/services/http_client.h"
 #include "platform/store/memory_store.h"
@@ -24,8 +25,9 @@ TEST(Links, OnlyHttpAndHttpsAddressesOpenAndARefusalIsLoggedWithoutTheAddress) {
   MemoryStore store;
   World world(store);
   world.log().setEcho(false);
+  AppRequests& app = world.addModule(std::make_unique<AppRequests>(world.log()));
   std::vector<std::string> opened;
-  world.setUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  app.setUrlOpener([&](const std::string& url) { opened.push_back(url); });
   const char* refused[] = {
       "file:///etc/passwd",
       "javascript:alert(1)",
@@ -45,17 +47,17 @@ TEST(Links, OnlyHttpAndHttpsAddressesOpenAndARefusalIsLoggedWithoutTheAddress) {
   for (const char* url : refused) {
     SCOPED_TRACE(url);
     world.log().mark();
-    EXPECT_FALSE(world.openUrl(url));
+    EXPECT_FALSE(app.openUrl(url));
     EXPECT_EQ(world.log().countSinceMark("link refused (only http and https addresses open)"), 1u);
   }
   EXPECT_TRUE(opened.empty());
-  EXPECT_EQ(world.lastOpenedUrl(), "");
+  EXPECT_EQ(app.lastOpenedUrl(), "");
   for (const std::string& line : world.log().recent())
     EXPECT_EQ(line, "link refused (only http and https addresses open)");
 
   for (const char* url : {"http://example.invalid/a?b=c", "HTTPS://Example.invalid/help"}) {
-    EXPECT_TRUE(world.openUrl(url));
-    EXPECT_EQ(world.lastOpenedUrl(), url);
+    EXPECT_TRUE(app.openUrl(url));
+    EXPECT_EQ(app.lastOpenedUrl(), url);
   }
   EXPECT_EQ(opened.size(), 2u);
 }

@@ -13,11 +13,14 @@
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/level_watch.h"
+#include "gameplay/look_rotation.h"
 #include "gameplay/track_features.h"
+#include "menus/train_selection.h"
 #include "platform/app/app.h"
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
+#include "platform/render/render_module.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -40,7 +43,23 @@ struct Shot {
   std::map<std::string, std::string> strings = {};  // stored strings before the scene loads
   // Played in the scene before the picture is taken (a drive up to a mishap); none: 2 s pass.
   std::function<void(sb::App&)> play = nullptr;
+  glm::ivec2 window = {1280, 720};  // the window's size, on the 1280x720 virtual display
 };
+
+// Lets `seconds` of game time pass.
+void pass(sb::App& app, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) app.world().frame(1.0f / 60.0f);
+}
+
+// Brings train `index` into the shop's view (the carousel's right arrow).
+std::function<void(sb::App&)> browseTo(int index) {
+  return [index](sb::App& app) {
+    auto* shop = app.world().findObjectOfType<game::TrainSelection>();
+    ASSERT_NE(shop, nullptr);
+    for (int i = 0; i < index; ++i) shop->RightBtn();
+    pass(app, 0.5f);
+  };
+}
 
 // Drives at 72 km/h until `shown` holds (at most two minutes), then 10 frames more.
 void driveUntil(sb::App& app, const std::function<bool(game::DriverAids&)>& shown) {
@@ -155,6 +174,66 @@ std::vector<Shot> shots() {
                    EXPECT_EQ(watch->shown(), "You ran the crossing");
                    for (int i = 0; i < 30; ++i) app.world().frame(1.0f / 60.0f);
                  }});
+  // The chase camera at the narrowest, the usual and the widest landscape aspect, on the move.
+  for (const auto& [name, size] :
+       {std::pair{"4x3", glm::ivec2(960, 720)}, std::pair{"16x9", glm::ivec2(1280, 720)},
+        std::pair{"21x9", glm::ivec2(1260, 540)}})
+    out.push_back({std::string("ChaseCamera") + name,
+                   "GamePlay",
+                   {{"ForestMode", 1}, {"ForestLevel", 2}, {"Train", 0}},
+                   "",
+                   {},
+                   [](sb::App& app) {
+                     auto* gm = app.world().findObjectOfType<game::GameManager>();
+                     ASSERT_NE(gm, nullptr);
+                     gm->trainSlider->setValue(12.0f);
+                     pass(app, 6.0f);
+                   },
+                   size});
+  // Each train in the shop and in the cut-scene's two train shots (alongside, then the cab).
+  for (int t = 0; t < 4; ++t) {
+    const std::string n = std::to_string(t);
+    out.push_back({"TrainSelection" + n, "TrainSelection", {}, "", {}, browseTo(t)});
+    out.push_back({"CutSceneTrain" + n, "CutScene", {{"Train", t}}, "", {}, [](sb::App& app) {
+                     pass(app, 5.0f);
+                   }});
+    out.push_back({"CutSceneCab" + n, "CutScene", {{"Train", t}}, "", {}, [](sb::App& app) {
+                     pass(app, 15.0f);
+                   }});
+  }
+  // Where a level crossing's road ends, seen from above the road: it leads somewhere.
+  for (const auto& [name, mode] :
+       {std::pair{"CityLevel2RoadEnd", "City"}, std::pair{"ForestLevel3RoadEnd", "Forest"}})
+    out.push_back({name,
+                   "GamePlay",
+                   {{std::string(mode) + "Mode", 1},
+                    {std::string(mode) + "Level", std::string(mode) == "City" ? 2 : 3}},
+                   "",
+                   {},
+                   [](sb::App& app) {
+                     auto* gm = app.world().findObjectOfType<game::GameManager>();
+                     ASSERT_NE(gm, nullptr);
+                     game::LevelLines* level = gm->currentLevel("smoke");
+                     ASSERT_TRUE(level && level->cross1);
+                     const sb::Transform& barrier = level->cross1->transform();
+                     const glm::vec3 across = -barrier.right();
+                     const glm::vec3 end = barrier.position() + across * 154.0f;
+                     sb::Object* camera = gm->mainCamera.get();
+                     camera->setParent(nullptr);
+                     const glm::vec3 eye = end - across * 45.0f + glm::vec3(8, 20, 0);
+                     camera->transform().setPosition(eye);
+                     camera->transform().setRotation(*game::lookRotation(end - eye));
+                     pass(app, 0.2f);
+                   }});
+  // A tall window: the train stays whole in the shop and the cut-scene.
+  out.push_back({"TrainSelectionTall", "TrainSelection", {}, "", {}, browseTo(1), {540, 720}});
+  out.push_back({"CutSceneTrainTall",
+                 "CutScene",
+                 {{"Train", 1}},
+                 "",
+                 {},
+                 [](sb::App& app) { pass(app, 5.0f); },
+                 {540, 720}});
   // As a player gets there: from the main menu (its survivors come along) into a level.
   out.push_back(
       {"CityLevel2FromTheMenu", "GamePlay", {{"CityMode", 1}, {"CityLevel", 2}}, "MainMenu"});
@@ -197,6 +276,12 @@ TEST_P(Smoke, DrawsTheScene) {
   sb::App app(options, game::hooks());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
+  sb::Window* window = app.world().module<sb::RenderModule>()->window();
+  ASSERT_NE(window, nullptr);
+  window->setSize(shot.window);
+  for (int i = 0; i < 200 && window->drawableSize() != shot.window; ++i)
+    app.world().frame(1.0f / 60.0f);
+  ASSERT_EQ(window->drawableSize(), shot.window);
   if (!shot.before.empty()) {
     ASSERT_TRUE(app.world().loadSceneNow(shot.before, &error)) << error;
     for (int i = 0; i < 60; ++i) app.world().frame(1.0f / 60.0f);

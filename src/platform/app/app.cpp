@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/app/app_platform.h"
+#include "platform/app/app_requests.h"
 #include "platform/app/engine_backends.h"
 #include "platform/app/engine_words.h"
 #include "platform/app/load_failure_screen.h"
@@ -22,8 +23,6 @@
 namespace sb {
 
 namespace {
-
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 std::string executableDir() {
   std::error_code ec;
@@ -132,11 +131,11 @@ bool App::setUp(std::string& error) {
   EngineBackends::Settings settings;
   settings.windowed =
       !options_.headless && options_.scenario.empty() && !options_.autoplay && !options_.describe;
-  // Only a game being played sends links out; scenarios and the autopilot just record them.
-  if (settings.windowed) app_platform::openLinksWith(*world_);
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
   if (!backends_->install(settings, error)) return false;
+  // Only a game being played sends links out; scenarios and the autopilot just record them.
+  if (settings.windowed) app_platform::openLinksWith(*world_->module<AppRequests>());
   if (UIModule* ui = world_->module<UIModule>())
     driver_ = std::make_unique<ScriptedDriver>(*world_, *ui);
   return true;
@@ -156,7 +155,7 @@ bool App::launch(std::string& error) {
 
 void App::step() {
   if (g_stopSignal != 0) endBySignal(g_stopSignal);
-  world_->frame(kHeadlessFrame);
+  world_->frame(World::kFrameStep);
 }
 
 void App::endBySignal(int signal) {
@@ -230,7 +229,7 @@ int App::runHeadless() {
   if (!launch(error)) return 1;  // the faults are in the log already
   for (int i = 0; options_.frames < 0 || i < options_.frames; ++i) {
     step();
-    if (world_->quitRequested()) break;
+    if (quitRequested(*world_)) break;
   }
   return 0;
 }
@@ -242,7 +241,7 @@ int App::runWindowed() {
     if (options_.frames >= 0 && framesDrawn_ >= options_.frames) return false;
     ++framesDrawn_;
     world_->frame(backends_->frameTime());
-    return !world_->quitRequested();
+    return !quitRequested(*world_);
   };
   auto finish = [this] {
     std::string why;

@@ -9,7 +9,7 @@
 
 namespace sb {
 class Store;
-class World;
+class AppRequests;
 }  // namespace sb
 
 namespace sb::app_platform {
@@ -35,11 +35,6 @@ std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> f
 std::unique_ptr<Store> lasting(std::unique_ptr<Store> store);
 
 // Lets the world's links leave the game where the platform can: a new tab in the browser.
-void openLinksWith(World& world);
-
-// The smallest target for a finger, in window px (UIModule::setMinTouchTarget): 48 CSS px in the
-// browser, which phones' browsers make about 9 mm (Android's 48 dp); 0 on the desktop, whose
-// mouse-sized layout stays exact.
-float minTouchTarget();
+void openLinksWith(AppRequests& requests);
 
 }  // namespace sb::app_platform

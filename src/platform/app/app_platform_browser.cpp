@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/app/app_platform.h"
+#include "platform/app/app_requests.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
 
@@ -87,12 +88,8 @@ std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
 
 void prepareProcess() {}
 
-void openLinksWith(World& world) {
-  world.setUrlOpener([](const std::string& url) { sb_open_in_new_tab(url.c_str()); });
-}
-
-float minTouchTarget() {
-  return 48.0f;
+void openLinksWith(AppRequests& requests) {
+  requests.setUrlOpener([](const std::string& url) { sb_open_in_new_tab(url.c_str()); });
 }
 
 }  // namespace sb::app_platform

@@ -1,5 +1,5 @@
 // The desktop's side of App: a plain frame loop; the save file is lasting once SQLite has
-// committed; links are recorded by the world (World::lastUrl) and leave the game nowhere.
+// committed; links are recorded (AppRequests::lastOpenedUrl) and leave the game nowhere.
 
 #include "platform/app/app_platform.h"
 
@@ -25,10 +25,6 @@ void prepareProcess() {
 #endif
 }
 
-void openLinksWith(World&) {}
-
-float minTouchTarget() {
-  return 0.0f;
-}
+void openLinksWith(AppRequests&) {}
 
 }  // namespace sb::app_platform

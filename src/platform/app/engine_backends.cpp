@@ -5,6 +5,7 @@
 #include "platform/anim/anim_module.h"
 #include "platform/anim/anim_types.h"
 #include "platform/app/app_platform.h"
+#include "platform/app/app_requests.h"
 #include "platform/app/load_failure_screen.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_types.h"
@@ -39,12 +40,15 @@ EngineBackends::~EngineBackends() = default;
 
 bool EngineBackends::install(const Settings& settings, std::string& error) {
   const bool windowed = settings.windowed;
+  // What the game asks of the app, first: it takes part in no frame step.
+  AppRequests& requests = world_.addModule(std::make_unique<AppRequests>(world_.log()));
   // The order is the frame's: the window's events come before the UI reads them; tweens before
   // animators; drawing before audio.
   std::unique_ptr<RenderModule> render;
   if (windowed) {
     auto window = Window::open(WindowOptions{}, error);
     if (!window) return false;
+    window->setCloseHandler([&requests] { requests.quit(); });
     render = RenderModule::createWindowed(std::move(window), error);
     if (!render) return false;
   } else {
@@ -53,7 +57,7 @@ bool EngineBackends::install(const Settings& settings, std::string& error) {
   windowed_ = windowed;
   render_ = &world_.addModule(std::move(render));
   UIModule& ui = world_.addModule(std::make_unique<UIModule>(world_));
-  if (windowed) ui.setMinTouchTarget(app_platform::minTouchTarget());
+  if (Window* window = render_->window()) ui.setMinTouchTarget(window->minTouchTarget());
   // The UI lays itself out for the window's current size once per drawn frame.
   render_->setUiSource(
       [&ui](World& w) { return &ui.buildDrawList(w.input().width, w.input().height); });
@@ -80,7 +84,7 @@ bool EngineBackends::screenshot(const std::string& path, std::string& error) {
 float EngineBackends::frameTime() {
   const double now =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  const double dt = lastTime_ < 0 ? 1.0 / 60.0 : now - lastTime_;
+  const double dt = lastTime_ < 0 ? World::kFrameStep : now - lastTime_;
   lastTime_ = now;
   // A hitch (a breakpoint, a window drag) must not become one giant step of game time.
   return static_cast<float>(dt > 0.1 ? 0.1 : dt);

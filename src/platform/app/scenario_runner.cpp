@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/app/app_requests.h"
 #include "platform/core/number_text.h"
 #include "platform/core/regular_file.h"
 
@@ -175,7 +176,7 @@ int ScenarioRunner::run(const ScenarioScript& script, std::ostream& err) {
       err << script.file() << ":" << line.number << ": " << e.what() << "\n";
       return 1;
     }
-    if (world().quitRequested()) break;
+    if (quitRequested(world())) break;
   }
   return 0;
 }
@@ -197,12 +198,12 @@ ScenarioRunner::Eval ScenarioRunner::evaluate(const std::vector<ScenarioToken>& 
 }
 
 bool ScenarioRunner::runUntil(const std::function<bool()>& cond, double seconds) {
-  // Counted in 1/60 s frames, which is game time while the game runs; a paused game (time scale
-  // 0) still gives up after as many frames.
-  const long frames = std::lround(std::ceil(seconds * 60.0 - 1e-9));
+  // Counted in World::kFrameStep frames, which is game time while the game runs; a paused game
+  // (time scale 0) still gives up after as many frames.
+  const long frames = std::lround(std::ceil(seconds * World::kFramesPerSecond - 1e-9));
   for (long i = 0; i < frames; ++i) {
     if (cond()) return true;
-    if (world().quitRequested()) return false;
+    if (quitRequested(world())) return false;
     host_.step();
   }
   return cond();
@@ -266,14 +267,14 @@ void ScenarioRunner::addEngineWords() {
   addCommand("wait", [this](const ScenarioArgs& a) {
     a.expectCount(1, "wait SECONDS");
     const double s = a.seconds(0);
-    const long frames = std::lround(s * 60.0);
-    for (long i = 0; i < frames && !world().quitRequested(); ++i) host_.step();
+    const long frames = std::lround(s * World::kFramesPerSecond);
+    for (long i = 0; i < frames && !quitRequested(world()); ++i) host_.step();
   });
   addCommand("frames", [this](const ScenarioArgs& a) {
     a.expectCount(1, "frames N");
     const int32_t n = a.integer(0);
     if (n < 0) throw ScenarioError("frames needs 0 or more");
-    for (int32_t i = 0; i < n && !world().quitRequested(); ++i) host_.step();
+    for (int32_t i = 0; i < n && !quitRequested(world()); ++i) host_.step();
   });
   addCommand("mark", [this](const ScenarioArgs& a) {
     a.expectCount(0, "mark");
@@ -366,12 +367,14 @@ void ScenarioRunner::addEngineWords() {
   });
   addCondition("url", [this](const ScenarioArgs& a) {
     a.expectCount(1, "url \"ADDRESS\"");
-    const std::string& last = world().lastOpenedUrl();
+    const AppRequests* requests = world().module<AppRequests>();
+    const std::string last = requests ? requests->lastOpenedUrl() : std::string();
     return Eval{last == a.string(0), last.empty() ? "no link opened" : "\"" + last + "\""};
   });
   addCondition("quit", [this](const ScenarioArgs& a) {
     a.expectCount(0, "quit");
-    return Eval{world().quitRequested(), world().quitRequested() ? "quit" : "still running"};
+    const bool quit = quitRequested(world());
+    return Eval{quit, quit ? "quit" : "still running"};
   });
 }
 

@@ -20,6 +20,7 @@ namespace sb {
 class Object;
 class Transform;
 class World;
+// Defined by physics; named here only because trigger calls are part of the lifecycle above.
 class Collider;
 struct TypeInfo;
 

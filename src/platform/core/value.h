@@ -15,7 +15,9 @@
 namespace sb {
 
 class Component;
-class AudioClip;  // defined by the audio module; the core only passes pointers along
+// Defined by the audio module. A field kind of its own because scene files name clips by sound-bank
+// name; the core only passes the pointer along and never needs the type.
+class AudioClip;
 struct Binding;
 
 // The kinds a registered field can have. Arrays are flagged on the field, not a kind of their own.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <cmath>
 #include <thread>
 
@@ -238,26 +237,6 @@ void World::sendTriggerStay(Object& object, Collider& other) {
     if ((c.type_->callbacks & kCbTriggerStay) && c.enabled_ && object.activeInHierarchy_)
       c.onTriggerStay(other);
   }
-}
-
-bool World::openUrl(const std::string& url) {
-  // Only web addresses leave the game: a scheme like file: or javascript: could open anything.
-  auto startsWith = [&](const char* prefix) {
-    const std::string p(prefix);
-    if (url.size() <= p.size()) return false;
-    for (size_t i = 0; i < p.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-    return true;
-  };
-  const bool web = startsWith("http://") || startsWith("https://");
-  const bool clean = url.find_first_of(" \t\r\n\"'<>") == std::string::npos;
-  if (!web || !clean) {
-    log_.write("link refused (only http and https addresses open)");
-    return false;
-  }
-  lastUrl_ = url;
-  if (urlOpener_) urlOpener_(url);
-  return true;
 }
 
 // --- Destroying --------------------------------------------------------------------------------

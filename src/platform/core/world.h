@@ -63,7 +63,8 @@ class World {
   // --- Assets ------------------------------------------------------------------------------
   void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
   const std::string& assetsDir() const { return assetsDir_; }
-  // Resolves sound-bank clip names for scene files; set by the audio module.
+  // Resolves sound-bank clip names for scene files; set by the audio module. Here because the
+  // scene reader and the audio module know nothing of each other: they meet at the world.
   void setClipResolver(std::function<const AudioClip*(std::string_view)> r) {
     clipResolver_ = std::move(r);
   }
@@ -79,6 +80,10 @@ class World {
 
   // --- Time --------------------------------------------------------------------------------
   static constexpr float kFixedStep = 0.02f;
+  // The frame of every run not timed by a display (headless, scenarios, the autopilot, tests) and
+  // the first frame of a windowed one: 60 frames a second.
+  static constexpr int kFramesPerSecond = 60;
+  static constexpr float kFrameStep = 1.0f / kFramesPerSecond;
   float timeScale() const { return timeScale_; }
   void setTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
   // Scaled seconds of this frame; inside a fixed step, the fixed step (0 at time scale 0).
@@ -173,19 +178,6 @@ class World {
   // This frame's pointer and key events; the UI module drains them in frame step 1.
   InputQueue& input() { return input_; }
 
-  // Opens an address in the player's browser. Only http and https addresses are opened; anything
-  // else is logged and refused (false). The last address opened is kept for tests.
-  bool openUrl(const std::string& url);
-  const std::string& lastOpenedUrl() const { return lastUrl_; }
-  // How an address is opened (the window backend sets SDL's; headless only records it).
-  void setUrlOpener(std::function<void(const std::string&)> opener) {
-    urlOpener_ = std::move(opener);
-  }
-
-  // The game asked to quit; the app ends the run after this frame.
-  void quit() { quitRequested_ = true; }
-  bool quitRequested() const { return quitRequested_; }
-
   // --- For modules and components ------------------------------------------------------------
   void scheduleCall(Component& c, const OpInfo& op, float seconds, Value arg);
   void startRoutine(Component& c, float seconds, std::function<void()> step);
@@ -276,10 +268,7 @@ class World {
 
   std::vector<ModuleEntry> modules_;
   InputQueue input_;
-  std::string lastUrl_;
-  std::function<void(const std::string&)> urlOpener_;
   bool building_ = false;  // inside build(): nothing wakes until it is complete
-  bool quitRequested_ = false;
 };
 
 template <class T>

@@ -11,7 +11,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "platform/core/mesh_data.h"
+#include "platform/path/mesh_data.h"
 
 namespace sb {
 

@@ -67,7 +67,7 @@ class GlBackend final : public RenderBackend {
   gl::Program mesh_, sky_, blob_, shade_, glow_;
   MeshUniforms mu_{};
   GLint skyInverse_ = -1, skyEye_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyToSun_ = -1,
-        skySun_ = -1, blobViewProjection_ = -1, blobStrength_ = -1, glowViewProjection_ = -1;
+        skySun_ = -1, skyClouds_ = -1, blobViewProjection_ = -1, blobStrength_ = -1, glowViewProjection_ = -1;
   UiPainter ui_;
   std::unordered_map<MeshId, GpuMesh> meshes_;
   MeshId nextId_ = 1;
@@ -121,6 +121,7 @@ bool GlBackend::init(std::string& error) {
   skyHorizon_ = sky_.uniform("u_horizon");
   skyToSun_ = sky_.uniform("u_toSun");
   skySun_ = sky_.uniform("u_sunColor");
+  skyClouds_ = sky_.uniform("u_clouds");
   blobViewProjection_ = blob_.uniform("u_viewProjection");
   blobStrength_ = blob_.uniform("u_strength");
   glowViewProjection_ = glow_.uniform("u_viewProjection");
@@ -217,6 +218,7 @@ void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, R
   glUniform3fv(skyHorizon_, 1, glm::value_ptr(f.skyHorizon));
   glUniform3fv(skyToSun_, 1, glm::value_ptr(f.toSun));
   glUniform3fv(skySun_, 1, glm::value_ptr(f.sunColor));
+  glUniform2f(skyClouds_, f.clouds, f.skyTime);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;

@@ -80,7 +80,27 @@ uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_toSun;
 uniform vec3 u_sunColor;
+uniform vec2 u_clouds;  // cover (0 to 1), game seconds
 layout(location = 0) out vec4 o_color;
+float hash(vec2 p) {
+  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
+             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+// A layer of clouds 600 m up, drifting with the wind; thinned towards the horizon.
+float cloudAt(vec3 dir) {
+  if (u_clouds.x <= 0.0 || dir.y <= 0.02) return 0.0;
+  vec2 p = (u_eye.xz + dir.xz * (600.0 - u_eye.y) / dir.y) / 900.0;
+  p += vec2(0.011, 0.004) * u_clouds.y;
+  float n = noise(p) * 0.55 + noise(p * 2.3 + 7.1) * 0.3 + noise(p * 5.1 + 3.7) * 0.15;
+  float d = smoothstep(1.0 - u_clouds.x, 1.0 - u_clouds.x + 0.25, n);
+  return d * smoothstep(0.02, 0.18, dir.y);
+}
 void main() {
   vec4 far = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - u_eye);
@@ -89,6 +109,7 @@ void main() {
                      : mix(u_horizon, u_horizon * 0.82, clamp(-up * 4.0, 0.0, 1.0));
   float s = max(dot(dir, u_toSun), 0.0);
   c += u_sunColor * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
+  c = mix(c, vec3(0.97, 0.98, 1.0), cloudAt(dir) * 0.85);
   o_color = vec4(c, 1.0);
 }
 )";

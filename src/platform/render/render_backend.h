@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/mesh_data.h"
+#include "platform/path/mesh_data.h"
 #include "platform/render/render_frame.h"
 
 namespace sb {

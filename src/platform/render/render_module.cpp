@@ -345,14 +345,15 @@ void RenderModule::gatherCamera() {
   f.view = glm::lookAtLH(f.eye, f.eye + t.forward(), t.up());
   const float aspect = f.height > 0 ? static_cast<float>(f.width) / f.height : 16.0f / 9.0f;
   const float nearPlane = std::max(cam->nearPlane, 0.01f);
-  f.projection = glm::perspectiveLH_NO(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)),
-                                       aspect, nearPlane, std::max(cam->farPlane, nearPlane * 2));
+  f.projection = glm::perspectiveLH_NO(glm::radians(cam->verticalFieldOfView(aspect)), aspect,
+                                       nearPlane, std::max(cam->farPlane, nearPlane * 2));
   f.useSky = cam->useSky;
   f.skyTop = cam->skyTop;
   f.skyHorizon = cam->skyHorizon;
   f.clearColor = cam->clearColor;
   f.fogStart = cam->fogStart;
   f.fogEnd = cam->fogEnd;
+  f.clouds = std::clamp(cam->clouds, 0.0f, 1.0f);
 
   Light* sun = nullptr;
   for (Light* l : lights_)
@@ -497,6 +498,8 @@ void RenderModule::gatherShadows(const Frustum& frustum) {
 void RenderModule::gather(World& world) {
   frame_.clearLists();
   backend_->surfaceSize(frame_.width, frame_.height, frame_.uiScale);
+  // The clouds' clock: game time, wrapped where a float still counts its frames finely.
+  frame_.skyTime = static_cast<float>(std::fmod(world.time(), 4096.0));
   gatherCamera();
   if (frame_.hasCamera) gatherRenderers();
   UIModule* ui = world.module<UIModule>();

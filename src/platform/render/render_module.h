@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/mesh_data.h"
 #include "platform/core/module.h"
+#include "platform/path/mesh_data.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/static_batcher.h"

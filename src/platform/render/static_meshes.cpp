@@ -5,9 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/core/mesh_data.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
+#include "platform/path/mesh_data.h"
 #include "platform/render/frustum.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/render_module.h"

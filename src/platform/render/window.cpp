@@ -97,6 +97,10 @@ void Window::setSize(glm::ivec2 size) {
   SDL_SetWindowSize(window_, size.x, size.y);
 }
 
+float Window::minTouchTarget() const {
+  return window_platform::minTouchTarget(window_);
+}
+
 void Window::setFullscreen(bool on) {
   if (on == fullscreen_) return;
   if (on) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);
@@ -129,10 +133,10 @@ void Window::pumpEvents(World& world) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        world.quit();
+        if (onClose_) onClose_();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) world.quit();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE && onClose_) onClose_();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

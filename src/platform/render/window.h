@@ -12,6 +12,7 @@
 // Owns SDL's video subsystem while open. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,15 +43,18 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Moves SDL's pending events into world.input(); also keeps its width and height current.
+  // Closing the window (or the system's quit) calls the close handler.
   void pumpEvents(World& world);
+  void setCloseHandler(std::function<void()> onClose) { onClose_ = std::move(onClose); }
   // Shows the frame drawn into the back buffer.
   void swap();
 
   glm::ivec2 size() const;
   glm::ivec2 drawableSize() const;
-  // Asks for a window size; the window keeps a minimum at which every control stays 9 mm across
-  // on its display (desktop).
+  // Asks for a window size (the desktop's window is at least 360 px either way).
   void setSize(glm::ivec2 size);
+  // The smallest target a finger is given, in window px: about 9 mm on the display.
+  float minTouchTarget() const;
   bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
 
@@ -63,6 +67,7 @@ class Window {
   bool fullscreen_ = false;
   glm::ivec2 windowed_{0, 0};     // the window's size before it went fullscreen
   std::vector<int64_t> fingers_;  // SDL finger id per pointer id - 1; -1 for a free slot
+  std::function<void()> onClose_;
 };
 
 }  // namespace sb

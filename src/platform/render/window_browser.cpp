@@ -31,4 +31,9 @@ void fitWindow(SDL_Window* window) {
     SDL_SetWindowSize(window, static_cast<int>(width), static_cast<int>(height));
 }
 
+// 48 CSS px, which phones' browsers make about 9 mm (Android's 48 dp); the window's px are CSS px.
+float minTouchTarget(SDL_Window*) {
+  return 48.0f;
+}
+
 }  // namespace sb::window_platform

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "platform/render/window_platform.h"
 
 namespace sb::window_platform {
@@ -28,32 +26,29 @@ const char* contextName() {
 
 namespace {
 
-// A control stays at least 9 mm across however small the window is made: the smallest control
-// the UI draws by default (the slider's handle, 40 reference px of the 1280x720 layout a canvas
-// scales to fit) then covers 9 mm at the display's density. Whether the window is wide or
-// tall, the canvas scale is the smaller of the two ratios, so a minimum on both sides holds it.
-constexpr float kMinControlMm = 9.0f;
-constexpr float kSmallestControlPx = 40.0f;
-constexpr float kReferenceWidth = 1280.0f, kReferenceHeight = 720.0f;
+constexpr float kMinTargetMm = 9.0f;
 constexpr float kFallbackDpi = 96.0f;
+// The window may be as small as the smallest phone's short side either way: landscape from 4:3
+// to 21:9, or tall. The layout scales down with it; fingers keep minTouchTarget.
+constexpr int kMinSide = 360;
 
 }  // namespace
 
 void fitWindow(SDL_Window* window) {
+  SDL_SetWindowMinimumSize(window, kMinSide, kMinSide);
+}
+
+float minTouchTarget(SDL_Window* window) {
   const int display = SDL_GetWindowDisplayIndex(window);
   float dpi = 0.0f;
   if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0.0f)
     dpi = kFallbackDpi;
-  const float minScale = kMinControlMm / 25.4f * dpi / kSmallestControlPx;
-  int minW = static_cast<int>(kReferenceWidth * minScale + 0.999f);
-  int minH = static_cast<int>(kReferenceHeight * minScale + 0.999f);
-  // On a display too small (or too dense) for that, the whole usable screen is the limit.
-  SDL_Rect usable;
-  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-    minW = std::min(minW, usable.w);
-    minH = std::min(minH, usable.h);
-  }
-  SDL_SetWindowMinimumSize(window, minW, minH);
+  // SDL's window px are the display's px divided by its content scale, which the DPI has not.
+  int w = 0, drawable = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GL_GetDrawableSize(window, &drawable, &h);
+  const float pxPerWindowPx = w > 0 && drawable > 0 ? static_cast<float>(drawable) / w : 1.0f;
+  return kMinTargetMm / 25.4f * dpi / pxPerWindowPx;
 }
 
 }  // namespace sb::window_platform

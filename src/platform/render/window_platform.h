@@ -18,5 +18,9 @@ const char* contextName();
 // Gives the new window the size the platform shows it at: the desktop's is as asked; the
 // browser's is the page's canvas, as large as the page lays it out.
 void fitWindow(SDL_Window* window);
+// The smallest target for a finger in the window's px (UIModule::setMinTouchTarget): about 9 mm
+// on the window's display. The layout scales with the window however small it is made, and a
+// control drawn smaller than this still takes a finger this wide.
+float minTouchTarget(SDL_Window* window);
 
 }  // namespace sb::window_platform

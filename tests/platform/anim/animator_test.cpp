@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
+#include "test_support.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct AnimWorld {
     sb::registerAnimTypes(world.registry());
   }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) world.frame(1.0f / 60.0f);
+    for (int i = 0; i < n; ++i) world.frame(sbtest::kFrame);
   }
   // Loads the fixture; the test fails with the loader's messages when it does not load.
   void load(const char* json) {

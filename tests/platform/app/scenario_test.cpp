@@ -9,6 +9,7 @@
 #include "platform/app/scenario_runner.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
+#include "test_support.h"
 
 namespace sb {
 namespace {
@@ -56,7 +57,7 @@ struct Host : ScenarioHost {
   ~Host() override { std::filesystem::remove_all(assets); }
   World& world() override { return w; }
   bool launch(std::string& error) override { return w.loadSceneNow("MainMenu", &error); }
-  void step() override { w.frame(1.0f / 60.0f); }
+  void step() override { w.frame(sbtest::kFrame); }
 
   std::filesystem::path assets;
   MemoryStore store;

@@ -14,10 +14,11 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
+#include "test_support.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using sbtest::kFrame;
 
 // Two short clips: "beep" lasts 1 s, "blip" 0.2 s (whole numbers of frames at 60 per second).
 std::unique_ptr<sb::SoundBank> testBank() {
@@ -289,8 +290,7 @@ TEST(AudioModule, LoadsTheBankFromTheAssetsFolderAndLogsFaults) {
   sb::MemoryStore store;
   sb::World world(store);
   world.log().setEcho(false);
-  const char* assets = std::getenv("SB_ASSETS");
-  world.setAssetsDir(assets ? assets : SB_SOURCE_DIR "/assets");
+  world.setAssetsDir(sbtest::assetsDir());
   auto& audio =
       world.addModule(std::make_unique<sb::AudioModule>(world, sb::AudioOutput::Headless));
   EXPECT_NE(world.findClip("horn"), nullptr);

@@ -15,12 +15,12 @@
 #include "platform/audio/clip_synth.h"
 #include "platform/audio/recipe_parser.h"
 #include "platform/audio/sound_bank.h"
+#include "test_support.h"
 
 namespace {
 
 std::string soundsDir() {
-  const char* assets = std::getenv("SB_ASSETS");
-  return std::string(assets ? assets : SB_SOURCE_DIR "/assets") + "/sounds";
+  return sbtest::assetsDir() + "/sounds";
 }
 
 // The game's bank, made once for the whole test program.
@@ -72,8 +72,8 @@ sb::AudioClip make(const std::string& json, const std::string& file = "t.json") 
 }
 
 TEST(SoundBank, HasEveryClipTheScenesName) {
-  for (const char* name :
-       {"horn", "running", "brake", "click", "MainMenuBG", "GamePlayBG", "whoosh", "crash"}) {
+  for (const char* name : {"horn", "running", "brake", "bell", "click", "MainMenuBG", "GamePlayBG",
+                           "whoosh", "crash"}) {
     const sb::AudioClip* c = gameBank().find(name);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_EQ(c->name(), name);

@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
+#include "test_support.h"
 
 namespace sbtest {
 
@@ -112,7 +113,7 @@ struct TestWorld {
 
   // Loads a scene given as JSON text; fails the test with the messages when it does not load.
   void load(const std::string& json, const std::string& label = "Test.json");
-  void frames(int n, float dt = 1.0f / 60.0f);
+  void frames(int n, float dt = kFrame);
   Recorder* recorder(const std::string& objectName);
 };
 

@@ -13,6 +13,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/path/path_positioner.h"
 #include "platform/store/memory_store.h"
+#include "test_support.h"
 
 namespace sbtest {
 
@@ -37,7 +38,7 @@ struct PathWorld {
   sb::PathFollower& makeEngine(sb::Path& path, float speed, double start = 0.0);
   // A wagon coupled `gap` units behind `leader`.
   sb::Coupling& makeWagon(sb::Object& leader, float gap, const std::string& name = "Wagon");
-  void frames(int n, float dt = 1.0f / 60.0f);
+  void frames(int n, float dt = kFrame);
   // The value of a registered field, written through the registry as a scene file would.
   void setField(sb::Component& c, const std::string& field, const sb::Value& v);
 };

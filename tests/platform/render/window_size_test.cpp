@@ -1,5 +1,5 @@
 // A real window on a virtual display (Xvfb): the sizes the renderer and the UI use follow
-// fullscreen changes, and the window never gets so small that a control falls under 9 mm. Its
+// fullscreen changes, and the window takes a phone's shapes while a finger's target stays 9 mm. Its
 // own process, so that it opens the only window of its run (a process that opens several in a
 // row on the virtual display sometimes finds no display for a later one).
 
@@ -50,19 +50,22 @@ TEST(Window, FollowsFullscreenAndKeepsItsControlsUsable) {
   EXPECT_EQ(window->drawableSize(), glm::ivec2(1100, 620));
   EXPECT_EQ(glm::ivec2(world.input().width, world.input().height), glm::ivec2(1100, 620));
 
-  // Made small, tall or flat, the window keeps a size at which the UI's layout, scaled to fit,
-  // draws a 40-reference-pixel control at least 9 mm across (the virtual display has 96 dpi or
-  // reports none: at least 1089x613 window pixels).
-  for (glm::ivec2 asked : {glm::ivec2(400, 800), glm::ivec2(640, 360), glm::ivec2(1280, 300)}) {
-    window->setSize(asked);
-    for (int i = 0; i < 40; ++i) {
+  // Made as small as a phone, tall or flat, the window takes the size asked down to 360 px either
+  // way; the layout scales down with it while a finger's target stays 9 mm across (the virtual
+  // display has 96 dpi or reports none).
+  struct Case {
+    glm::ivec2 asked, want;
+  };
+  for (const Case& c :
+       {Case{{400, 800}, {400, 800}}, Case{{640, 360}, {640, 360}}, Case{{1260, 540}, {1260, 540}},
+        Case{{480, 360}, {480, 360}}, Case{{200, 120}, {360, 360}}}) {
+    window->setSize(c.asked);
+    for (int i = 0; i < 40 && window->size() != c.want; ++i) {
       window->pumpEvents(world);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const glm::ivec2 s = window->size();
-    const float scale = std::min(s.x / 1280.0f, s.y / 720.0f);
-    EXPECT_GE(40.0f * scale, 9.0f / 25.4f * 96.0f - 0.5f)
-        << asked.x << "x" << asked.y << " gave " << s.x << "x" << s.y;
+    EXPECT_EQ(window->size(), c.want) << "asked " << c.asked.x << "x" << c.asked.y;
+    EXPECT_GE(window->minTouchTarget(), 9.0f / 25.4f * 96.0f - 0.5f);
   }
 }
 

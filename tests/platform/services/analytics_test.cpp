@@ -25,6 +25,7 @@
 
 #include "loopback_server.h"
 #include "platform/services/file_analytics.h"
+#include "test_support.h"
 
 namespace sb {
 namespace {
@@ -216,9 +217,7 @@ uint16_t freePort() {
 }
 
 TEST_F(AnalyticsTest, ShippedConfigurationKeepsEventsOnDiskOnly) {
-  const char* assets = std::getenv("SB_ASSETS");
-  const fs::path shipped =
-      fs::path(assets ? assets : SB_SOURCE_DIR "/assets") / "config" / "analytics.json";
+  const fs::path shipped = fs::path(sbtest::assetsDir()) / "config" / "analytics.json";
   auto analytics = make(shipped.string());
   EXPECT_TRUE(analytics->initialize());
   EXPECT_FALSE(analytics->uploading());

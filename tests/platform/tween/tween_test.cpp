@@ -16,6 +16,7 @@
 #include "platform/tween/tween_module.h"
 #include "platform/tween/tween_move.h"
 #include "platform/tween/tween_types.h"
+#include "test_support.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct TweenWorld {
     sb::registerPathTypes(world.registry());
   }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) world.frame(1.0f / 60.0f);
+    for (int i = 0; i < n; ++i) world.frame(sbtest::kFrame);
   }
   sb::MemoryStore store;
   sb::World world{store, sb::sceneFiles()};

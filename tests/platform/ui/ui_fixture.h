@@ -19,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "platform/ui/ui_rect.h"
+#include "test_support.h"
 
 namespace uitest {
 
@@ -51,7 +52,7 @@ class UiWorld {
   UiWorld();
 
   // One headless frame.
-  void frame() { world.frame(1.0f / 60.0f); }
+  void frame() { world.frame(sbtest::kFrame); }
   void setWindow(int w, int h) {
     world.input().width = w;
     world.input().height = h;

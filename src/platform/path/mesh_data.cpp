@@ -1,4 +1,4 @@
-#include "platform/core/mesh_data.h"
+#include "platform/path/mesh_data.h"
 
 namespace sb {
 

@@ -1,0 +1,35 @@
+#include "platform/app/app_requests.h"
+
+#include <cctype>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace sb {
+
+bool AppRequests::openUrl(const std::string& url) {
+  // Only web addresses leave the game: a scheme like file: or javascript: could open anything.
+  auto startsWith = [&](const char* prefix) {
+    const std::string p(prefix);
+    if (url.size() <= p.size()) return false;
+    for (size_t i = 0; i < p.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+    return true;
+  };
+  const bool web = startsWith("http://") || startsWith("https://");
+  const bool clean = url.find_first_of(" \t\r\n\"'<>") == std::string::npos;
+  if (!web || !clean) {
+    log_.write("link refused (only http and https addresses open)");
+    return false;
+  }
+  lastUrl_ = url;
+  if (urlOpener_) urlOpener_(url);
+  return true;
+}
+
+bool quitRequested(const World& world) {
+  const AppRequests* requests = world.module<AppRequests>();
+  return requests && requests->quitRequested();
+}
+
+}  // namespace sb
