@@ -3,7 +3,8 @@
 // module, the null backends, the SQLite save):
 //   - one headless frame of "GamePlay" while driving, every level of both modes in the scene
 //     (target: 25 µs), and the heap allocations in such a frame after warm-up (target: 0);
-//   - loading "GamePlay" from its files (target: 20 ms) and each menu scene (target: 5 ms).
+//   - loading "GamePlay" from its files with the played level built (target: 5 ms) and each menu
+//     scene (target: 5 ms).
 // Run with `--callgrind-frames N` it plays N driving frames inside sbbench_measured_frames()
 // and nothing else, for valgrind's callgrind to count their instructions
 // (scripts/run-bench does that: instruction counts do not drift with the machine's load).
@@ -45,13 +46,17 @@ BENCHMARK(BM_GamePlayFrame)
     ->Unit(benchmark::kMicrosecond);
 
 // One scene load from its files: read, parse, check, build and wake. The scene before it is
-// unloaded outside the measurement, so every scene is timed on its own.
+// unloaded outside the measurement, so every scene is timed on its own. GamePlay is timed with
+// the frame that starts it, whose set-up builds the level played (city 5, train 0): a level is
+// ready to drive when that frame ends.
 void BM_LoadScene(benchmark::State& state, const char* scene) {
   sbbench::DrivingGame g;
   if (!g.ok) {
     state.SkipWithError(g.error.c_str());
     return;
   }
+  const bool level = std::strcmp(scene, "GamePlay") == 0;
+  if (level) g.choose(true, 5, 0);
   const std::string empty = R"({"objects": []})";
   for (auto _ : state) {
     state.PauseTiming();
@@ -61,6 +66,7 @@ void BM_LoadScene(benchmark::State& state, const char* scene) {
       state.SkipWithError(g.error.c_str());
       return;
     }
+    if (level) g.world->frame(1.0f / 60);
   }
   state.counters["objects"] = double(g.world->objects().size());
 }

@@ -59,11 +59,16 @@ struct DrivingGame {
 
   // The menus' choice of level and train, then the scene, then the throttle open: the train
   // accelerates for `warmUp` frames before anything is measured.
-  bool drive(bool city, int level, int train, int warmUp) {
+  // The menus' choice, as they store it.
+  void choose(bool city, int level, int train) {
     store->setInt(game::stored::kCityMode, city ? 1 : 0);
     store->setInt(game::stored::kForestMode, city ? 0 : 1);
     store->setInt(city ? game::stored::kCityLevel : game::stored::kForestLevel, level);
     store->setInt(game::stored::kTrain, train);
+  }
+
+  bool drive(bool city, int level, int train, int warmUp) {
+    choose(city, level, train);
     if (!world->loadSceneNow("GamePlay", &error)) return false;
     world->frame(1.0f / 60);  // set-up runs
     manager = world->findObjectOfType<game::GameManager>();

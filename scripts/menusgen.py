@@ -23,26 +23,43 @@ def save(path, data):
 
 
 # Colours
+# Button faces carry white labels: each face is dark enough for 4.5:1 against white.
 GOLD = [1.0, 0.78, 0.18]
-GREEN = [0.18, 0.66, 0.3]
+GREEN = [0.1, 0.47, 0.2]
 BLUE = [0.16, 0.42, 0.82]
 RED = [0.82, 0.22, 0.2]
 GREY = [0.4, 0.42, 0.46]
 DARK = [0.08, 0.1, 0.14]
-ORANGE = [0.95, 0.52, 0.12]
+ORANGE = [0.7, 0.32, 0.04]
 PURPLE = [0.5, 0.3, 0.75]
+CITY_TILE = [0.12, 0.33, 0.68]  # the city grid's tiles: white captions at well over 4.5:1
+INK = [0.08, 0.1, 0.14]  # the panels that texts sit on over the 3D view
+KEYS_HELP = [  # the keyboard, as the keys panel and the README list it
+    ("Menus", "arrows or Tab move, Return or Space choose, Esc goes back"),
+    ("Driving", "Up and Down set the speed, Space brakes, H sounds the horn"),
+    ("Junctions", "hold Left or Right as the train passes the switch"),
+    ("Pause", "Esc pauses the drive, and Esc again resumes it"),
+]
 
 # ---------------------------------------------------------------- prefabs
+BAR_WIDTH, BLOCK_WIDTH = 520, 130
+
+
 def loading_overlay():
+    """The loading overlay of every screen, the driving scene's too. It claims no progress: a
+    block sweeps along the bar in real time (LoadingIndicator)."""
     return canvas("LoadingOverlay", 100, [
-        panel("Backdrop", full(), [0.05, 0.07, 0.1], 0.96, children=[
+        panel("Backdrop", full(), [0.05, 0.07, 0.1], 1.0, children=[
             text("Title", "SWITCHBACK", 56, ui_rect((0.5, 0.62), size=(900, 80)), GOLD, bold=True),
             text("Loading", "Loading...", 44, ui_rect((0.5, 0.45), size=(600, 70)), bold=True),
-            panel("Bar", ui_rect((0.5, 0.34), size=(520, 18)), [0.2, 0.24, 0.3], radius=9, children=[
-                panel("Fill", ui_rect((0, 0.5), size=(320, 18), pivot=(0, 0.5)), GOLD, radius=9)]),
-            text("Tip", "Tip: slow down before the stop sign for a gentle stop.", 24,
-                 ui_rect((0.5, 0.18), size=(1000, 40)), (0.75, 0.8, 0.88)),
-        ])], oid="overlay", active=False)
+            panel("Bar", ui_rect((0.5, 0.34), size=(BAR_WIDTH, 18)), [0.2, 0.24, 0.3], radius=9,
+                  children=[panel("Block", ui_rect((0.5, 0.5), size=(BLOCK_WIDTH, 18)), GOLD,
+                                  radius=9, oid="block")]),
+            text("Tip", "Tip: slow down before the stop sign for a gentle stop.", 28,
+                 ui_rect((0.5, 0.18), size=(1000, 44)), (0.8, 0.84, 0.9)),
+        ])], oid="overlay", active=False,
+        extra=[{"type": "LoadingIndicator", "block": {"ref": "block"},
+                "travel": (BAR_WIDTH - BLOCK_WIDTH) / 2, "period": 1.6}])
 
 def switch_row(label, y, on_id, off_id, on_op, off_op):
     return panel(label + "Row", ui_rect((0.5, 0.5), (0, y), (460, 80)), [0.16, 0.2, 0.28], radius=14,
@@ -68,7 +85,7 @@ def settings_panel():
             switch_row("Sound", 55, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
             switch_row("Music", -45, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
             button("Back", "BACK", ui_rect((0.5, 0), (0, 60), (240, 70)), BLUE,
-                   call("panel", "Settings", "BackButton")),
+                   call("panel", "Settings", "BackButton"), key="Escape"),
             button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,
                    call("panel", "Settings", "CLoseButton")),
         ]),
@@ -99,8 +116,11 @@ def scenery(static=True, trees=True, forest=False):
             h = 5 + (n % 3)
             out.append(model_part("Trunk%d" % n, "cylinder", [0.4, 0.27, 0.15], [x, h * 0.2, z],
                             [0.6, h * 0.4, 0.6], static=static))
-            out.append(model_part("Crown%d" % n, "cone", [0.12, 0.42 - 0.04 * (n % 3), 0.18],
-                            [x, h * 0.4 + 2.0, z], [3.4, h, 3.4], static=static))
+            crown = model_part("Crown%d" % n, "cone", [0.12, 0.42 - 0.04 * (n % 3), 0.18],
+                               [x, h * 0.4 + 2.0, z], [3.4, h, 3.4], static=static)
+            if static:
+                crown["components"][0]["sway"] = 0.35  # bends in the wind
+            out.append(crown)
     out += [model_part("HillA", "sphere", [0.28, 0.5, 0.26], [-60, -8, 120], [90, 40, 60], static=static,
                  shadow=False),
             model_part("HillB", "sphere", [0.32, 0.52, 0.3], [70, -10, 140], [110, 45, 70],
@@ -131,12 +151,17 @@ def money(oid, s, anchor=(1, 1), pos=(-30, -30)):
         text("Amount", s, 34, ui_rect((0, 0.5), (70, 0), (180, 60), pivot=(0, 0.5)), GOLD, bold=True,
              align="left", oid=oid)])
 
-def title(s, y=-70, size=64, sub=None):
-    out = [text("Title", s, size, ui_rect((0.5, 1), (0, y), (1000, 90)), GOLD, bold=True)]
+def title(s, y=-70, size=64, sub=None, width=760, x=0):
+    """A screen's title and its subtitle, on a dark panel: the 3D view behind them is sky."""
+    height = size + 30 + (44 if sub else 0)
+    kids = [text("Title", s, size, ui_rect((0.5, 1), (0, -15 - size * 0.6), (width - 40, size + 20)),
+                 GOLD, bold=True)]
     if sub:
-        out.append(text("Subtitle", sub, 28, ui_rect((0.5, 1), (0, y - 62), (1000, 40)),
-                        (0.9, 0.93, 1.0)))
-    return out
+        kids.append(text("Subtitle", sub, 28, ui_rect((0.5, 0), (0, 28), (width - 40, 40)),
+                         (0.9, 0.93, 1.0)))
+    top = y + size * 0.6 + 15
+    return [panel("TitlePanel", ui_rect((0.5, 1), (x, top), (width, height), pivot=(0.5, 1)), INK,
+                  0.88, radius=20, raycast=False, children=kids)]
 
 # ---------------------------------------------------------------- MainMenu
 def video_offer(*button_ids):
@@ -147,10 +172,12 @@ def video_offer(*button_ids):
 
 def main_menu():
     mm = lambda op: call("controller", "MainMenu", op)
-    menu = canvas("MenuCanvas", 0, title("SWITCHBACK", -80, 84, "Drive the line. Take the turns. Stop on the mark.") + [
+    menu = canvas("MenuCanvas", 0, title("SWITCHBACK", -80, 84,
+                                         "Drive the line. Take the turns. Stop on the mark.",
+                                         width=740, x=-40) + [
         money("moneyLabel", "  $0"),
         button("Play", "PLAY", ui_rect((0.5, 0.5), (0, 10), (380, 120)), GREEN, mm("PlayButton"),
-               font=56),
+               font=56, key="Return"),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0.5), (0, -110), (380, 76)), PURPLE,
                mm("WatchAdsButton"), font=28, oid="watchVideo"),
         button("Settings", "SETTINGS", ui_rect((0, 0), (30, 30), (230, 76), pivot=(0, 0)), BLUE,
@@ -162,7 +189,9 @@ def main_menu():
         button("Privacy", "PRIVACY", ui_rect((0.5, 0), (250, 30), (220, 76), pivot=(0.5, 0)), GREY,
                mm("PrivacyPolicyButton"), font=28),
         button("Exit", "EXIT", ui_rect((1, 0), (-30, 30), (200, 76), pivot=(1, 0)), RED,
-               mm("ExitButton"), font=28),
+               mm("ExitButton"), font=28, key="Escape"),
+        button("Keys", "KEYS", ui_rect((0, 1), (30, -100), (160, 56), pivot=(0, 1)), GREY,
+               {"target": {"ref": "keysPanel"}, "activate": True}, font=26),
         obj("Help", [ui_rect((0, 1), (30, -30), (160, 56), pivot=(0, 1)),
                      image(GREY, 1.0, 16, ((0.08, 0.08, 0.1), 3)),
                      {"type": "Button", "onClick": [call("help", "URLButton", "Click")]},
@@ -182,8 +211,23 @@ def main_menu():
             button("Yes", "YES", ui_rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), RED,
                    call("exitPrompt", "Exit", "ExitYesButton")),
             button("No", "NO", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
-                   call("exitPrompt", "Exit", "ExitNoButton")),
+                   call("exitPrompt", "Exit", "ExitNoButton"), key="Escape"),
          ])], oid="exitPrompt", active=False)
+    rows = []
+    for n, (what, keys) in enumerate(KEYS_HELP):
+        y = -130 - n * 62
+        rows += [text("What%d" % n, what, 28, ui_rect((0, 1), (40, y), (200, 44), pivot=(0, 0.5)),
+                      GOLD, bold=True, align="left"),
+                 text("Keys%d" % n, keys, 26, ui_rect((0, 1), (250, y), (880, 44), pivot=(0, 0.5)),
+                      align="left")]
+    keys_panel = obj("KeysPanel", [{"type": "Canvas", "sortOrder": 30}], [
+        panel("Dim", full(), [0, 0, 0], 0.6),
+        panel("Window", ui_rect(size=(1160, 470)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              children=[text("Head", "KEYS", 44, ui_rect((0.5, 1), (0, -60), (600, 60)), GOLD,
+                             bold=True)] + rows + [
+            button("Close", "CLOSE", ui_rect((0.5, 0), (0, 40), (240, 76), pivot=(0.5, 0)), BLUE,
+                   {"target": {"ref": "keysPanel"}, "activate": False}, font=28, key="Escape")])],
+        oid="keysPanel", active=False)
     controller = obj("MainMenuController", [{
         "type": "MainMenu", "loading": {"ref": "loading"}, "settingsPanel": {"ref": "settingsPanel"},
         "exitPanel": {"ref": "exitPrompt"},
@@ -199,7 +243,7 @@ def main_menu():
     world3d = obj("Backdrop", None, scenery() + [
         prefab("prefabs/train_model_1.json", oid="showTrain", pos=[0, 0, 34], rot=[0, 180, 0])])
     objs = [music, click_source(), cam("MenuCamera", [7, 5, -4], [12, -25, 0]), sun(), world3d,
-            menu, prefab("prefabs/settings_panel.json", oid="settingsPanel"), exit_prompt,
+            menu, prefab("prefabs/settings_panel.json", oid="settingsPanel"), exit_prompt, keys_panel,
             prefab("prefabs/loading_overlay.json", oid="loading"), controller,
             video_offer("watchVideo")]
     # The ad manager, the analytics and the remote ad switch (their own prefab).
@@ -220,25 +264,36 @@ def grid_marks(ref, city):
             "doneMarks": [{"ref": "%s%dDone" % (ref, k)} for k in range(1, 11)]}
 
 
+TILE_W, TILE_H, TILE_STEP_X, TILE_STEP_Y = 206, 176, 218, 192
+
+
 def level_button(mode_comp, ref, k, lock_child):
-    num = text("Number", str(k), 48, ui_rect((0.5, 0.55), size=(120, 70)), bold=True)
+    num = text("Number", str(k), 48, ui_rect((0.5, 0.52), size=(120, 64)), bold=True)
     # A dimmed face with a padlock in its corner; the number and caption stay readable above it.
-    lock = panel("Lock", full(), [0.05, 0.05, 0.08], 0.72, radius=18, children=[
-        panel("Shackle", ui_rect((0.82, 0.86), size=(22, 20)), [0.8, 0.8, 0.85], radius=8),
-        panel("Body", ui_rect((0.82, 0.76), size=(32, 24)), GOLD, radius=5)],
-        raycast=False)
-    caption = text("Caption", level_title(ref, k), 16, ui_rect((0.5, 0.18), size=(140, 24)),
-                   (0.9, 0.95, 1))
-    kids = [lock, num, caption] if lock_child == 0 else [num, lock, caption]
-    # the best stars and a done mark (LevelGridMarks fills them in)
-    kids += [text("Stars", "", 22, ui_rect((0.5, 0.86), size=(100, 28)), GOLD, True,
-                  oid="%s%dStars" % (ref, k)),
-             panel("Done", ui_rect((0.14, 0.86), size=(30, 30)), [0.2, 0.7, 0.3], radius=15,
-                   raycast=False, oid="%s%dDone" % (ref, k), active=False, children=[
-                 text("Tick", "\u2713", 22, full(), bold=True)])]
+    # A tap on it says why the level is locked (LockedLevelNote); it goes when the level opens.
+    lock = obj("Lock", [full(), image([0.05, 0.05, 0.08], 0.72, 18),
+                        {"type": "Button", "onClick": [call("lockedNote", "LockedLevelNote", "Tell", k)]}],
+               [panel("Shackle", ui_rect((0.88, 0.6), size=(22, 20)), [0.8, 0.8, 0.85], radius=8,
+                      raycast=False),
+                panel("Body", ui_rect((0.88, 0.5), size=(32, 24)), GOLD, radius=5, raycast=False)])
+    caption = text("Caption", level_title(ref, k), 24, ui_rect((0.5, 0.14), size=(TILE_W - 10, 32)),
+                   (0.95, 0.97, 1))
+    # The forest grid's lock is its second child: its first is a plain face.
+    face = obj("Face", [full()])
+    kids = [lock, num, caption] if lock_child == 0 else [face, lock, num, caption]
+    # the best stars on a dark band, and a done mark (LevelGridMarks fills them in)
+    kids += [panel("StarBand", ui_rect((0.5, 1), (0, -6), (TILE_W - 12, 40), pivot=(0.5, 1)), INK,
+                   0.85, radius=12, raycast=False, children=[
+                 text("Stars", "", 30, ui_rect((0.5, 0.5), (12, 0), (120, 38)), GOLD, True,
+                      oid="%s%dStars" % (ref, k))]),
+             panel("Done", ui_rect((0, 1), (10, -6), (40, 40), pivot=(0, 1)), [1, 1, 1], radius=20,
+                   raycast=False, outline=([0.05, 0.3, 0.1], 3), oid="%s%dDone" % (ref, k),
+                   active=False, children=[
+                 text("Tick", "\u2713", 30, full(), [0.05, 0.4, 0.12], bold=True)])]
     col, row = (k - 1) % 5, (k - 1) // 5
-    r = ui_rect((0.5, 0.5), (-340 + col * 170, 70 - row * 180), (150, 150))
-    color = BLUE if mode_comp == "CityLevelSelection" else GREEN
+    r = ui_rect((0.5, 0.5), (-2 * TILE_STEP_X + col * TILE_STEP_X, 60 - row * TILE_STEP_Y),
+                (TILE_W, TILE_H))
+    color = CITY_TILE if mode_comp == "CityLevelSelection" else GREEN
     return obj("Level%d" % k, [r, image(color, 1.0, 18, ((0.05, 0.05, 0.1), 3)),
                                {"type": "Button", "enabled": False,
                                 "onClick": [call(ref, mode_comp, "LoadLevel", k)]}],
@@ -254,7 +309,7 @@ def selection():
          "totalEarning": {"ref": "modeMoney", "component": "Text"},
          "settingsPanel": {"ref": "settingsPanel"},
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}],
-        title("SELECT MODE") + [
+        title("SELECT MODE", width=560) + [
         money("modeMoney", "  $0"),
         obj("CityCard", [ui_rect((0.5, 0.5), (-250, 0), (420, 300)),
                          image([0.2, 0.35, 0.65], 1.0, 26, (GOLD, 4)),
@@ -281,7 +336,7 @@ def selection():
                   raycast=False),
             text("Label", "FOREST", 56, ui_rect((0.5, 0.17), size=(380, 70)), bold=True)]),
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
-               ms("BackButton"), font=30),
+               ms("BackButton"), font=30, key="Escape"),
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                ms("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
@@ -296,10 +351,10 @@ def selection():
          "settingsPanel": {"ref": "settingsPanel"},
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}},
         grid_marks("cityGrid", True)],
-        title("CITY LEVELS", sub="Complete a level to open the next one") + [
+        title("CITY LEVELS", sub="Complete a level to open the next one", width=620) + [
         money("cityMoney", "  $0")] + city_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
-               cg("BackButton"), font=30),
+               cg("BackButton"), font=30, key="Escape"),
         button("Settings", "SETTINGS", ui_rect((1, 0), (-30, 30), (230, 76), pivot=(1, 0)), BLUE,
                cg("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
@@ -311,11 +366,19 @@ def selection():
          "loading": {"ref": "loading"},
          "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]},
         grid_marks("forestGrid", False)],
-        title("FOREST LEVELS", sub="Complete a level to open the next one") + forest_levels + [
+        title("FOREST LEVELS", sub="Complete a level to open the next one", width=620) +
+        forest_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
-               fg("BackButton"), font=30),
+               fg("BackButton"), font=30, key="Escape"),
     ], oid="forestGrid", active=False)
-    ui = canvas("SelectionCanvas", 0, [mode_panel, city, forest])
+    # Between the title and the tiles, where it covers nothing.
+    note = panel("LockedNote", ui_rect((0.5, 1), (0, -182), (900, 50)), INK, 0.96,
+                 radius=16, outline=(GOLD, 3), raycast=False, oid="lockedNotePanel", active=False,
+                 children=[text("NoteText", "", 28, full(), oid="lockedNoteText")])
+    ui = canvas("SelectionCanvas", 0, [mode_panel, city, forest, note],
+                extra=[{"type": "LockedLevelNote", "note": {"ref": "lockedNotePanel"},
+                        "noteText": {"ref": "lockedNoteText", "component": "Text"}}],
+                oid="lockedNote")
     objs = [click_source(), cam("SelectionCamera", [-6, 4, -6], [10, 30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
                 prefab("prefabs/train_model_2.json", oid="showTrain", pos=[0, 0, 30], rot=[0, 180, 0])]),
@@ -338,8 +401,9 @@ def train_selection():
         trains.append(obj("Train%d" % i, None, [
             prefab("prefabs/train_model_%d.json" % i, oid="model%d" % i,
                    pos=[0, 0, -SHOP_ENGINE_AT], rot=[0, 180, 0]),
-            canvas("NameTag", 1, [text("Name", t["name"].upper(), 40,
-                                       ui_rect((0.5, 1), (0, -150), (700, 60)), bold=True)])],
+            canvas("NameTag", 1, [panel("NamePanel", ui_rect((0.5, 1), (0, -150), (520, 64)), INK,
+                                        0.88, radius=18, raycast=False, children=[
+                text("Name", t["name"].upper(), 40, full(), bold=True)])])],
             oid="train%d" % i, active=(i == 0)))
     mid = SHOP_TRACK_LEN / 2 - SHOP_ENGINE_AT - 10
     track = [model_part("Ballast", "box", [0.45, 0.42, 0.38], [0, 0.1, mid], [4.4, 0.2, SHOP_TRACK_LEN]),
@@ -348,22 +412,27 @@ def train_selection():
              model_part("Edge", "box", GOLD, [0, 0.02, mid], [6.0, 0.04, SHOP_TRACK_LEN])]
     all_trains = obj("AllTrains", None, track + trains, oid="allTrains",
                      pos=[0, 0, 0], rot=[0, 38, 0])
-    dialog = lambda name, oid, head, body, buttons: obj(name, [{"type": "Canvas", "sortOrder": 25}], [
+    # The dialogs' words are ShopQuestion's, written when BUY is pressed; these are the defaults.
+    dialog = lambda name, oid, head, body, buttons, ids=(None, None): obj(
+        name, [{"type": "Canvas", "sortOrder": 25}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(760, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
-              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (720, 60)), GOLD, True),
-                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (720, 40)))] + buttons)],
+        panel("Window", ui_rect(size=(960, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (900, 60)), GOLD, True,
+                             oid=ids[0]),
+                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (900, 40)),
+                             oid=ids[1])] + buttons)],
         oid=oid, active=False)
     buy = dialog("BuyDialog", "buyDialog", "Buy this train?",
                  "The price is taken from your money.", [
         button("Yes", "BUY", ui_rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
-               ts("BuyYesBtn")),
+               ts("BuyYesBtn"), key="Return"),
         button("No", "CANCEL", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREY,
-               ts("BuyNoBtn"))])
+               ts("BuyNoBtn"), key="Escape")], ("buyHead", "buyBody"))
     cash = dialog("InsufficientCashDialog", "cashDialog", "Not enough money!",
-                  "Complete levels or watch a video to earn more.", [
-        button("Ok", "OK", ui_rect((0.5, 0), (0, 50), (220, 76), pivot=(0.5, 0)), BLUE, ts("OkBtn"))])
-    ui = canvas("ShopCanvas", 0, title("CHOOSE YOUR TRAIN", -60, 56) + [
+                  "Complete levels to earn more.", [
+        button("Ok", "OK", ui_rect((0.5, 0), (0, 50), (220, 76), pivot=(0.5, 0)), BLUE, ts("OkBtn"),
+               key="Escape")], (None, "cashBody"))
+    ui = canvas("ShopCanvas", 0, title("CHOOSE YOUR TRAIN", -60, 44, width=580) + [
         panel("Money", ui_rect((1, 1), (-30, -30), (260, 70), pivot=(1, 1)), [0.08, 0.1, 0.14], 0.85,
               radius=35, outline=(GOLD, 3), children=[
             panel("Coin", ui_rect((0, 0.5), (12, 0), (46, 46), pivot=(0, 0.5)), GOLD, radius=23),
@@ -377,11 +446,12 @@ def train_selection():
         button("Right", ">", ui_rect((1, 0.5), (-40, 0), (110, 130), pivot=(1, 0.5)), BLUE,
                ts("RightBtn"), font=64),
         button("Next", "DRIVE", ui_rect((1, 0), (-30, 30), (260, 90), pivot=(1, 0)), GREEN,
-               ts("NextBtn"), oid="nextButton", font=40),
+               ts("NextBtn"), oid="nextButton", font=40, key="Return"),
         button("Buy", "BUY", ui_rect((1, 0), (-30, 30), (260, 90), pivot=(1, 0)), ORANGE,
-               ts("BuyBtn"), oid="buyButton", active=False, font=40),
+               [ts("BuyBtn"), call("controller", "ShopQuestion", "Ask")], oid="buyButton",
+               active=False, font=40, key="Return"),
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
-               ts("BackBtn"), font=30),
+               ts("BackBtn"), font=30, key="Escape"),
         button("Settings", "SETTINGS", ui_rect((0, 1), (30, -30), (230, 70), pivot=(0, 1)), BLUE,
                ts("SettingsButton"), font=28),
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
@@ -396,11 +466,17 @@ def train_selection():
         "nextButton": {"ref": "nextButton"}, "buyButton": {"ref": "buyButton"},
         "loading": {"ref": "loading"}, "allTrains": {"ref": "allTrains"},
         "settingsPanel": {"ref": "settingsPanel"},
-        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}], oid="controller")
+        "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}, {
+        "type": "ShopQuestion", "shop": {"ref": "controller", "component": "TrainSelection"},
+        "names": [t["name"] for t in TRAINS],
+        "head": {"ref": "buyHead", "component": "Text"},
+        "body": {"ref": "buyBody", "component": "Text"},
+        "cashBody": {"ref": "cashBody", "component": "Text"}}], oid="controller")
+    # The shed's back wall fills the view above the trains to the picture's top edge: no beam or
+    # sky in a strip across the top.
     shed = [model_part("Floor", "plane", [0.22, 0.24, 0.28], [0, 0, 0], [200, 1, 200], static=True,
                  shadow=False),
-            model_part("BackWall", "box", [0.3, 0.34, 0.42], [0, 10, 30], [120, 20, 1], static=True),
-            model_part("Beam", "box", [0.5, 0.3, 0.2], [0, 18, 20], [120, 1, 1.5], static=True)]
+            model_part("BackWall", "box", [0.3, 0.34, 0.42], [0, 20, 30], [120, 40, 1], static=True)]
     objs = [click_source(), cam("ShopCamera", [-2, 9, -33], [11, 3, 0], fov=40), sun(),
             obj("Shed", None, shed), all_trains, ui, buy, cash,
             prefab("prefabs/settings_panel.json", oid="settingsPanel"),
@@ -447,7 +523,7 @@ def cut_scene():
                                             raycast=False)], oid="fadeOut", active=False)
     skip = canvas("SkipCanvas", 60, [
         button("Skip", "SKIP  >>", ui_rect((1, 0), (-30, 90), (220, 70), pivot=(1, 0)), GREY,
-               call("controller", "CutSceneManager", "GoNext"), font=30)],
+               call("controller", "CutSceneManager", "GoNext"), font=30, key="Escape")],
         oid="skipButton", active=False)
     controller = obj("CutSceneController", [{
         "type": "CutSceneManager", "firseScene": {"ref": "firstShot"},
@@ -473,9 +549,9 @@ def game_over():
         # the run's stars, figures and the level's best (ResultDetails)
         text("Stars", "Well driven!", 56, ui_rect((0.5, 0.45), size=(720, 64)), GOLD,
              True, oid="runStars"),
-        text("Figures", "", 22, ui_rect((0.5, 0.22), size=(740, 32)), (0.9, 0.95, 1),
+        text("Figures", "", 24, ui_rect((0.5, 0.22), size=(740, 34)), (0.9, 0.95, 1),
              oid="runFigures"),
-        text("Best", "", 22, ui_rect((0.5, 0.08), size=(720, 30)), (0.85, 0.9, 1),
+        text("Best", "", 24, ui_rect((0.5, 0.09), size=(720, 32)), (0.85, 0.9, 1),
              oid="runBest")],
         oid="completeDialog", active=False)
     failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (760, 260)), [0.28, 0.08, 0.08],
@@ -498,9 +574,9 @@ def game_over():
         text("Title", "RESULT", 44, ui_rect((0.5, 1), (0, -50), (600, 60)), (0.85, 0.9, 1), True),
         complete, failed, reward,
         button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0.5), (0, -150), (300, 80)), GREEN,
-               go("NextLevelbtn"), oid="nextBtn", font=32),
+               go("NextLevelbtn"), oid="nextBtn", font=32, key="Return"),
         button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-165, 60), (280, 90), pivot=(0.5, 0)),
-               GREY, go("GotoMainMenubtn"), font=32),
+               GREY, go("GotoMainMenubtn"), font=32, key="Escape"),
         button("Restart", "RESTART", ui_rect((0.5, 0), (165, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
                go("RestartLevelbtn"), font=32),
     ])

@@ -1,11 +1,14 @@
 """The driving scene: the trains and levels as prefab instances, the GameManager with its sounds,
 the camera and sun, the driving controls, the pause panel and the loading cover."""
 
-from scenegen.scene import HUD_BUTTON, button, call, canvas, full, obj, panel, ref, text, ui_rect
+from scenegen.scene import (HUD_BUTTON, button, call, canvas, full, obj, panel, prefab, ref, text,
+                            ui_rect)
 from scenegen.track import SPEED_LIMIT_KMH
 from scenegen.trains import CHASE_FOV
 
 SLIDER_MAX = 30.0  # the speed slider's top, in metres per second (108 km/h)
+INK = (0.08, 0.09, 0.12)  # the panels that the driving screen's texts sit on
+KEYS_LINE = "Esc resumes   Up/Down speed   Space brake   Left/Right junctions   H horn"
 
 
 def gm_call(op):
@@ -90,7 +93,7 @@ def speed_slider():
 def speed_panel():
     return obj("SpeedPanel", comps=[
         ui_rect((0.5, 1), (0, -48), (240, 70)),
-        {"type": "Image", "color": [0.08, 0.09, 0.12], "alpha": 0.7, "cornerRadius": 14}],
+        {"type": "Image", "color": list(INK), "alpha": 0.88, "cornerRadius": 14}],
         children=[obj("SpeedReadout", oid="speedText", comps=[
             ui_rect((0.5, 0.5), (0, 0), (240, 70)),
             {"type": "Text", "text": "0 km/h", "fontSize": 40, "bold": True},
@@ -102,21 +105,28 @@ def driving_canvas():
     """The driving controls: hidden (with everything on it) while a level's outcome is shown."""
     return obj("DrivingCanvas", oid="drivingCanvas", comps=[{"type": "Canvas", "sortOrder": 0}],
                children=[
-        text("SpeedCaption", "SPEED", 22, ui_rect((0, 0.5), (95, 232), (160, 36)), bold=True),
+        panel("SpeedCaption", ui_rect((0, 0.5), (95, 240), (120, 40)), INK, 0.88, radius=10,
+              raycast=False, children=[text("Caption", "SPEED", 26, full(), bold=True)]),
         speed_slider(),
         obj("SpeedUp", comps=[{"type": "KeyBinding", "key": "Up", "target": ref("speedSlider"),
                                "sliderStep": 15.0}]),
         obj("SpeedDown", comps=[{"type": "KeyBinding", "key": "Down",
                                  "target": ref("speedSlider"), "sliderStep": -15.0}]),
         speed_panel(),
-        text("ReduceSpeedText", "REDUCE SPEED!  LIMIT %d km/h" % SPEED_LIMIT_KMH, 38,
-             ui_rect((0.5, 1), (0, -120), (700, 50)), color=(1.0, 0.25, 0.2), bold=True,
-             oid="reduceSpeedText", active=False),
+        # The track's speed triggers raise this signal; DriverAids keeps the warning below up
+        # from then until the train keeps the limit or has left the zone.
+        obj("ReduceSpeedText", oid="reduceSpeedText", active=False),
+        # Left of the track-ahead box, right of the speed caption, below the speedometer.
+        panel("SpeedWarning", ui_rect((0, 1), (172, -100), (630, 64), pivot=(0, 1)), INK, 0.94,
+              radius=16, outline=((1.0, 0.3, 0.25), 4), raycast=False, oid="speedWarning",
+              active=False,
+              children=[text("WarningText", "REDUCE SPEED!  LIMIT %d km/h" % SPEED_LIMIT_KMH, 34,
+                             full(), color=(1.0, 0.5, 0.45), bold=True)]),
         hud_button("BrakeButton", "BRAKE", ui_rect((1, 0), (-120, 105), (190, 120)),
                    (0.75, 0.12, 0.1), gm_call("BrakeButtonDown"), gm_call("BrakeButtonUp"),
                    key="Space"),
         hud_button("HornButton", "HORN", ui_rect((1, 0), (-120, 245), (150, 80)),
-                   (0.85, 0.6, 0.1), gm_call("HornSoundButton"), key="H", font=26),
+                   (0.6, 0.4, 0.05), gm_call("HornSoundButton"), key="H", font=26),
         hud_button("LeftButton", "\u25c0 LEFT", ui_rect((0.5, 0), (-120, 80), (200, 100)),
                    (0.15, 0.3, 0.65), gm_call("LeftButtonDown"), gm_call("LeftButtonUp"),
                    key="Left", oid="leftButton"),
@@ -127,15 +137,21 @@ def driving_canvas():
     ])
 
 
+AHEAD_W, ROW_H, ROW_PAD = 440, 40, 12  # the track-ahead box: width, row height, padding
+
+
 def driver_aids():
     """What lies ahead, from the level's own objects (DriverAids): the station, the speed limit
     and the next crossing in a column on the right, the junction cue above the junction buttons,
     and the first levels' one-line hints."""
+    # DriverAids stacks the lines that say something from the top and sizes the box to them.
     def line(name, oid, row):
-        return text(name, "", 20, ui_rect((0, 1), (12, -22 - row * 40), (290, 36), pivot=(0, 0.5)),
+        return text(name, "", 26, ui_rect((0, 1), (14, -ROW_PAD - ROW_H * (row + 0.5)),
+                                          (AHEAD_W - 28, 36), pivot=(0, 0.5)),
                     bold=True, align="left", oid=oid)
-    column = panel("Ahead", ui_rect((1, 1), (-170, -225), (310, 130)), (0.06, 0.07, 0.1),
-                   alpha=0.6, radius=12, raycast=False, oid="aidsAhead", children=[
+    column = panel("Ahead", ui_rect((1, 1), (-20, -120), (AHEAD_W, 2 * ROW_PAD + 3 * ROW_H),
+                                    pivot=(1, 1)), INK,
+                   alpha=0.88, radius=12, raycast=False, oid="aidsAhead", children=[
                        line("Station", "aidStation", 0), line("Limit", "aidLimit", 1),
                        line("Crossing", "aidCrossing", 2)])
     cue = panel("JunctionCue", ui_rect((0.5, 0), (0, 172), (600, 56)), (0.06, 0.07, 0.1),
@@ -143,10 +159,10 @@ def driver_aids():
                 oid="junctionPanel", active=False, children=[
                     text("Cue", "", 32, full(), color=(1.0, 0.85, 0.2), bold=True,
                          oid="junctionCue")])
-    hint = panel("Hint", ui_rect((0.5, 0.5), (0, 40), (980, 66)), (0.08, 0.1, 0.16), alpha=0.88,
+    hint = panel("Hint", ui_rect((0.5, 0.5), (0, 40), (1060, 66)), (0.08, 0.1, 0.16), alpha=0.94,
                  radius=14, outline=((1, 1, 1), 2, 0.6), raycast=False, oid="hintPanel",
                  active=False, children=[
-                     text("HintText", "", 22, ui_rect((0, 0.5), (16, 0), (820, 56), pivot=(0, 0.5)),
+                     text("HintText", "", 24, ui_rect((0, 0.5), (16, 0), (910, 56), pivot=(0, 0.5)),
                           align="left", oid="hintText"),
                      hud_button("HintOk", "OK", ui_rect((1, 0.5), (-60, 0), (100, 50)),
                                 (0.15, 0.55, 0.25),
@@ -158,7 +174,9 @@ def driver_aids():
          "junctionPanel": ref("junctionPanel"),
          "junctionCue": ref("junctionCue", "Text"), "leftButton": ref("leftButton", "Image"),
          "rightButton": ref("rightButton", "Image"), "hintPanel": ref("hintPanel"),
-         "hintText": ref("hintText", "Text")}], children=[column, cue, hint])
+         "hintText": ref("hintText", "Text"), "warningSignal": ref("reduceSpeedText"),
+         "speedWarning": ref("speedWarning"), "rowHeight": ROW_H, "boxPadding": ROW_PAD}],
+        children=[column, cue, hint])
 
 
 def pause_canvas():
@@ -182,26 +200,26 @@ def notice_canvas():
 
 
 def pause_panel():
+    """Opaque, over everything of the drive (the mishap's notice too): a paused game shows only
+    the pause panel, with buttons as solid as the menus'."""
     return obj("PausePanel", oid="pausePanel", active=False, comps=[
         {"type": "Canvas", "sortOrder": 10},
         ui_rect((0.5, 0.5), (0, 0), (0, 0), stretch=True),
-        {"type": "Image", "color": [0.02, 0.03, 0.05], "alpha": 0.72, "raycastTarget": True}],
+        {"type": "Image", "color": [0.05, 0.07, 0.1], "alpha": 1.0, "raycastTarget": True}],
         children=[
             text("PausedTitle", "PAUSED", 64, ui_rect((0.5, 0.5), (0, 190), (500, 80)),
                  bold=True),
-            hud_button("ResumeButton", "RESUME", ui_rect((0.5, 0.5), (0, 70), (360, 90)),
-                       (0.15, 0.55, 0.25), gm_call("ResumeButton")),
-            hud_button("RestartButton", "RESTART", ui_rect((0.5, 0.5), (0, -40), (360, 90)),
-                       (0.75, 0.5, 0.1), gm_call("RestartButton")),
-            hud_button("HomeButton", "HOME", ui_rect((0.5, 0.5), (0, -150), (360, 90)),
-                       (0.2, 0.3, 0.6), gm_call("HomeButton")),
+            button("ResumeButton", "RESUME", ui_rect((0.5, 0.5), (0, 70), (360, 90)),
+                   (0.1, 0.45, 0.2), gm_call("ResumeButton"), key="Escape", font=30),
+            button("RestartButton", "RESTART", ui_rect((0.5, 0.5), (0, -40), (360, 90)),
+                   (0.6, 0.36, 0.05), gm_call("RestartButton"), font=30),
+            button("HomeButton", "HOME", ui_rect((0.5, 0.5), (0, -150), (360, 90)),
+                   (0.2, 0.3, 0.6), gm_call("HomeButton"), font=30),
+            text("Keys", KEYS_LINE, 24, ui_rect((0.5, 0), (0, 50), (1100, 36)),
+                 (0.85, 0.88, 0.95)),
         ])
 
 
 def loading_cover():
-    return obj("Loading", oid="loading", active=False, comps=[
-        {"type": "Canvas", "sortOrder": 20},
-        ui_rect((0.5, 0.5), (0, 0), (0, 0), stretch=True),
-        {"type": "Image", "color": [0.05, 0.07, 0.1], "alpha": 1.0, "raycastTarget": True}],
-        children=[text("LoadingText", "Loading...", 56, ui_rect((0.5, 0.5), (0, 0), (600, 90)),
-                       bold=True)])
+    """The menus' loading overlay: the same on every screen, restart and home included."""
+    return prefab("prefabs/loading_overlay.json", oid="loading")

@@ -166,7 +166,8 @@ def scenery_leaf(o):
         return None
     if c.get("mesh", "box") not in STATIC_SHAPES:
         return None
-    if not set(c) <= {"type", "mesh", "color", "emissive", "isStatic", "castShadow", "segments"}:
+    if not set(c) <= {"type", "mesh", "color", "emissive", "isStatic", "castShadow", "segments",
+                      "sway"}:
         return None
     if not set(o.get("transform", {})) <= {"position", "rotation", "scale"}:
         return None
@@ -190,6 +191,7 @@ def compact_scenery(o):
     if len(leaves) < 2:
         return
     meshes, positions, rotations, scales, colors, emissive, segments = [], [], [], [], [], [], []
+    sway = []
     for c in leaves:
         r = c["components"][0]
         t = c.get("transform", {})
@@ -201,6 +203,7 @@ def compact_scenery(o):
         colors.append(r.get("color", [0.8, 0.8, 0.8]))
         emissive.append(bool(r.get("emissive", False)))
         segments.append(r.get("segments", 16))
+        sway.append(r.get("sway", 0))
     comp = {"type": "StaticMeshes", "meshes": meshes, "positions": positions}
     if any(any(abs(x) > 1e-6 for x in r) for r in rotations):
         comp["rotations"] = rotations
@@ -210,6 +213,8 @@ def compact_scenery(o):
         comp["emissive"] = emissive
     if any(n != 16 for n in segments):
         comp["segments"] = segments
+    if any(sway):
+        comp["sway"] = sway
     o.setdefault("components", []).append(comp)
     if kept:
         o["children"] = kept

@@ -167,12 +167,14 @@ HUD_BUTTON = {"alpha": 0.88, "radius": 14, "outline": ((1, 1, 1), 2, 0.5),
 def button(name, label, rect, color, press, release=None, key=None, oid=None, active=None,
            font=34, enabled=True, children=None, text_color=None, look=MENU_BUTTON):
     """A button with a centred bold label. With `release` it is a hold button (press on touch
-    down, release on lift); `key` binds a keyboard key to it."""
+    down, release on lift); `press` is one binding or a list of them; `key` binds a keyboard key
+    to it."""
     img = image(color, look["alpha"], look["radius"], look["outline"])
+    presses = press if isinstance(press, list) else [press]
     if release is not None:
-        btn = {"type": "HoldButton", "onPress": [press], "onRelease": [release]}
+        btn = {"type": "HoldButton", "onPress": presses, "onRelease": [release]}
     else:
-        btn = {"type": "Button", "onClick": [press]}
+        btn = {"type": "Button", "onClick": presses}
     if look["pressed"]:
         btn["pressedColor"] = look["pressed"]
     if not enabled:

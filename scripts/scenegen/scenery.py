@@ -106,6 +106,12 @@ def samples_along(level, spacing, lo=-60.0, hi=None):
         s += spacing
 
 
+def swaying(p, metres):
+    """`p` (a tree's crown) bends in the wind by up to `metres` at 10 m up."""
+    p["components"][0]["sway"] = metres
+    return p
+
+
 def tree(level, x, z, scale):
     rng = level.rng
     if level.theme == "forest" and rng.random() < 0.7 or rng.random() < 0.3:
@@ -114,15 +120,16 @@ def tree(level, x, z, scale):
         level.static.append(part("Trunk", "cylinder", (0.32, 0.22, 0.14),
                                 (x, 0.8 * scale, z), (0.5 * scale, 1.6 * scale,
                                                       0.5 * scale), segments=5))
-        level.static.append(part("Fir", "cone", g, (x, 1.2 * scale + h / 2, z),
-                                (4.2 * scale, h, 4.2 * scale), segments=7))
+        level.static.append(swaying(part("Fir", "cone", g, (x, 1.2 * scale + h / 2, z),
+                                         (4.2 * scale, h, 4.2 * scale), segments=7), 0.35))
     else:
         g = (0.22 + rng.uniform(0, 0.1), 0.45 + rng.uniform(0, 0.1), 0.16)
         level.static.append(part("Trunk", "cylinder", (0.34, 0.24, 0.15),
                                 (x, 1.5 * scale, z), (0.5 * scale, 3.0 * scale,
                                                       0.5 * scale), segments=5))
-        level.static.append(part("Crown", "sphere", g, (x, 4.6 * scale, z),
-                                (5.0 * scale, 4.4 * scale, 5.0 * scale), segments=8))
+        level.static.append(swaying(part("Crown", "sphere", g, (x, 4.6 * scale, z),
+                                         (5.0 * scale, 4.4 * scale, 5.0 * scale), segments=8),
+                                    0.45))
 
 
 def forest_scenery(level):

@@ -11,6 +11,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "state/level_outcome.h"
 #include "state/stored_keys.h"
 
@@ -29,7 +30,10 @@ constexpr double kCrossingNear = 1500.0;
 constexpr double kHintNear = 350.0;
 constexpr double kZoneJoin = 5.0;  // zone volumes closer than this are one zone
 constexpr size_t kLineCapacity = 64;
-const glm::vec3 kLit{1.0f, 0.8f, 0.1f};
+constexpr float kLimitSpeed = kLimitKmh / 3.6f;  // the same limit in path metres a second
+constexpr float kClosingSpeed = 1.0f;  // slower than this the train stands: metres, not seconds
+// Dark amber: the lit button still carries its white label at more than 4.5:1.
+const glm::vec3 kLit{0.62f, 0.36f, 0.0f};
 
 struct HintLine {
   Kind kind;
@@ -87,21 +91,58 @@ bool DriverAids::placeFeatures() {
 }
 
 void DriverAids::update() {
-  if (!placeFeatures()) return;
+  // Paused, everything the player reads stands still (the speed still settles on the slider).
+  if (world().timeScale() == 0.0f || !placeFeatures()) return;
   const GameManager& gm = *gameManager;
   // Off the line (a wrong turn, a wreck, the stop made): the track ahead no longer applies, and a
   // cue still counting down under the mishap's notice would tell the player to hold a button.
-  if (!follower_->enabled()) {
+  // A noted mishap (a wrong turn on its way to the wreck, a crossing run) ends them as well.
+  if (!follower_->enabled() || !gm.mishap().empty()) {
     clearAids();
     return;
   }
-  showPanel(aheadPanel, true);
   const double here = follower_->distance();
   showStation(here);
   showLimit(here);
   showCrossing(here);
+  stackLines();
   showJunction(here, gm.trainSpeed());
+  showWarning(here, follower_->followSpeed());
   if (hintsHere_) offerHints(here);
+}
+
+void DriverAids::stackLines() {
+  sb::Object* box = aheadPanel.get();
+  int rows = 0;
+  for (const auto* label : {&stationText, &limitText, &crossingText}) {
+    sb::Text* t = label->get();
+    if (!t) continue;
+    sb::UIRect* rect = t->object().getComponent<sb::UIRect>();
+    if (t->text.empty() || !rect) continue;
+    rect->position.y = -boxPadding - rowHeight * (static_cast<float>(rows) + 0.5f);
+    ++rows;
+  }
+  showPanel(aheadPanel, rows > 0);
+  if (sb::UIRect* rect = box ? box->getComponent<sb::UIRect>() : nullptr)
+    rect->size.y = 2.0f * boxPadding + rowHeight * static_cast<float>(rows);
+}
+
+void DriverAids::showWarning(double here, float speed) {
+  sb::Object* signal = warningSignal.get();
+  // Up when the track raises it over the limit; a train already keeping the limit is told
+  // nothing (the ahead box names the limit).
+  if (signal && signal->activeSelf() && !warned_ && speed > kLimitSpeed) {
+    warned_ = true;
+    warnedZoneEnd_ = here;
+    for (const Zone& z : zones_)
+      if (z.to >= here) {
+        warnedZoneEnd_ = z.to;
+        break;
+      }
+  }
+  // Down once the train keeps the limit or has left the zone.
+  if (warned_ && (speed <= kLimitSpeed || here > warnedZoneEnd_)) warned_ = false;
+  showPanel(speedWarning, warned_);
 }
 
 void DriverAids::clearAids() {
@@ -110,6 +151,8 @@ void DriverAids::clearAids() {
   // Their boxes go too: an empty box would stand over the view of the mishap.
   showPanel(aheadPanel, false);
   showPanel(junctionPanel, false);
+  showPanel(speedWarning, false);
+  warned_ = false;
   light(leftButton, leftColour_, leftLit_, false);
   light(rightButton, rightColour_, rightLit_, false);
 }
@@ -188,9 +231,13 @@ void DriverAids::showJunction(double here, float speed) {
   if (!near) return;
   const char* side = next->left ? "\u25c0 LEFT" : "RIGHT \u25b6";
   char line[kLineCapacity];
-  if (hold) {
-    const double left = (next->to + kHoldPast - here) / std::max(1.0f, speed);
+  if (hold && speed >= kClosingSpeed) {
+    const double left = (next->to + kHoldPast - here) / speed;
     std::snprintf(line, sizeof line, "HOLD %s  %.1f s", side, left);
+  } else if (hold) {
+    char where[32];
+    distance(where, sizeof where, "", next->to + kHoldPast - here);
+    std::snprintf(line, sizeof line, "HOLD %s %s", side, where);
   } else {
     char where[32];
     distance(where, sizeof where, "in", next->from - here);
@@ -247,6 +294,10 @@ void DriverAids::describe(sb::TypeBuilder<DriverAids>& t) {
   t.field("hintPanel", &DriverAids::hintPanel);
   t.field("hintText", &DriverAids::hintText);
   t.field("hintSeconds", &DriverAids::hintSeconds);
+  t.field("warningSignal", &DriverAids::warningSignal);
+  t.field("speedWarning", &DriverAids::speedWarning);
+  t.field("rowHeight", &DriverAids::rowHeight);
+  t.field("boxPadding", &DriverAids::boxPadding);
   t.op("DismissHint", &DriverAids::DismissHint);
 }
 

@@ -6,8 +6,15 @@
 // - the next level crossing with its state: "WAIT" from when its sequence starts until the
 //   barriers are down, then "CLEAR";
 // - the next junction: which button it needs and how far it is, then, from the moment the button
-//   must be held until the train is past the switch, "HOLD RIGHT" with the seconds left counting
-//   down, and that button lit.
+//   must be held until the train is past the switch, "HOLD RIGHT" and that button lit, with the
+//   seconds left while the train moves toward it (the metres left while it stands or crawls, so
+//   nothing counts down that the train is not closing in on);
+// - the over-speed warning: raised by the track (`warningSignal` up) while the train is over the
+//   limit, it stays until the train is at the limit or below, or past the zone it warned of, and
+//   goes with the level's mishaps: it neither blinks off above the limit nor blinks on again
+//   inside the zone.
+// The box behind the lines holds only the lines that say something: it is one row tall for one
+// line and goes with the last. Every aid goes once a mishap is noted or the train is off the line.
 // Hazards are told by a shape and by text (arrows, a cross, a ring), never by colour alone.
 // On the first level of each mode it also gives a one-line hint the first time each kind of
 // hazard comes up; a hint is shown once ever (stored::kHintsSeen) and goes with "OK" or after a
@@ -51,7 +58,11 @@ class DriverAids : public sb::Component {
   sb::Ref<sb::Text> junctionCue;
   sb::Ref<sb::Image> leftButton;  // lit while it must be held
   sb::Ref<sb::Image> rightButton;
-  sb::Ref<sb::Object> hintPanel;  // the first levels' hints; inactive in the scene
+  sb::Ref<sb::Object> hintPanel;      // the first levels' hints; inactive in the scene
+  sb::Ref<sb::Object> warningSignal;  // raised by the track's speed triggers (their warning)
+  sb::Ref<sb::Object> speedWarning;   // what the player sees of it; inactive in the scene
+  float rowHeight = 40.0f;            // reference px a line of the box takes
+  float boxPadding = 12.0f;           // reference px above the first line and below the last
   sb::Ref<sb::Text> hintText;
   float hintSeconds = 7.0f;  // a hint goes by itself after this long
 
@@ -71,6 +82,8 @@ class DriverAids : public sb::Component {
   void showLimit(double here);
   void showCrossing(double here);
   void showJunction(double here, float speed);
+  void showWarning(double here, float speed);
+  void stackLines();
   void clearAids();
   void offerHints(double here);
   void light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on);
@@ -85,6 +98,8 @@ class DriverAids : public sb::Component {
   float hintShown_ = 0.0f;  // seconds the current hint has been up
   glm::vec3 leftColour_{1.0f}, rightColour_{1.0f};
   bool leftLit_ = false, rightLit_ = false;
+  bool warned_ = false;         // the over-speed warning is up
+  double warnedZoneEnd_ = 0.0;  // where the zone it warns of ends (path metres)
 };
 
 }  // namespace game

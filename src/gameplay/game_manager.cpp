@@ -18,6 +18,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/slider.h"
 #include "state/audio_settings.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -261,7 +262,7 @@ void GameManager::RestartButton() {
 }
 
 void GameManager::Restart() {
-  world().loadScene("GamePlay");
+  world().loadScene(scene::kNames[scene::kGamePlay]);
 }
 
 void GameManager::HomeButton() {
@@ -272,7 +273,7 @@ void GameManager::HomeButton() {
 }
 
 void GameManager::Home() {
-  world().loadScene("MainMenu");
+  world().loadScene(scene::kNames[scene::kMainMenu]);
 }
 
 // --- Registration ----------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 namespace game {
 
 void Off::start() {
-  invoke("OffObject", time);
+  invoke(Op::kOffObject, time);
 }
 
 void Off::OffObject() {
@@ -14,7 +14,7 @@ void Off::OffObject() {
 
 void Off::describe(sb::TypeBuilder<Off>& t) {
   t.field("time", &Off::time);
-  t.op("OffObject", &Off::OffObject);
+  t.op(Op::kOffObject, &Off::OffObject);
 }
 
 }  // namespace game

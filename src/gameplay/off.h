@@ -11,6 +11,10 @@ class Off : public sb::Component {
  public:
   static constexpr const char* kTypeName = "Off";
   static void describe(sb::TypeBuilder<Off>& t);
+  // The operations it calls on itself by name (timed calls), named once for describe() too.
+  struct Op {
+    static constexpr const char* kOffObject = "OffObject";
+  };
 
   float time = 0.0f;  // seconds from start-up until the object hides itself
 

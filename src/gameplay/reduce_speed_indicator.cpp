@@ -8,7 +8,7 @@ namespace game {
 void ReduceSpeedIndicator::onTriggerEnter(sb::Collider& other) {
   if (!other.object().compareTag("Train")) return;
   if (sb::Object* text = reduceSpeedText.get()) text->setActive(true);
-  invoke("TextOff", 2.0f);
+  invoke(Op::kTextOff, 2.0f);
 }
 
 void ReduceSpeedIndicator::TextOff() {
@@ -17,7 +17,7 @@ void ReduceSpeedIndicator::TextOff() {
 
 void ReduceSpeedIndicator::describe(sb::TypeBuilder<ReduceSpeedIndicator>& t) {
   t.field("reduceSpeedText", &ReduceSpeedIndicator::reduceSpeedText);
-  t.op("TextOff", &ReduceSpeedIndicator::TextOff);
+  t.op(Op::kTextOff, &ReduceSpeedIndicator::TextOff);
 }
 
 }  // namespace game

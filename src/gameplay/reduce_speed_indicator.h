@@ -17,6 +17,10 @@ class ReduceSpeedIndicator : public sb::Component {
  public:
   static constexpr const char* kTypeName = "ReduceSpeedIndicator";
   static void describe(sb::TypeBuilder<ReduceSpeedIndicator>& t);
+  // The operations it calls on itself by name (timed calls), named once for describe() too.
+  struct Op {
+    static constexpr const char* kTextOff = "TextOff";
+  };
 
   sb::Ref<sb::Object> reduceSpeedText;  // the warning shown
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "gameplay/game_manager.h"
+#include "platform/core/world.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -17,7 +18,8 @@ int32_t SpeedReadout::shownKmh() const {
 
 void SpeedReadout::update() {
   sb::Text* text = label.get();
-  if (!text) return;
+  // Paused, the speed still settles on the slider's value; what the player reads stands still.
+  if (!text || world().timeScale() == 0.0f) return;
   const int32_t kmh = shownKmh();
   if (kmh == lastShown_) return;
   lastShown_ = kmh;

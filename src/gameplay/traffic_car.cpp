@@ -10,7 +10,7 @@ namespace game {
 
 void TrafficCar::start() {
   manager_ = world().findObjectOfType<GameManager>(true);
-  invoke("StartMoving", moveTime);
+  invoke(Op::kStartMoving, moveTime);
 }
 
 void TrafficCar::update() {
@@ -19,7 +19,7 @@ void TrafficCar::update() {
   if (const GameManager* gm = manager_.get(); gm && gm->isTrainCollided) return;
   transform().translateLocal(glm::vec3(0.0f, 0.0f, speed * world().deltaTime()));
   // One call per moving frame, none cancelled: the first switches the vehicle off.
-  invoke("Off", offTime);
+  invoke(Op::kOff, offTime);
 }
 
 void TrafficCar::StartMoving() {
@@ -36,8 +36,8 @@ void TrafficCar::describe(sb::TypeBuilder<TrafficCar>& t) {
   t.field("moveTime", &TrafficCar::moveTime);
   t.field("isMove", &TrafficCar::isMove);
   t.field("offTime", &TrafficCar::offTime);
-  t.op("StartMoving", &TrafficCar::StartMoving);
-  t.op("Off", &TrafficCar::Off);
+  t.op(Op::kStartMoving, &TrafficCar::StartMoving);
+  t.op(Op::kOff, &TrafficCar::Off);
 }
 
 }  // namespace game

@@ -17,6 +17,11 @@ class TrafficCar : public sb::Component {
  public:
   static constexpr const char* kTypeName = "TrafficCar";
   static void describe(sb::TypeBuilder<TrafficCar>& t);
+  // The operations it calls on itself by name (timed calls), named once for describe() too.
+  struct Op {
+    static constexpr const char* kStartMoving = "StartMoving";
+    static constexpr const char* kOff = "Off";
+  };
 
   float speed = 0.0f;     // distance per second along the vehicle's forward axis
   float moveTime = 0.0f;  // seconds from start-up to the first move

@@ -15,6 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween_module.h"
+#include "state/build_list.h"
 #include "state/level_outcome.h"
 #include "state/stored_keys.h"
 
@@ -95,7 +96,7 @@ void TrainController::speedWarning() {
   lastOverSpeed_ = world().time();
   overLimitSeconds_ += world().deltaTime();
   setActive(reduceSpeedText, true);
-  invoke("TextOff", kWarningLingers);
+  invoke(Op::kTextOff, kWarningLingers);
 }
 
 void TrainController::TextOff() {
@@ -211,7 +212,7 @@ void TrainController::failWith(std::string_view cause) {
 
 void TrainController::GameOver() {
   levelEnded_ = true;
-  startRoutine(2.0f, [this] { world().loadScene("GameOver"); });
+  startRoutine(2.0f, [this] { world().loadScene(scene::kNames[scene::kGameOver]); });
 }
 
 // --- Level crossing --------------------------------------------------------------------------
@@ -232,7 +233,7 @@ void TrainController::crossingStart(sb::Object& volume) {
     setActive(level->cross1GreenLight, true);
     setActive(level->cross2GreenLight, true);
   }
-  invoke("CrossingOff", kCrossingCloses);
+  invoke(Op::kCrossingOff, kCrossingCloses);
 }
 
 void TrainController::CrossingOff() {
@@ -242,7 +243,7 @@ void TrainController::CrossingOff() {
     for (const auto* barrier : {&level->cross1, &level->cross2})
       if (sb::Object* b = barrier->get())
         if (auto* anim = b->getComponent<sb::Animator>()) anim->setBool("IsDown", true);
-  invoke("CrossingLightsOff", 1.0f);
+  invoke(Op::kCrossingLightsOff, 1.0f);
 }
 
 void TrainController::CrossingLightsOff() {
@@ -274,10 +275,10 @@ void TrainController::describe(sb::TypeBuilder<TrainController>& t) {
   t.field("tmp", &TrainController::tmp);
   t.field("poi", &TrainController::poi);
   t.op("MoveTrain", &TrainController::MoveTrain);
-  t.op("TextOff", &TrainController::TextOff);
+  t.op(Op::kTextOff, &TrainController::TextOff);
   t.op("GameOver", &TrainController::GameOver);
-  t.op("CrossingOff", &TrainController::CrossingOff);
-  t.op("CrossingLightsOff", &TrainController::CrossingLightsOff);
+  t.op(Op::kCrossingOff, &TrainController::CrossingOff);
+  t.op(Op::kCrossingLightsOff, &TrainController::CrossingLightsOff);
 }
 
 }  // namespace game

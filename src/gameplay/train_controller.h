@@ -34,6 +34,12 @@ class TrainController : public sb::Component {
  public:
   static constexpr const char* kTypeName = "TrainController";
   static void describe(sb::TypeBuilder<TrainController>& t);
+  // The operations it calls on itself by name (timed calls), named once for describe() too.
+  struct Op {
+    static constexpr const char* kTextOff = "TextOff";
+    static constexpr const char* kCrossingOff = "CrossingOff";
+    static constexpr const char* kCrossingLightsOff = "CrossingLightsOff";
+  };
 
   float speed = 0.0f;                      // read by nothing
   sb::Ref<GameManager> gameManagerScript;  // the scene's game manager

@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -37,7 +38,7 @@ void CityLevelSelection::LoadLevel(int32_t levelNumber) {
 }
 
 void CityLevelSelection::Next() {
-  startRoutine(3.0f, [this] { world().loadScene("TrainSelection"); });
+  startRoutine(3.0f, [this] { world().loadScene(scene::kNames[scene::kTrainSelection]); });
 }
 
 void CityLevelSelection::BackButton() {

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "state/audio_settings.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -15,8 +16,8 @@ void CutSceneManager::start() {
   sb::Store& store = world().store();
   applyAudioSetting(store, stored::kSound, hornSound.get());
   ads::hideBanner();
-  invoke("SecondSceneOn", 5.0f);
-  if (store.getInt(stored::kSkip) == 1) invoke("SkipButtonOn", 2.0f);
+  invoke(Op::kSecondSceneOn, 5.0f);
+  if (store.getInt(stored::kSkip) == 1) invoke(Op::kSkipButtonOn, 2.0f);
 }
 
 void CutSceneManager::SecondSceneOn() {
@@ -28,12 +29,12 @@ void CutSceneManager::SecondSceneOn() {
   setActive(firseScene, false);
   setActive(secondScene, true);
   click(hornSound);
-  invoke("FadeInOn", 4.0f);
+  invoke(Op::kFadeInOn, 4.0f);
 }
 
 void CutSceneManager::FadeInOn() {
   setActive(fadeIn, true);
-  invoke("InteriorSceneOn", 7.0f);
+  invoke(Op::kInteriorSceneOn, 7.0f);
 }
 
 void CutSceneManager::InteriorSceneOn() {
@@ -41,23 +42,23 @@ void CutSceneManager::InteriorSceneOn() {
   setActive(fadeOut, true);
   setActive(secondScene, false);
   setActive(interiorScene, true);
-  invoke("FadeInAgain", 2.0f);
+  invoke(Op::kFadeInAgain, 2.0f);
 }
 
 void CutSceneManager::FadeInAgain() {
   setActive(fadeIn, true);
-  invoke("GoNext", 7.0f);
+  invoke(Op::kGoNext, 7.0f);
 }
 
 void CutSceneManager::GoNext() {
   setActive(loading, true);
   ads::showBanner();
   world().store().setInt(stored::kSkip, 1);
-  invoke("Next", 3.0f);
+  invoke(Op::kNext, 3.0f);
 }
 
 void CutSceneManager::Next() {
-  world().loadScene("GamePlay");
+  world().loadScene(scene::kNames[scene::kGamePlay]);
 }
 
 void CutSceneManager::SkipButtonOn() {
@@ -74,13 +75,13 @@ void CutSceneManager::describe(sb::TypeBuilder<CutSceneManager>& t) {
   t.field("loading", &CutSceneManager::loading);
   t.field("hornSound", &CutSceneManager::hornSound);
   t.field("skipButton", &CutSceneManager::skipButton);
-  t.op("SecondSceneOn", &CutSceneManager::SecondSceneOn);
-  t.op("FadeInOn", &CutSceneManager::FadeInOn);
-  t.op("InteriorSceneOn", &CutSceneManager::InteriorSceneOn);
-  t.op("FadeInAgain", &CutSceneManager::FadeInAgain);
-  t.op("GoNext", &CutSceneManager::GoNext);
-  t.op("Next", &CutSceneManager::Next);
-  t.op("SkipButtonOn", &CutSceneManager::SkipButtonOn);
+  t.op(Op::kSecondSceneOn, &CutSceneManager::SecondSceneOn);
+  t.op(Op::kFadeInOn, &CutSceneManager::FadeInOn);
+  t.op(Op::kInteriorSceneOn, &CutSceneManager::InteriorSceneOn);
+  t.op(Op::kFadeInAgain, &CutSceneManager::FadeInAgain);
+  t.op(Op::kGoNext, &CutSceneManager::GoNext);
+  t.op(Op::kNext, &CutSceneManager::Next);
+  t.op(Op::kSkipButtonOn, &CutSceneManager::SkipButtonOn);
 }
 
 }  // namespace game

@@ -21,6 +21,16 @@ class CutSceneManager : public sb::Component {
  public:
   static constexpr const char* kTypeName = "CutSceneManager";
   static void describe(sb::TypeBuilder<CutSceneManager>& t);
+  // The operations it calls on itself by name (timed calls), named once for describe() too.
+  struct Op {
+    static constexpr const char* kSecondSceneOn = "SecondSceneOn";
+    static constexpr const char* kSkipButtonOn = "SkipButtonOn";
+    static constexpr const char* kFadeInOn = "FadeInOn";
+    static constexpr const char* kInteriorSceneOn = "InteriorSceneOn";
+    static constexpr const char* kFadeInAgain = "FadeInAgain";
+    static constexpr const char* kGoNext = "GoNext";
+    static constexpr const char* kNext = "Next";
+  };
 
   sb::Ref<sb::Object> firseScene;           // the first shot, active as built
   sb::Ref<sb::Object> secondScene;          // inactive as built

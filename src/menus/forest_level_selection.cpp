@@ -3,6 +3,7 @@
 #include "menus/level_grid.h"
 #include "menus/menu_helpers.h"
 #include "platform/core/world.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -29,7 +30,7 @@ void ForestLevelSelection::LoadLevel(int32_t levelNumber) {
 }
 
 void ForestLevelSelection::Next() {
-  startRoutine(2.0f, [this] { world().loadScene("TrainSelection"); });
+  startRoutine(2.0f, [this] { world().loadScene(scene::kNames[scene::kTrainSelection]); });
 }
 
 void ForestLevelSelection::BackButton() {

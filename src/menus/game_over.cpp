@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -84,15 +85,15 @@ void GameOver::NextLevel() {
   level = store.getInt(stored::kForestMode) == 1 ? store.getInt(stored::kForestLevel)
                                                  : store.getInt(stored::kCityLevel);
   reportLevelComplete(world(), level);
-  world().loadScene("Selection");
+  world().loadScene(scene::kNames[scene::kSelection]);
 }
 
 void GameOver::RestartLevel() {
-  world().loadScene("GamePlay");
+  world().loadScene(scene::kNames[scene::kGamePlay]);
 }
 
 void GameOver::MainMenu() {
-  world().loadScene("MainMenu");
+  world().loadScene(scene::kNames[scene::kMainMenu]);
 }
 
 void GameOver::describe(sb::TypeBuilder<GameOver>& t) {

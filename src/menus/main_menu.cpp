@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -17,7 +18,7 @@ void MainMenu::start() {
   applyAudioSetting(store, stored::kMusic, bgSound.get());
   store.setInt(stored::kCityMode, 0);
   setText(totalEarning, moneyText(store.getInt(stored::kTotalEarning)));
-  invoke("HideBanner", 2.0f);
+  invoke(Op::kHideBanner, 2.0f);
 }
 
 void MainMenu::PlayButton() {
@@ -28,7 +29,7 @@ void MainMenu::PlayButton() {
 }
 
 void MainMenu::Play() {
-  startRoutine(3.0f, [this] { world().loadScene("Selection"); });
+  startRoutine(3.0f, [this] { world().loadScene(scene::kNames[scene::kSelection]); });
 }
 
 void MainMenu::PrivacyPolicyButton() {
@@ -84,7 +85,7 @@ void MainMenu::describe(sb::TypeBuilder<MainMenu>& t) {
   t.op("WatchAdsButton", &MainMenu::WatchAdsButton);
   t.op("SettingsButton", &MainMenu::SettingsButton);
   t.op("ExitButton", &MainMenu::ExitButton);
-  t.op("HideBanner", &MainMenu::HideBanner);
+  t.op(Op::kHideBanner, &MainMenu::HideBanner);
 }
 
 }  // namespace game

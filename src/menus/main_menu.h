@@ -21,6 +21,10 @@ class MainMenu : public sb::Component {
  public:
   static constexpr const char* kTypeName = "MainMenu";
   static void describe(sb::TypeBuilder<MainMenu>& t);
+  // The operations it calls on itself by name (timed calls), named once for describe() too.
+  struct Op {
+    static constexpr const char* kHideBanner = "HideBanner";
+  };
 
   sb::Ref<sb::Object> loading;        // loading overlay, inactive as built
   sb::Ref<sb::Object> settingsPanel;  // inactive as built

@@ -7,10 +7,12 @@
 #include "menus/forest_level_selection.h"
 #include "menus/game_over.h"
 #include "menus/level_grid_marks.h"
+#include "menus/locked_level_note.h"
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
 #include "menus/result_details.h"
 #include "menus/settings.h"
+#include "menus/shop_question.h"
 #include "menus/train_selection.h"
 #include "menus/url_button.h"
 #include "menus/video_offer.h"
@@ -32,6 +34,8 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<VideoOffer>();
   registry.add<ResultDetails>();
   registry.add<LevelGridMarks>();
+  registry.add<LockedLevelNote>();
+  registry.add<ShopQuestion>();
 }
 
 }  // namespace game

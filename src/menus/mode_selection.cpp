@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -47,7 +48,7 @@ void ModeSelection::BackButton() {
 }
 
 void ModeSelection::Back() {
-  startRoutine(3.0f, [this] { world().loadScene("MainMenu"); });
+  startRoutine(3.0f, [this] { world().loadScene(scene::kNames[scene::kMainMenu]); });
 }
 
 void ModeSelection::SettingsButton() {

@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -151,12 +152,12 @@ void TrainSelection::loadNextLevel() {
   startRoutine(3.0f, [this] {
     // Only the lowest bit of the last city level decides, in both modes (0 is even).
     const bool odd = (world().store().getInt(stored::kCityLevel) & 1) != 0;
-    world().loadScene(odd ? "CutScene" : "GamePlay");
+    world().loadScene(scene::kNames[odd ? scene::kCutScene : scene::kGamePlay]);
   });
 }
 
 void TrainSelection::Back() {
-  startRoutine(3.0f, [this] { world().loadScene("Selection"); });
+  startRoutine(3.0f, [this] { world().loadScene(scene::kNames[scene::kSelection]); });
 }
 
 int32_t TrainSelection::priceOf(int32_t index) {

@@ -4,6 +4,7 @@
 #include "platform/core/type_registry.h"
 #include "state/bg_sound.h"
 #include "state/loading.h"
+#include "state/loading_indicator.h"
 #include "state/loading_testing.h"
 
 namespace game {
@@ -11,6 +12,7 @@ namespace game {
 void registerStateTypes(sb::Registry& registry) {
   registry.add<BGSound>();
   registry.add<Loading>();
+  registry.add<LoadingIndicator>();
   registry.add<LoadingTesting>();
 }
 

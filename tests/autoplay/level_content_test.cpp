@@ -111,7 +111,7 @@ std::string readDigits(std::vector<Bar> bars) {
 std::string warningLimit() {
   std::vector<const json*> found;
   const json scene = readAsset("scenes/GamePlay.json");
-  for (const json& o : scene["objects"]) collect(o, "ReduceSpeedText", found);
+  for (const json& o : scene["objects"]) collect(o, "WarningText", found);
   if (found.empty()) return "";
   for (const json& c : (*found[0])["components"])
     if (c.value("type", "") == "Text") {

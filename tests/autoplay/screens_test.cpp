@@ -103,7 +103,12 @@ TEST(Screens, TheLevelGridShowsTitlesStarsAndDoneMarks) {
     ASSERT_NE(button, nullptr);
     std::string shownStars, caption;
     bool done = false;
-    for (sb::Object* c : button->children()) {
+    // The stars sit on a band of the tile, the rest on the tile itself.
+    std::vector<sb::Object*> parts(button->children().begin(), button->children().end());
+    for (sb::Object* c : button->children())
+      if (c->name() == "StarBand")
+        parts.insert(parts.end(), c->children().begin(), c->children().end());
+    for (sb::Object* c : parts) {
       if (c->name() == "Stars") shownStars = c->getComponent<sb::Text>()->text;
       if (c->name() == "Caption") caption = c->getComponent<sb::Text>()->text;
       if (c->name() == "Done") done = c->activeSelf();

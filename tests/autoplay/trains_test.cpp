@@ -98,8 +98,8 @@ std::vector<ShownTrain> shopTrains(sb::World& w) {
     ShownTrain t;
     const sb::Object* carousel = shop->trains[i].get();
     const sb::Object* tag = carousel ? childNamed(*carousel, "NameTag") : nullptr;
-    if (tag && !tag->children().empty())
-      if (auto* text = tag->child(0)->getComponent<sb::Text>()) t.nameTag = text->text;
+    if (tag)
+      if (auto* text = tag->getComponentInChildren<sb::Text>(true)) t.nameTag = text->text;
     if (const sb::Object* model = carousel ? carousel->child(0) : nullptr) readModel(*model, t);
     if (i < shop->trainsPrice.size()) t.price = shop->trainsPrice[i];
     out.push_back(t);

@@ -1,5 +1,7 @@
 // Every scene of the build list and every level, drawn in a real window: 120 frames each, then a
-// screenshot that must show a scene — many distinct colours, no single colour filling the frame.
+// screenshot that must show a scene — many distinct colours, no single colour filling the frame —
+// with every text on it legible on the smallest phone screen (legibility.h). The states only a tap
+// or a key brings up (dialogs, panels, the focus, loading, pause, the speed warning) are shots too.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,9 @@
 #include "gameplay/level_watch.h"
 #include "gameplay/look_rotation.h"
 #include "gameplay/track_features.h"
+#include "menus/locked_level_note.h"
+#include "menus/main_menu.h"
+#include "menus/shop_question.h"
 #include "menus/train_selection.h"
 #include "platform/app/app.h"
 #include "platform/core/world.h"
@@ -23,6 +28,9 @@
 #include "platform/render/render_module.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
+
+#include "legibility.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -44,6 +52,7 @@ struct Shot {
   // Played in the scene before the picture is taken (a drive up to a mishap); none: 2 s pass.
   std::function<void(sb::App&)> play = nullptr;
   glm::ivec2 window = {1280, 720};  // the window's size, on the 1280x720 virtual display
+  bool panelCoversAll = false;      // an opaque panel over the whole view (loading, pause)
 };
 
 // Lets `seconds` of game time pass.
@@ -81,6 +90,112 @@ void driveIntoTheFirstWrongTurn(sb::App& app) {
   ASSERT_NE(watch, nullptr);
   for (int i = 0; i < 60 * 120 && watch->shown().empty(); ++i) app.world().frame(1.0f / 60.0f);
   for (int i = 0; i < 100; ++i) app.world().frame(1.0f / 60.0f);  // the accident view cuts in
+}
+
+// Puts the train `metres` before the level's first feature of `kind`.
+void startBefore(sb::App& app, game::TrackFeature::Kind kind, double metres) {
+  auto* gm = app.world().findObjectOfType<game::GameManager>();
+  ASSERT_NE(gm, nullptr);
+  sb::PathFollower* follower = gm->engineFollower("smoke");
+  ASSERT_TRUE(follower && follower->path());
+  game::LevelLines* level = gm->currentLevel("smoke");
+  ASSERT_NE(level, nullptr);
+  for (const auto& f : game::placeTrackFeatures(*follower->path(), level->object()))
+    if (f.kind == kind) {
+      follower->setStartPosition(follower->path()->fractionAt(f.from - metres));
+      return;
+    }
+  FAIL() << "no such feature on the level";
+}
+
+void frames(sb::App& app, int n) {
+  for (int i = 0; i < n; ++i) app.world().frame(1.0f / 60.0f);
+}
+
+// A key pressed and let go, as the window's events bring it.
+void key(sb::App& app, const char* name) {
+  app.world().input().push(sb::KeyEvent{name, true});
+  frames(app, 1);
+  app.world().input().push(sb::KeyEvent{name, false});
+  frames(app, 1);
+}
+
+// The screens' states that only a tap or a key brings up: the dialogs, the panels, the notes,
+// the keyboard's focus, the loading overlay, the pause panel and the speed warning.
+void addStates(std::vector<Shot>& out) {
+  out.push_back({"MainMenuKeys", "MainMenu", {}, "", {}, [](sb::App& app) {
+                   sb::Object* panel = app.world().findObject("KeysPanel");
+                   ASSERT_NE(panel, nullptr);
+                   panel->setActive(true);
+                   key(app, "Tab");  // the focus ring on CLOSE
+                 }});
+  out.push_back({"MainMenuFocus", "MainMenu", {}, "", {}, [](sb::App& app) {
+                   key(app, "Tab");
+                   key(app, "Right");
+                 }});
+  out.push_back({"MainMenuLoading",
+                 "MainMenu",
+                 {},
+                 "",
+                 {},
+                 [](sb::App& app) {
+                   app.world().findObjectOfType<game::MainMenu>()->PlayButton();
+                   frames(app, 50);
+                 },
+                 {1280, 720},
+                 true});
+  out.push_back(
+      {"ShopBuyShort", "TrainSelection", {{"TotalEarning", 120}}, "", {}, [](sb::App& app) {
+         auto* shop = app.world().findObjectOfType<game::TrainSelection>();
+         ASSERT_NE(shop, nullptr);
+         shop->RightBtn();
+         shop->BuyBtn();
+         app.world().findObjectOfType<game::ShopQuestion>()->Ask();
+         frames(app, 10);
+       }});
+  out.push_back({"SelectionLockedNote", "Selection", {{"CityMode", 1}}, "", {}, [](sb::App& app) {
+                   app.world().findObjectOfType<game::LockedLevelNote>()->Tell(5);
+                   frames(app, 10);
+                 }});
+  out.push_back({"CityLevel1Paused",
+                 "GamePlay",
+                 {{"CityMode", 1}, {"CityLevel", 1}},
+                 "",
+                 {},
+                 [](sb::App& app) {
+                   auto* gm = app.world().findObjectOfType<game::GameManager>();
+                   gm->trainSlider->setValue(20.0f);
+                   frames(app, 120);
+                   gm->PauseButton();
+                   frames(app, 30);
+                 },
+                 {1280, 720},
+                 true});
+  out.push_back({"CityLevel1RestartLoading",
+                 "GamePlay",
+                 {{"CityMode", 1}, {"CityLevel", 1}},
+                 "",
+                 {},
+                 [](sb::App& app) {
+                   auto* gm = app.world().findObjectOfType<game::GameManager>();
+                   gm->PauseButton();
+                   gm->RestartButton();
+                   frames(app, 40);
+                 },
+                 {1280, 720},
+                 true});
+  // Over the limit past the advance sign of city 1's first zone (started just before it).
+  out.push_back({"CityLevel1SpeedWarning",
+                 "GamePlay",
+                 {{"CityMode", 1}, {"CityLevel", 1}},
+                 "",
+                 {},
+                 [](sb::App& app) {
+                   startBefore(app, game::TrackFeature::Kind::SpeedZone, 300.0);
+                   driveUntil(app, [](game::DriverAids& a) {
+                     return a.speedWarning && a.speedWarning->activeSelf();
+                   });
+                 }});
 }
 
 std::vector<Shot> shots() {
@@ -155,19 +270,11 @@ std::vector<Shot> shots() {
                  "",
                  {},
                  [](sb::App& app) {
-                   auto* gm = app.world().findObjectOfType<game::GameManager>();
-                   ASSERT_NE(gm, nullptr);
                    // Start just before the crossing's start volume, to keep the drive short.
-                   sb::PathFollower* follower = gm->engineFollower("smoke");
-                   ASSERT_TRUE(follower && follower->path());
-                   game::LevelLines* level = gm->currentLevel("smoke");
-                   ASSERT_NE(level, nullptr);
-                   for (const auto& f :
-                        game::placeTrackFeatures(*follower->path(), level->object()))
-                     if (f.kind == game::TrackFeature::Kind::CrossingStop)
-                       follower->setStartPosition(follower->path()->fractionAt(f.from - 240.0));
+                   startBefore(app, game::TrackFeature::Kind::CrossingStop, 240.0);
+                   auto* gm = app.world().findObjectOfType<game::GameManager>();
                    gm->trainSlider->setValue(20.0f);
-                   follower->setFollowSpeed(20.0f);
+                   gm->engineFollower("smoke")->setFollowSpeed(20.0f);
                    auto* watch = app.world().findObjectOfType<game::LevelWatch>();
                    for (int i = 0; i < 60 * 40 && watch->shown().empty(); ++i)
                      app.world().frame(1.0f / 60.0f);
@@ -237,6 +344,7 @@ std::vector<Shot> shots() {
   // As a player gets there: from the main menu (its survivors come along) into a level.
   out.push_back(
       {"CityLevel2FromTheMenu", "GamePlay", {{"CityMode", 1}, {"CityLevel", 2}}, "MainMenu"});
+  addStates(out);
   return out;
 }
 
@@ -259,6 +367,36 @@ Picture look(const std::string& path) {
   p.distinctColours = counts.size();
   p.largestShare = static_cast<double>(most) / (static_cast<double>(w) * h);
   return p;
+}
+
+bool read(const std::string& path, smoke::Picture& picture) {
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &n, 3);
+  if (!data) return false;
+  picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
+  stbi_image_free(data);
+  return true;
+}
+
+// The faults of the texts in the frame just photographed as `png`: the frame is drawn once more
+// with every text hidden, for what lies behind them.
+std::vector<std::string> textFaults(sb::App& app, const std::string& png) {
+  sb::UIModule* ui = app.world().module<sb::UIModule>();
+  if (!ui) return {"no UI"};
+  const sb::UIDrawList list = ui->drawList();
+  std::vector<std::pair<sb::Text*, float>> hidden;
+  for (const sb::UINode& n : ui->laidOut().nodes())
+    if (n.text) {
+      hidden.emplace_back(n.text, n.text->alpha);
+      n.text->alpha = 0.0f;
+    }
+  const std::string barePng = png.substr(0, png.size() - 4) + "-bare.png";
+  std::string error;
+  const bool drawn = app.screenshot(barePng, error);
+  for (auto& [text, alpha] : hidden) text->alpha = alpha;
+  smoke::Picture withTexts, bare;
+  if (!drawn || !read(png, withTexts) || !read(barePng, bare)) return {"cannot draw: " + error};
+  return smoke::legibilityFaults(list, withTexts, bare);
 }
 
 class Smoke : public ::testing::TestWithParam<Shot> {};
@@ -296,7 +434,67 @@ TEST_P(Smoke, DrawsTheScene) {
   ASSERT_TRUE(app.screenshot(png, error)) << error;
   const Picture p = look(png);
   EXPECT_GE(p.distinctColours, 200u) << png << " looks blank";
-  EXPECT_LT(p.largestShare, 0.85) << png << " is one flat fill";
+  if (!shot.panelCoversAll) {
+    EXPECT_LT(p.largestShare, 0.85) << png << " is one flat fill";
+  }
+  // The texts are measured on the smallest phone's landscape screen, which the 1280x720 window is
+  // (640x360 CSS px at ratio 2); other shapes are there for the 3D view.
+  if (shot.window == glm::ivec2(1280, 720))
+    for (const std::string& fault : textFaults(app, png)) ADD_FAILURE() << png << ": " << fault;
+}
+
+// The share of pixels that differ between two pictures of the same size (1 when they cannot be
+// compared).
+double changedShare(const std::string& a, const std::string& b) {
+  int w = 0, h = 0, n = 0, w2 = 0, h2 = 0;
+  unsigned char* p = stbi_load(a.c_str(), &w, &h, &n, 3);
+  unsigned char* q = stbi_load(b.c_str(), &w2, &h2, &n, 3);
+  double share = 1.0;
+  if (p && q && w == w2 && h == h2) {
+    size_t changed = 0;
+    for (int i = 0; i < w * h * 3; i += 3)
+      if (p[i] != q[i] || p[i + 1] != q[i + 1] || p[i + 2] != q[i + 2]) ++changed;
+    share = static_cast<double>(changed) / (static_cast<double>(w) * h);
+  }
+  stbi_image_free(p);
+  stbi_image_free(q);
+  return share;
+}
+
+// A train standing in a forest level (the diesel: no smoke of its own): the world still moves (the
+// clouds drift, the trees sway), and it all stands still while the game is paused.
+TEST(Smoke, TheWorldMovesWhileTheTrainStandsAndStopsWhilePaused) {
+  const std::filesystem::path out =
+      std::getenv("SB_SMOKE_OUT") ? std::getenv("SB_SMOKE_OUT") : "shots";
+  std::filesystem::create_directories(out);
+  std::filesystem::remove_all(out / "save-Standing");
+  sb::Options options;
+  options.saveDir = (out / "save-Standing").string();
+  sb::App app(options, game::hooks());
+  std::string error;
+  ASSERT_TRUE(app.start(error)) << error;
+  app.world().store().setInt("ForestMode", 1);
+  app.world().store().setInt("ForestLevel", 1);
+  app.world().store().setInt("Train", 1);
+  ASSERT_TRUE(app.world().loadSceneNow("GamePlay", &error)) << error;
+  pass(app, 2.0f);
+  auto picture = [&](const char* name) {
+    const std::string png = (out / (std::string("Standing") + name + ".png")).string();
+    EXPECT_TRUE(app.screenshot(png, error)) << error;
+    return png;
+  };
+  const std::string first = picture("A");
+  pass(app, 3.0f);
+  const std::string later = picture("B");
+  EXPECT_GT(changedShare(first, later), 0.01) << first << " and " << later << " are alike";
+  auto* gm = app.world().findObjectOfType<game::GameManager>();
+  ASSERT_NE(gm, nullptr);
+  gm->PauseButton();
+  pass(app, 0.5f);
+  const std::string paused = picture("Paused");
+  pass(app, 3.0f);
+  const std::string pausedLater = picture("PausedLater");
+  EXPECT_EQ(changedShare(paused, pausedLater), 0.0) << paused << " and " << pausedLater;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, Smoke, ::testing::ValuesIn(shots()),

@@ -1,10 +1,14 @@
 // The desktop's side of App: a plain frame loop; the save file is lasting once SQLite has
-// committed; links are recorded (AppRequests::lastOpenedUrl) and leave the game nowhere.
+// committed; links open in the system's browser (SDL_OpenURL, which runs xdg-open on Linux with
+// the address as its one argument, never through a shell).
 
 #include "platform/app/app_platform.h"
 
+#include <SDL.h>
 #include <malloc.h>
 
+#include "platform/app/app_requests.h"
+#include "platform/core/log.h"
 #include "platform/store/store.h"
 
 namespace sb::app_platform {
@@ -25,6 +29,14 @@ void prepareProcess() {
 #endif
 }
 
-void openLinksWith(AppRequests&) {}
+void openLinksWith(AppRequests& requests) {
+  requests.setUrlOpener([&requests](const std::string& url) {
+    // AppRequests lets only plain http and https addresses through to here.
+    if (SDL_OpenURL(url.c_str()) == 0)
+      requests.log().write("link opened in the browser: " + url);
+    else
+      requests.log().write("link not opened (" + std::string(SDL_GetError()) + "): " + url);
+  });
+}
 
 }  // namespace sb::app_platform

@@ -23,10 +23,14 @@ class AppRequests : public Module {
   // else is logged and refused (false). The last address opened is kept for tests and scenarios.
   bool openUrl(const std::string& url);
   const std::string& lastOpenedUrl() const { return lastUrl_; }
-  // How an address is opened (the browser build opens a tab; elsewhere it is only recorded).
+  // How an address is opened (a tab in the browser build, the system's browser on the desktop;
+  // headless runs only record it).
   void setUrlOpener(std::function<void(const std::string&)> opener) {
     urlOpener_ = std::move(opener);
   }
+
+  // Where refusals and the platform's notes about links go.
+  Log& log() { return log_; }
 
   // The game (or the window's close button) asked to quit; the app ends the run after this frame.
   void quit() { quitRequested_ = true; }

@@ -151,6 +151,7 @@ void Object::refreshActivity(bool parentActive) {
   if (world_->building_) return;  // a scene being built wakes all at once when complete
   const bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
+  if (now && builder_) world_->buildPart(*this);
   activeInHierarchy_ = now;
   for (auto& c : components_) c->objectActive_ = now;
   if (now) {
@@ -170,6 +171,10 @@ void Object::refreshActivity(bool parentActive) {
   const std::vector<Object*> children = children_;
   for (Object* c : children)
     if (c->parent_ == this) c->refreshActivity(now);
+}
+
+void Object::build() {
+  if (builder_) world_->buildPart(*this);
 }
 
 void Object::wake(Component& c) {

@@ -74,6 +74,16 @@ class Transform {
   uint64_t version_ = 1;
 };
 
+// What an object placed unbuilt holds: its components and children, made when the object first
+// becomes active in the hierarchy (or when build() asks). A scene's inactive prefab instances are
+// placed so (see scene_loader.h): a level costs nothing until it is played.
+class ObjectBuilder {
+ public:
+  virtual ~ObjectBuilder() = default;
+  // Adds the object's components and children; nothing wakes until the build is complete.
+  virtual void build(Object& object) = 0;
+};
+
 class Object {
  public:
   ~Object();
@@ -124,9 +134,17 @@ class Object {
   template <class T>
   T* addComponent();
 
+  // An unbuilt object is built by `builder` when it first becomes active in the hierarchy, before
+  // anything of it wakes; what the build makes takes the object's place in scene order.
+  void setBuilder(std::unique_ptr<ObjectBuilder> builder) { builder_ = std::move(builder); }
+  bool built() const { return !builder_; }
+  // Builds it now if it is unbuilt, leaving it as active as it is.
+  void build();
+
   bool destroyRequested() const { return destroyRequested_; }
   bool persistent() const { return persistent_; }
-  // Creation order across the world; scene order for lookups.
+  // Scene order across the world, for lookups: creation order, except that what an unbuilt object
+  // builds comes right after it.
   uint64_t sequence() const { return sequence_; }
   detail::SlotId slot() const { return slot_; }
 
@@ -150,6 +168,7 @@ class Object {
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::unique_ptr<ObjectBuilder> builder_;  // null once built
   Transform transform_;
   uint64_t sequence_;
   detail::SlotId slot_;

@@ -48,8 +48,15 @@ World::~World() {
 // --- Objects -----------------------------------------------------------------------------------
 
 Object& World::newObject(std::string name) {
-  objects_.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name), nextSequence_++)));
-  return *objects_.back();
+  std::unique_ptr<Object> o(new Object(*this, std::move(name), nextSequence_++));
+  Object& made = *o;
+  if (batches_.empty()) {
+    objects_.push_back(std::move(o));
+  } else {
+    made.sequence_ = 0;  // numbered when the build places it
+    batches_.back().objects.push_back(std::move(o));
+  }
+  return made;
 }
 
 Object& World::createObject(std::string name, Object* parent) {
@@ -82,6 +89,10 @@ Object* World::findObject(std::string_view name) const {
 }
 
 void World::componentAdded(Component& c) {
+  if (!batches_.empty()) {
+    batches_.back().components.push_back(&c);
+    return;
+  }
   const uint32_t cb = c.type_->callbacks;
   if (cb & kCbUpdate) updaters_.push_back(&c);
   if (cb & kCbLateUpdate) lateUpdaters_.push_back(&c);
@@ -207,6 +218,7 @@ void World::runUpdates(uint32_t callback) {
                                   : callback == kCbLateUpdate ? lateUpdaters_
                                                               : fixedUpdaters_;
   // Components added during the pass join the next frame (they have not started yet anyway).
+  walking_ = &list;
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     // With thousands of components the pass waits on memory, not on the calls; fetching a few
@@ -221,6 +233,8 @@ void World::runUpdates(uint32_t callback) {
     else
       c->fixedUpdate();
   }
+  walking_ = nullptr;
+  if (!mergeAfterPass_.empty()) mergeCalls(list, std::move(mergeAfterPass_));
 }
 
 void World::sendTriggerEnter(Object& object, Collider& other) {
@@ -289,6 +303,113 @@ void World::finishDestroys() {
       std::remove_if(objects_.begin(), objects_.end(),
                      [](const std::unique_ptr<Object>& o) { return o->destroyRequested_; }),
       objects_.end());
+}
+
+// --- Unbuilt objects ---------------------------------------------------------------------------
+
+void World::buildPart(Object& object) {
+  std::unique_ptr<ObjectBuilder> builder = std::move(object.builder_);
+  if (!builder) return;
+  const bool wasBuilding = building_;
+  building_ = true;
+  batches_.emplace_back();
+  auto done = [&] {
+    Batch batch = std::move(batches_.back());
+    batches_.pop_back();
+    building_ = wasBuilding;
+    place(batch);
+  };
+  try {
+    builder->build(object);
+  } catch (...) {
+    done();  // what was made is the world's all the same
+    throw;
+  }
+  done();
+}
+
+namespace {
+
+constexpr uint64_t kBeingPlaced = ~uint64_t(0);
+
+bool isUnder(const Object* o, const Object* ancestor) {
+  for (const Object* p = o->parent(); p; p = p->parent())
+    if (p == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+void World::place(Batch& batch) {
+  auto& made = batch.objects;
+  for (auto& o : made) o->sequence_ = kBeingPlaced;
+  // Each run of objects under one parent from outside the batch goes after that parent's
+  // subtree: in the enclosing build's batch when the parent is one of its own, else in the scene.
+  std::vector<Object*> toOuter;
+  bool intoScene = false;
+  for (size_t i = 0; i < made.size();) {
+    Object* parent = made[i]->parent_;
+    size_t j = i + 1;
+    while (j < made.size() && (made[j]->parent_ == parent ||
+                               (made[j]->parent_ && made[j]->parent_->sequence_ == kBeingPlaced)))
+      ++j;
+    const bool outer = !batches_.empty() && (!parent || parent->sequence_ == 0);
+    auto& into = outer ? batches_.back().objects : objects_;
+    size_t at = into.size();
+    if (parent) {
+      at = 0;
+      while (at < into.size() && into[at].get() != parent) ++at;
+      if (at < into.size()) ++at;
+      while (at < into.size() && isUnder(into[at].get(), parent)) ++at;
+    }
+    for (size_t k = i; k < j && outer; ++k) toOuter.push_back(made[k].get());
+    into.insert(into.begin() + static_cast<std::ptrdiff_t>(at),
+                std::make_move_iterator(made.begin() + static_cast<std::ptrdiff_t>(i)),
+                std::make_move_iterator(made.begin() + static_cast<std::ptrdiff_t>(j)));
+    intoScene = intoScene || !outer;
+    i = j;
+  }
+  for (Object* o : toOuter) o->sequence_ = 0;
+  if (intoScene) {
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sequence_ = i + 1;
+    nextSequence_ = objects_.size() + 1;
+  }
+  if (!batches_.empty()) {
+    // The enclosing build places them with its own.
+    auto& outer = batches_.back().components;
+    outer.insert(outer.end(), batch.components.begin(), batch.components.end());
+    return;
+  }
+  for (auto [list, cb] : {std::pair{&updaters_, kCbUpdate},
+                          {&lateUpdaters_, kCbLateUpdate},
+                          {&fixedUpdaters_, kCbFixedUpdate}}) {
+    std::vector<Component*> add;
+    for (Component* c : batch.components)
+      if (c->type_->callbacks & cb) add.push_back(c);
+    if (!add.empty()) mergeCalls(*list, std::move(add));
+  }
+}
+
+void World::mergeCalls(std::vector<Component*>& list, std::vector<Component*> add) {
+  if (&list == walking_) {
+    mergeAfterPass_.insert(mergeAfterPass_.end(), add.begin(), add.end());
+    return;
+  }
+  auto order = [](const Component* c) { return c->object_->sequence_; };
+  std::stable_sort(add.begin(), add.end(),
+                   [&](Component* a, Component* b) { return order(a) < order(b); });
+  // Each goes before the first component of an object later in scene order, where it would have
+  // been had it come with the scene (components added at run time to earlier objects sit
+  // further back, behind those).
+  std::vector<Component*> merged;
+  merged.reserve(list.size() + add.size());
+  size_t k = 0;
+  for (Component* c : list) {
+    while (c && k < add.size() && order(add[k]) < order(c)) merged.push_back(add[k++]);
+    merged.push_back(c);
+  }
+  merged.insert(merged.end(), add.begin() + static_cast<std::ptrdiff_t>(k), add.end());
+  list.swap(merged);
 }
 
 // --- Scenes ------------------------------------------------------------------------------------

@@ -213,8 +213,20 @@ class World {
     std::function<void()> step;
   };
 
+  // What a build in progress makes (see buildPart): placed in scene order when it ends.
+  struct Batch {
+    std::vector<std::unique_ptr<Object>> objects;  // in creation order, parents first
+    std::vector<Component*> components;
+  };
+
   static bool callLater(const TimedCall& a, const TimedCall& b);
   Object& newObject(std::string name);
+  // Runs the object's builder: nothing wakes until it is done, then what it made takes the
+  // object's place in scene order (objects after it, per-frame calls by their objects' order).
+  void buildPart(Object& object);
+  void place(Batch& batch);
+  // `add` merged into a per-frame list by scene order (after the pass if it is being walked).
+  void mergeCalls(std::vector<Component*>& list, std::vector<Component*> add);
   void componentAdded(Component& c);
   void queueStart(Component& c);
   void runFixedSteps();
@@ -268,7 +280,10 @@ class World {
 
   std::vector<ModuleEntry> modules_;
   InputQueue input_;
-  bool building_ = false;  // inside build(): nothing wakes until it is complete
+  bool building_ = false;  // inside build() or a part's build: nothing wakes until it is complete
+  std::vector<Batch> batches_;                  // builds of parts in progress, innermost last
+  std::vector<Component*>* walking_ = nullptr;  // the per-frame list a pass is walking
+  std::vector<Component*> mergeAfterPass_;      // calls built during that pass
 };
 
 template <class T>

@@ -37,7 +37,7 @@ struct GpuMesh {
 
 struct MeshUniforms {
   GLint viewProjection, model, normalMatrix, color, emissive, toSun, sunColor, ambient, eye,
-      fogColor, fog;
+      fogColor, fog, time;
 };
 
 class GlBackend final : public RenderBackend {
@@ -67,7 +67,8 @@ class GlBackend final : public RenderBackend {
   gl::Program mesh_, sky_, blob_, shade_, glow_;
   MeshUniforms mu_{};
   GLint skyInverse_ = -1, skyEye_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyToSun_ = -1,
-        skySun_ = -1, skyClouds_ = -1, blobViewProjection_ = -1, blobStrength_ = -1, glowViewProjection_ = -1;
+        skySun_ = -1, skyClouds_ = -1, blobViewProjection_ = -1, blobStrength_ = -1,
+        glowViewProjection_ = -1;
   UiPainter ui_;
   std::unordered_map<MeshId, GpuMesh> meshes_;
   MeshId nextId_ = 1;
@@ -114,7 +115,8 @@ bool GlBackend::init(std::string& error) {
          mesh_.uniform("u_ambient"),
          mesh_.uniform("u_eye"),
          mesh_.uniform("u_fogColor"),
-         mesh_.uniform("u_fog")};
+         mesh_.uniform("u_fog"),
+         mesh_.uniform("u_time")};
   skyInverse_ = sky_.uniform("u_inverseViewProjection");
   skyEye_ = sky_.uniform("u_eye");
   skyTop_ = sky_.uniform("u_top");
@@ -239,6 +241,7 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
   glUniform3fv(mu_.eye, 1, glm::value_ptr(f.eye));
   glUniform3fv(mu_.fogColor, 1, glm::value_ptr(f.useSky ? f.skyHorizon : f.clearColor));
   glUniform2f(mu_.fog, f.fogStart, f.fogEnd);
+  glUniform1f(mu_.time, f.skyTime);
   // By mesh, so that the cars sharing one box bind it once; in gathered order within a mesh (the
   // sections of a batch in view are drawn in their order, as the whole batch would be).
   order_.clear();

@@ -18,14 +18,24 @@ layout(location = 2) in vec4 a_color;
 uniform mat4 u_viewProjection;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
+uniform float u_time;  // game seconds
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
+  // A static mesh that sways carries 1 + its sway in its colour's alpha: it bends in gusts that
+  // roll across the land, more the higher the vertex.
+  float sway = a_color.a - 1.0;
+  if (sway > 0.0) {
+    float gust = sin(u_time * 1.3 + 0.045 * (world.x + world.z)) +
+                 0.35 * sin(u_time * 3.1 + 0.13 * world.x);
+    float h = clamp(world.y / 10.0, 0.0, 1.6);
+    world.xz += vec2(0.8, 0.6) * (sway * gust * h * h);
+  }
   v_world = world.xyz;
   v_normal = u_normalMatrix * a_normal;
-  v_color = a_color;
+  v_color = vec4(a_color.rgb, 1.0);
   gl_Position = u_viewProjection * world;
 }
 )";

@@ -39,6 +39,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.field("mesh", &MeshRenderer::mesh);
   t.field("color", &MeshRenderer::color);
   t.field("emissive", &MeshRenderer::emissive);
+  t.field("sway", &MeshRenderer::sway);
   t.field("path", &MeshRenderer::path);
   t.field("isStatic", &MeshRenderer::isStatic);
   t.field("segments", &MeshRenderer::segments);

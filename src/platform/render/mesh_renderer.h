@@ -7,6 +7,9 @@
 // static meshes into a few big buffers; moving, disabling or deactivating a static object takes it
 // out of its batch again (it is then drawn on its own until the next scene load).
 // Moving objects (trains, cars) cast a soft blob shadow on the ground when `castShadow` is set.
+// A static mesh with `sway` bends in the wind (a tree's crown): its vertices move sideways by up
+// to `sway` metres at 10 m above the ground and more above, in gusts that cross the land with game
+// time; it costs the renderer nothing on the CPU.
 //
 // Registers itself with the RenderModule while enabled and active; works without one (tests).
 
@@ -38,6 +41,7 @@ class MeshRenderer : public Component {
   bool isStatic = false;
   int32_t segments = 16;  // around the axis of cylinders, cones and spheres
   bool castShadow = true;
+  float sway = 0.0f;  // metres at 10 m up; static meshes only
 
   void onEnable() override;
   void onDisable() override;

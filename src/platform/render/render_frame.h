@@ -57,8 +57,8 @@ struct RenderFrame {
   glm::vec3 skyHorizon{0.8f, 0.86f, 0.93f};
   glm::vec3 clearColor{0.0f};
   float fogStart = 0.0f, fogEnd = 0.0f;  // fog off when fogEnd <= fogStart
-  float clouds = 0.0f;                    // the sky's cloud cover, 0 to 1
-  float skyTime = 0.0f;                   // game seconds, for the clouds' drift
+  float clouds = 0.0f;                   // the sky's cloud cover, 0 to 1
+  float skyTime = 0.0f;                  // game seconds, for the clouds' drift
   glm::vec3 toSun{0.0f, 1.0f, 0.0f};     // unit vector towards the light
   glm::vec3 sunColor{1.0f};
   glm::vec3 ambient{0.4f};

@@ -44,6 +44,12 @@ Glow glowOf(glm::vec3 lo, glm::vec3 hi, glm::vec3 color) {
   return {0.5f * (lo + hi), 1.2f * glm::length(hi - lo) + 0.3f, color};
 }
 
+// A static mesh's colour as its batch's vertices carry it: the alpha (which no material reads) is
+// 1 plus how far the mesh sways in the wind, for the mesh shader.
+glm::vec4 bakedColor(glm::vec3 color, float sway) {
+  return glm::vec4(color, 1.0f + std::max(sway, 0.0f));
+}
+
 Glow glowOfSource(const BatchSource& s) {
   glm::vec3 lo, hi, wlo, whi;
   meshBounds(*s.mesh, lo, hi);
@@ -247,7 +253,8 @@ void RenderModule::buildBatches() {
     if (!r.isStatic) continue;
     const MeshData* mesh = localMesh(r);
     if (!mesh) continue;
-    sources.push_back({mesh, r.transform().localToWorld(), glm::vec4(r.color, 1.0f), r.emissive});
+    sources.push_back(
+        {mesh, r.transform().localToWorld(), bakedColor(r.color, r.sway), r.emissive});
     owners.push_back(i);
   }
   // Elements of StaticMeshes come after the renderers: source index - firstPart indexes `parts`.
@@ -258,8 +265,8 @@ void RenderModule::buildBatches() {
     for (size_t i = 0, n = g->count(); i < n; ++i) {
       const MeshData* mesh = shapeMesh(g->shapeOf(i), g->segmentsOf(i));
       if (!mesh) continue;
-      sources.push_back(
-          {mesh, world * g->localMatrix(i), glm::vec4(g->colorOf(i), 1.0f), g->emissiveOf(i)});
+      sources.push_back({mesh, world * g->localMatrix(i), bakedColor(g->colorOf(i), g->swayOf(i)),
+                         g->emissiveOf(i)});
       parts.emplace_back(g, static_cast<uint32_t>(i));
     }
     g->baked_ = true;
@@ -312,11 +319,11 @@ void RenderModule::rebuildBatch(Batch& b) {
   for (MeshRenderer* r : b.members)
     if (const MeshData* mesh = localMesh(*r))
       sources.push_back(
-          {mesh, r->transform().localToWorld(), glm::vec4(r->color, 1.0f), r->emissive});
+          {mesh, r->transform().localToWorld(), bakedColor(r->color, r->sway), r->emissive});
   for (const auto& [g, i] : b.parts)
     if (const MeshData* mesh = shapeMesh(g->shapeOf(i), g->segmentsOf(i)))
       sources.push_back({mesh, g->transform().localToWorld() * g->localMatrix(i),
-                         glm::vec4(g->colorOf(i), 1.0f), g->emissiveOf(i)});
+                         bakedColor(g->colorOf(i), g->swayOf(i)), g->emissiveOf(i)});
   MeshData merged;
   b.glows.clear();
   for (const BatchSource& s : sources) {

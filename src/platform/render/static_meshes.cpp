@@ -33,7 +33,7 @@ StaticMeshes::~StaticMeshes() {
 
 size_t StaticMeshes::count() const {
   return std::max({meshes.size(), positions.size(), rotations.size(), scales.size(), colors.size(),
-                   emissive.size(), segments.size()});
+                   emissive.size(), segments.size(), sway.size()});
 }
 
 const std::string& StaticMeshes::shapeOf(size_t i) const {
@@ -50,6 +50,10 @@ glm::vec3 StaticMeshes::colorOf(size_t i) const {
 
 bool StaticMeshes::emissiveOf(size_t i) const {
   return i < emissive.size() && emissive[i];
+}
+
+float StaticMeshes::swayOf(size_t i) const {
+  return i < sway.size() ? sway[i] : 0.0f;
 }
 
 glm::mat4 StaticMeshes::localMatrix(size_t i) const {
@@ -116,6 +120,7 @@ void StaticMeshes::describe(TypeBuilder<StaticMeshes>& t) {
   t.field("colors", &StaticMeshes::colors);
   t.field("emissive", &StaticMeshes::emissive);
   t.field("segments", &StaticMeshes::segments);
+  t.field("sway", &StaticMeshes::sway);
 }
 
 }  // namespace sb

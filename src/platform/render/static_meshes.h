@@ -3,8 +3,9 @@
 // component, as parallel arrays: element i is a `meshes[i]` shape (box, cylinder, cone, sphere or
 // plane) at `positions[i]`, turned by `rotations[i]` (Euler degrees, as in scene files), sized by
 // `scales[i]`, in `colors[i]`, unlit and glowing when `emissive[i]`, with `segments[i]` around
-// round shapes. A missing entry takes the MeshRenderer's default (box, origin, no turn, scale 1,
-// grey, lit, 16 segments). Element poses are relative to this component's object.
+// round shapes, bending in the wind by `sway[i]` (as MeshRenderer's sway). A missing entry takes
+// the MeshRenderer's default (box, origin, no turn, scale 1, grey, lit, 16 segments, no sway).
+// Element poses are relative to this component's object.
 //
 // Drawn exactly as the same meshes would be by static MeshRenderers on child objects: merged into
 // the renderer's static batches after a scene load, culled by chunk. Disabling or destroying the
@@ -39,6 +40,7 @@ class StaticMeshes : public Component {
   std::vector<glm::vec3> colors;
   std::vector<bool> emissive;
   std::vector<int32_t> segments;
+  std::vector<float> sway;
 
   // Elements: the longest of the arrays.
   size_t count() const;
@@ -47,6 +49,7 @@ class StaticMeshes : public Component {
   int32_t segmentsOf(size_t i) const;
   glm::vec3 colorOf(size_t i) const;
   bool emissiveOf(size_t i) const;
+  float swayOf(size_t i) const;
   // Element i's pose relative to this component's object.
   glm::mat4 localMatrix(size_t i) const;
   // Appends an element (for code and tests).

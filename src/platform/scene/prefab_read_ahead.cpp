@@ -21,18 +21,24 @@ struct Found {
 
 // The prefab instances of the object `j` at nesting `depth` and of its children, in the order
 // the scene parser meets them; none deeper than the parser goes.
-void findPrefabs(JsonValue j, int depth, std::vector<Found>& out) {
+void findPrefabs(JsonValue j, int depth, bool deferInactive, std::vector<Found>& out) {
   if (!j.isObject() || depth > SceneLimits::kDepth) return;
   if (const JsonValue prefab = j.find("prefab"); prefab.valid()) {
-    if (prefab.isString() && safeRelativePath(prefab.asString()))
+    if (prefab.isString() && safeRelativePath(prefab.asString()) &&
+        !(deferInactive && placedInactive(j)))
       out.push_back(Found{std::string(prefab.asString()), depth});
     return;
   }
   if (const JsonValue children = j.find("children"); children.isArray())
-    for (JsonValue c : children) findPrefabs(c, depth + 1, out);
+    for (JsonValue c : children) findPrefabs(c, depth + 1, deferInactive, out);
 }
 
 }  // namespace
+
+bool placedInactive(JsonValue instance) {
+  const JsonValue active = instance.find("active");
+  return active.isBool() && !active.asBool();
+}
 
 bool safeRelativePath(std::string_view p) {
   if (p.empty() || p[0] == '/' || p.find('\\') != std::string_view::npos) return false;
@@ -52,12 +58,12 @@ PrefabReadAhead::~PrefabReadAhead() {
   for (std::thread& t : threads_) t.join();
 }
 
-void PrefabReadAhead::start(JsonValue doc) {
+void PrefabReadAhead::start(JsonValue doc, bool deferInactive) {
   if (workers_ == 0) return;
   const JsonValue objects = doc.find("objects");
   if (!objects.isArray()) return;
   std::vector<Found> prefabs;
-  for (JsonValue o : objects) findPrefabs(o, 1, prefabs);
+  for (JsonValue o : objects) findPrefabs(o, 1, deferInactive, prefabs);
   if (prefabs.size() < kReadAheadFrom) return;
   for (Found& p : prefabs) {
     auto promise = std::make_shared<std::promise<void>>();

@@ -2,13 +2,14 @@
 // PrefabReadAhead: parses a scene's prefab files on worker threads while the scene itself is
 // being parsed.
 //
-// The game's driving scene places its twenty levels as prefabs, ~4 MB of JSON; parsing them one
-// after the other took ~300 ms. The scene's own prefab instances are found first and parsed on
-// worker threads, largest file first; the scene parser then takes each one's result, in file
-// order, when it reaches that instance, and appends it exactly where the serial parse would have
-// put it, with the same faults in the same order. Prefabs inside prefabs are parsed by the worker
-// that parses their parent. A worker holds a file's text and its compact tree (about five times
-// the text), so one per core costs a few megabytes at most.
+// A scene may place many large prefabs: the driving scene read whole (as the content check reads
+// it, every level with it) is ~4 MB of JSON in twenty level files. The scene's own prefab
+// instances are found first and parsed on worker threads, largest file first; the scene parser
+// then takes each one's result, in file order, when it reaches that instance, and appends it
+// exactly where the serial parse would have put it, with the same faults in the same order.
+// Instances the parser defers (placed inactive) are left to it. Prefabs inside prefabs are parsed
+// by the worker that parses their parent. A worker holds a file's text and its compact tree (about
+// five times the text), so one per core costs a few megabytes at most.
 //
 // With no workers (the browser build has no threads) nothing is read ahead: every prefab is
 // parsed on the loading thread when the parser reaches it. Internal to the loader.
@@ -40,8 +41,9 @@ class PrefabReadAhead {
   PrefabReadAhead& operator=(const PrefabReadAhead&) = delete;
 
   // Finds the prefab instances of the scene document `doc` and starts the workers, when there
-  // are enough of them to pay for the threads.
-  void start(JsonValue doc);
+  // are enough of them to pay for the threads. With `deferInactive`, instances placed inactive
+  // are left out: the parser leaves them unread (see SceneLoader).
+  void start(JsonValue doc, bool deferInactive);
   // The read-ahead result for the scene's next prefab instance when it is of `prefab` at
   // `depth`, waited for (parsing others meanwhile); null when it was not read ahead. Rethrows
   // what its parse threw.
@@ -73,5 +75,7 @@ class PrefabReadAhead {
 
 // A prefab path that stays inside the assets folder: relative, no "..", no backslash.
 bool safeRelativePath(std::string_view path);
+// A prefab instance that its file places inactive ("active": false).
+bool placedInactive(JsonValue instance);
 
 }  // namespace sb::scene

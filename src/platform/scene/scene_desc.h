@@ -17,13 +17,18 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/value.h"
+#include "platform/scene/json_tree.h"
 
 namespace sb {
 
+class Object;
+
 namespace scene {
 
+class LoadBudget;
 struct ValueDesc;
 
 struct BindingDesc {
@@ -79,6 +84,20 @@ struct ComponentDesc {
   std::vector<FieldDesc> fields;
 };
 
+// A prefab instance placed inactive, left unread until its object is first active (see
+// scene_loader.h): what its parse needs then. The object stands for the instance meanwhile.
+struct DeferredPart {
+  std::string prefab;
+  std::string file;   // the placing file, for messages
+  std::string where;  // the instance's place in it
+  int scope = 0;      // the placing file's scope
+  int inner = 0;      // the instance's own scope, kept empty until then
+  int depth = 0;
+  std::vector<std::string> openPrefabs;  // the prefab files it sits in, for cycles
+  std::shared_ptr<const JsonTree> tree;  // the placing file's, for the instance's overrides
+  JsonValue instance;
+};
+
 struct ObjectDesc {
   std::string name;
   std::string tag = "Untagged";
@@ -89,12 +108,18 @@ struct ObjectDesc {
   std::vector<ComponentDesc> components;
   std::vector<int> children;
   int parent = -1;
+  std::unique_ptr<DeferredPart> deferred;  // set while the instance it stands for is unread
+  // Which of name, tag and transform parts its instance gave (kName...), once a deferred part is
+  // read: the object already has those, and may have changed them since.
+  uint8_t placed = 0;
+  static constexpr uint8_t kName = 1, kTag = 2, kPosition = 4, kRotation = 8, kScale = 16;
 };
 
 struct Scope {
   int parent = -1;
   std::map<std::string, int, std::less<>> ids;        // id -> object index
   std::map<std::string, int, std::less<>> instances;  // id of a prefab instance -> its scope
+  int deferred = -1;  // the object of an instance whose prefab is not read yet
 };
 
 // Where a value sits in its file ("objects[3].components[1].speed"), spelled out only when a
@@ -102,8 +127,9 @@ struct Scope {
 // its load.
 struct Where {
   const Where* parent = nullptr;
-  std::string_view key;  // a member's key; empty for an array element
-  long index = -1;       // an array element's index
+  std::string_view key;                  // a member's key; empty for an array element
+  long index = -1;                       // an array element's index
+  const std::string* spelled = nullptr;  // a place spelled out before (a deferred part's)
 
   Where member(std::string_view k) const { return Where{this, k, -1}; }
   Where element(size_t i) const { return Where{this, {}, static_cast<long>(i)}; }
@@ -115,6 +141,12 @@ struct Where {
 struct SceneDesc {
   std::vector<scene::ObjectDesc> objects;
   std::vector<int> roots;
+  // Kept with a scene whose deferred parts are read later: the ids they may name, the limits
+  // they count against, and the object made for each description.
+  std::vector<scene::Scope> scopes;
+  std::shared_ptr<scene::LoadBudget> budget;
+  std::vector<Ref<Object>> made;
+  bool hasDeferred() const;
 };
 
 namespace scene {

@@ -91,7 +91,7 @@ std::string fileTooLarge(uintmax_t bytes) {
 }
 
 std::string Where::str() const {
-  std::string out = parent ? parent->str() : std::string();
+  std::string out = parent ? parent->str() : spelled ? *spelled : std::string();
   if (index >= 0) return out + "[" + std::to_string(index) + "]";
   if (key.empty()) return out;
   return out.empty() ? printable(key) : out + "." + printable(key);

@@ -38,6 +38,12 @@ void SceneDescDeleter::operator()(SceneDesc* d) const {
   delete d;
 }
 
+bool SceneDesc::hasDeferred() const {
+  for (const scene::ObjectDesc& o : objects)
+    if (o.deferred) return true;
+  return false;
+}
+
 SceneLoader::SceneLoader(World& world) : world_(world) {}
 SceneLoader::~SceneLoader() = default;
 
@@ -61,9 +67,12 @@ SceneDescPtr SceneLoader::parseScene(const std::string& name) {
 
 SceneDescPtr SceneLoader::parseText(const std::string& text, const std::string& label) {
   errors_.clear();
-  scene::LoadBudget budget;
-  scene::SceneParser parser(world_, errors_, budget);
-  return parser.parseSceneText(text, label);
+  auto budget = std::make_shared<scene::LoadBudget>();
+  scene::SceneParser parser(world_, errors_, *budget);
+  parser.setDeferInactive(deferInactive_);
+  SceneDescPtr desc = parser.parseSceneText(text, label);
+  if (desc && desc->hasDeferred()) desc->budget = std::move(budget);
+  return desc;
 }
 
 // --- Instantiation ---------------------------------------------------------------------------
@@ -71,24 +80,27 @@ SceneDescPtr SceneLoader::parseText(const std::string& text, const std::string& 
 namespace {
 
 using scene::FieldDesc;
+using scene::ObjectDesc;
 using scene::ValueDesc;
+using Made = std::vector<Ref<Object>>;
 
-Component* componentOf(Object& o, const TypeInfo* type) {
-  for (const auto& c : o.components())
+Component* componentOf(Object* o, const TypeInfo* type) {
+  if (!o) return nullptr;
+  for (const auto& c : o->components())
     if (&c->type() == type) return c.get();
   return nullptr;
 }
 
 // Values are moved out: a description is instantiated once.
-Value toValue(ValueDesc& v, const std::vector<Object*>& made) {
+Value toValue(ValueDesc& v, const Made& made) {
   switch (v.kind) {
     case ValueDesc::Kind::Plain:
       return std::move(v.plain);
     case ValueDesc::Kind::ObjectRef:
-      return Ref<Object>(v.link && v.link->object >= 0 ? made[v.link->object] : nullptr);
+      return Ref<Object>(v.link && v.link->object >= 0 ? made[v.link->object].get() : nullptr);
     case ValueDesc::Kind::ComponentRef:
       return Ref<Component>(v.link && v.link->object >= 0
-                                ? componentOf(*made[v.link->object], v.link->component)
+                                ? componentOf(made[v.link->object].get(), v.link->component)
                                 : nullptr);
     case ValueDesc::Kind::Bindings: {
       std::vector<Binding> out;
@@ -96,11 +108,11 @@ Value toValue(ValueDesc& v, const std::vector<Object*>& made) {
       for (auto& b : v.link->bindings) {
         Binding binding;
         if (b.op) {
-          binding.target = Ref<Component>(componentOf(*made[b.object], b.component));
+          binding.target = Ref<Component>(componentOf(made[b.object].get(), b.component));
           binding.op = b.op;
           if (b.arg) binding.arg = toValue(*b.arg, made);
         } else {
-          binding.targetObject = Ref<Object>(made[b.object]);
+          binding.targetObject = made[b.object];
           binding.activate = b.activate;
         }
         out.push_back(std::move(binding));
@@ -128,7 +140,7 @@ Value toValue(ValueDesc& v, const std::vector<Object*>& made) {
   return {};
 }
 
-void setField(Component& c, FieldDesc& f, const std::vector<Object*>& made) {
+void setField(Component& c, FieldDesc& f, const Made& made) {
   if (f.value.kind == ValueDesc::Kind::Array && f.field->moveArray) {
     bool moved = false;
     std::visit(
@@ -144,35 +156,99 @@ void setField(Component& c, FieldDesc& f, const std::vector<Object*>& made) {
   f.field->set(c, toValue(f.value, made));
 }
 
+// An unbuilt prefab instance's object: its part is read, checked and made when it is first
+// active. A fault is logged, each line as at a load, and leaves the object as it stands.
+class DeferredBuilder : public ObjectBuilder {
+ public:
+  DeferredBuilder(std::shared_ptr<SceneDesc> scene, int index)
+      : scene_(std::move(scene)), index_(index) {}
+  void build(Object& object) override { SceneLoader(object.world()).buildPart(scene_, index_); }
+
+ private:
+  std::shared_ptr<SceneDesc> scene_;
+  int index_;
+};
+
 }  // namespace
 
-std::vector<Object*> SceneLoader::instantiate(SceneDesc& desc) {
-  std::vector<Object*> made(desc.objects.size(), nullptr);
-  for (size_t i = 0; i < desc.objects.size(); ++i) {
-    const scene::ObjectDesc& d = desc.objects[i];
-    Object* parent = d.parent >= 0 ? made[d.parent] : nullptr;
-    Object& o = world_.createObject(d.name, parent);
-    o.setTag(d.tag);
-    o.setActive(d.active);  // inside World::build: recorded, woken when the build ends
-    o.transform().setLocalPosition(d.position);
-    o.transform().setLocalRotation(d.rotation);
-    o.transform().setLocalScale(d.scale);
-    for (const scene::ComponentDesc& cd : d.components) {
-      o.addComponent(*cd.type)->setEnabled(cd.enabled);
+void SceneLoader::setHeader(Object& o, const ObjectDesc& d, uint8_t keep) {
+  if (!(keep & ObjectDesc::kName)) o.setName(d.name);
+  if (!(keep & ObjectDesc::kTag)) o.setTag(d.tag);
+  if (!(keep & ObjectDesc::kPosition)) o.transform().setLocalPosition(d.position);
+  if (!(keep & ObjectDesc::kRotation)) o.transform().setLocalRotation(d.rotation);
+  if (!(keep & ObjectDesc::kScale)) o.transform().setLocalScale(d.scale);
+}
+
+void SceneLoader::make(SceneDesc& desc, const std::shared_ptr<SceneDesc>& kept,
+                       const std::vector<int>& roots, bool rootsExist) {
+  Made& made = desc.made;
+  made.resize(desc.objects.size());
+  // Parents first, in tree order: a part read later sits at the end of the descriptions but in
+  // its place in the tree, and scene order follows the tree.
+  std::vector<int> order, stack;
+  for (int root : roots) {
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      ObjectDesc& d = desc.objects[i];
+      Object* o = nullptr;
+      if (rootsExist && i == root) {
+        o = made[i].get();
+        if (!o) continue;  // destroyed before its part was read
+        o->setBuilder(nullptr);
+        setHeader(*o, d, d.placed);
+      } else {
+        Object* parent = d.parent >= 0 ? made[d.parent].get() : nullptr;
+        o = &world_.createObject(d.name, parent);
+        o->setActive(d.active);  // recorded only: nothing wakes inside a build
+        setHeader(*o, d, ObjectDesc::kName);
+        made[i] = o;
+      }
+      for (const scene::ComponentDesc& cd : d.components) {
+        o->addComponent(*cd.type)->setEnabled(cd.enabled);
+      }
+      if (d.deferred) o->setBuilder(std::make_unique<DeferredBuilder>(kept, i));
+      order.push_back(i);
+      for (auto c = d.children.rbegin(); c != d.children.rend(); ++c) stack.push_back(*c);
     }
-    made[i] = &o;
   }
-  // Fields last: references may point at any object of the file.
-  for (size_t i = 0; i < desc.objects.size(); ++i) {
-    scene::ObjectDesc& d = desc.objects[i];
+  // Fields last: references may point at any object of the file. What is set is dropped from
+  // the descriptions, which a scene with deferred parts keeps.
+  for (int i : order) {
+    ObjectDesc& d = desc.objects[i];
+    Object& o = *made[i].get();
     for (size_t k = 0; k < d.components.size(); ++k) {
-      Component& c = *made[i]->components()[k];
+      Component& c = *o.components()[k];
       for (FieldDesc& f : d.components[k].fields) setField(c, f, made);
+      std::vector<FieldDesc>().swap(d.components[k].fields);
     }
   }
+}
+
+std::vector<Object*> SceneLoader::instantiate(SceneDesc& desc) {
+  std::shared_ptr<SceneDesc> kept;
+  SceneDesc* d = &desc;
+  if (desc.hasDeferred()) {
+    kept = std::make_shared<SceneDesc>(std::move(desc));
+    d = kept.get();
+  }
+  make(*d, kept, d->roots, false);
   std::vector<Object*> roots;
-  for (int r : desc.roots) roots.push_back(made[r]);
+  for (int r : d->roots) roots.push_back(d->made[r].get());
   return roots;
+}
+
+void SceneLoader::buildPart(const std::shared_ptr<SceneDesc>& scene, int index) {
+  errors_.clear();
+  std::vector<int> parts;
+  if (!scene->budget) return;
+  scene::SceneParser parser(world_, errors_, *scene->budget);
+  if (!parser.parseDeferredPart(*scene, index, parts)) {
+    for (const std::string& e : errors_) world_.log().write(e);
+    return;
+  }
+  make(*scene, scene, parts, true);
 }
 
 // --- The world's scene source ------------------------------------------------------------------

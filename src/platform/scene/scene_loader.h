@@ -7,6 +7,18 @@
 //   GamePlay.json: objects[3].components[1].trainSlider: no object with id "slidr")
 // and a file with any fault instantiates nothing.
 //
+// Deferred parts: a prefab instance that its file places inactive ("active": false) is not read
+// with the scene. Its object alone is made, with the name, tag and placement the instance gives;
+// the prefab is read, checked and built (its root's components, its children, the instance's
+// overrides) when that object first becomes active in the hierarchy, in the same call, before
+// anything of it wakes, and what it builds takes its place in scene order. The driving scene
+// places its twenty levels so and plays one. References from the rest of the scene to such an
+// object work at once; a reference that reaches inside one ("inst.inner", or a component of its
+// root) has it read with the scene instead. Its own references resolve when it is built, in the
+// scope it was placed in. Its faults are reported when it is built (logged, each line as below,
+// and the object stays as it stood), so a check of the content reads every part with its scene
+// (setDeferInactive(false)).
+//
 // Format (JSON):
 //   scene file   {"objects": [OBJECT, ...]}
 //   prefab file  OBJECT
@@ -43,6 +55,9 @@ namespace sb {
 
 class World;
 class Object;
+namespace scene {
+struct ObjectDesc;
+}
 
 // The measures a scene file may not pass (see the top of this file). The game's scenes, measured
 // when these were set: 5 levels deep, 3,534 objects (the driving scene), files of 284 KB at most
@@ -73,14 +88,32 @@ class SceneLoader {
   SceneDescPtr parseText(const std::string& text, const std::string& label);
   // Creates the objects of a checked scene through the public building API; returns its roots in
   // file order. Run inside World::build, so that nothing wakes before the whole scene is there.
-  // The description's values are moved into the objects: instantiate it once.
+  // The description's values are moved into the objects: instantiate it once. A scene with
+  // deferred parts moves into their objects, which keep it until the last is built or gone.
   std::vector<Object*> instantiate(SceneDesc& desc);
+
+  // Prefab instances placed inactive are deferred (the default): see the top of this file.
+  // False reads and checks every part with its scene, as a check of the content does.
+  void setDeferInactive(bool defer) { deferInactive_ = defer; }
 
   const std::vector<std::string>& errors() const { return errors_; }
 
+  // Reads, checks and makes the deferred part whose object is description `index` of `scene`
+  // (and any other part its references reach into); the faults are logged. The part's objects
+  // are not woken.
+  void buildPart(const std::shared_ptr<SceneDesc>& scene, int index);
+
  private:
+  // Creates the objects of the trees at `roots` (whose objects exist already when
+  // `rootsExist`), then sets their fields.
+  void make(SceneDesc& desc, const std::shared_ptr<SceneDesc>& kept, const std::vector<int>& roots,
+            bool rootsExist);
+  // Name, tag and placement from the description, but for those in `keep`.
+  static void setHeader(Object& o, const scene::ObjectDesc& d, uint8_t keep);
+
   World& world_;
   std::vector<std::string> errors_;
+  bool deferInactive_ = true;
 };
 
 // This reader as a world's scene source (World's constructor): scenes from assets/scenes/NAME.json

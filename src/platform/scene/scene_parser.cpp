@@ -36,20 +36,22 @@ SceneDescPtr SceneParser::parseSceneText(const std::string& text, const std::str
     return nullptr;
   }
   budget_.takeBytes(text.size());
-  JsonTree tree;
-  if (!parseJson(text, file, tree, faults_)) return nullptr;
-  const JsonValue doc = tree.root();
+  auto tree = std::make_shared<JsonTree>();
+  if (!parseJson(text, file, *tree, faults_)) return nullptr;
+  tree_ = tree;
+  const JsonValue doc = tree->root();
   SceneDescPtr desc(new SceneDesc());
   desc_ = desc.get();
   scopes_.push_back(Scope{});
   World& world = world_;
   LoadBudget& budget = budget_;
+  const bool defer = defer_;
   readAhead_ = std::make_unique<PrefabReadAhead>(
       world.assetsDir(), world.prefabReadAheadWorkers(),
-      [&world, &budget](const std::string& prefab, int depth, PrefabParse& out) {
-        parsePrefabFile(world, budget, prefab, depth, out);
+      [&world, &budget, defer](const std::string& prefab, int depth, PrefabParse& out) {
+        parsePrefabFile(world, budget, prefab, depth, defer, out);
       });
-  readAhead_->start(doc);
+  readAhead_->start(doc, defer_);
   const Where top;
   if (!doc.isObject()) {
     faults_.add(file, top,
@@ -69,17 +71,82 @@ SceneDescPtr SceneParser::parseSceneText(const std::string& text, const std::str
       if (index >= 0) desc->roots.push_back(index);
     }
   }
-  return finish(file) ? std::move(desc) : nullptr;
+  if (!finish(file)) return nullptr;
+  if (desc->hasDeferred()) desc->scopes = std::move(scopes_);
+  return desc;
 }
 
-bool SceneParser::finish(const std::string& file) {
-  if (budget_.stopped()) {
+bool SceneParser::finish(const std::string& file, int part, size_t from) {
+  auto spent = [&] {
+    if (!budget_.stopped()) return false;
     faults_.replaceWith(budget_.faults(printable(file)));
-    return false;
-  }
-  ReferenceResolver(*desc_, scopes_, faults_).resolveAll();
+    return true;
+  };
+  if (spent()) return false;
+  ReferenceResolver(*desc_, scopes_, faults_, [this](int p) {
+    parseDeferred(p);
+  }).resolve(part, from);
+  if (spent()) return false;  // a part read for a reference may pass a limit
   faults_.finish(file);
   return !faults_.any();
+}
+
+bool SceneParser::parseDeferredPart(SceneDesc& scene, int index, std::vector<int>& parts) {
+  if (index < 0 || static_cast<size_t>(index) >= scene.objects.size() ||
+      !scene.objects[index].deferred)
+    return false;
+  const std::string file = scene.objects[index].deferred->file;
+  const size_t from = scene.objects.size();
+  desc_ = &scene;
+  scopes_ = std::move(scene.scopes);
+  partsRead_ = &parts;
+  struct Restore {  // the scene keeps its scopes whatever happens
+    SceneParser& p;
+    SceneDesc& scene;
+    ~Restore() {
+      scene.scopes = std::move(p.scopes_);
+      p.partsRead_ = nullptr;
+    }
+  } restore{*this, scene};
+  parseDeferred(index);
+  return finish(file, index, from);
+}
+
+// The prefab's root takes the index of the object that stood for the instance, which is already
+// among its parent's children and counted; then the instance's header and overrides, as
+// parsePrefabInstance reads them.
+bool SceneParser::parseDeferred(int index) {
+  if (index < 0 || !desc_->objects[index].deferred) return false;
+  const std::unique_ptr<DeferredPart> d = std::move(desc_->objects[index].deferred);
+  const int parent = desc_->objects[index].parent;
+  desc_->objects[index] = ObjectDesc{};
+  desc_->objects[index].parent = parent;
+  scopes_[d->inner].deferred = -1;
+  std::shared_ptr<const JsonTree> tree = std::move(tree_);
+  std::vector<std::string> open = std::move(openPrefabs_);
+  tree_ = d->tree;
+  openPrefabs_ = d->openPrefabs;
+  const Where place{nullptr, {}, -1, &d->where};
+  reuse_ = index;
+  const int root = parsePrefabHere(d->prefab, d->file, place.member("prefab"), d->scope, parent,
+                                   d->depth, d->inner);
+  reuse_ = -1;
+  if (root >= 0) {
+    readHeader(d->instance, d->file, place, d->scope, index, false);
+    ObjectDesc& o = desc_->objects[index];
+    if (d->instance.contains("name")) o.placed |= ObjectDesc::kName;
+    if (d->instance.contains("tag")) o.placed |= ObjectDesc::kTag;
+    const JsonValue t = d->instance.find("transform");
+    if (t.contains("position")) o.placed |= ObjectDesc::kPosition;
+    if (t.contains("rotation")) o.placed |= ObjectDesc::kRotation;
+    if (t.contains("scale")) o.placed |= ObjectDesc::kScale;
+    if (const JsonValue overrides = d->instance.find("overrides"); overrides.valid())
+      applyOverrides(overrides, d->file, place.member("overrides"), d->scope, d->inner, index);
+  }
+  tree_ = std::move(tree);
+  openPrefabs_ = std::move(open);
+  if (partsRead_) partsRead_->push_back(index);
+  return true;
 }
 
 std::string SceneParser::readPrefab(World& world, LoadBudget& budget, const std::string& prefab,
@@ -98,18 +165,20 @@ std::string SceneParser::readPrefab(World& world, LoadBudget& budget, const std:
 }
 
 void SceneParser::parsePrefabFile(World& world, LoadBudget& budget, const std::string& prefab,
-                                  int depth, PrefabParse& out) {
+                                  int depth, bool deferInactive, PrefabParse& out) {
   std::string text;
   out.unreadable = readPrefab(world, budget, prefab, text);
   if (!out.unreadable.empty()) return;
   SceneParser sub(world, out.errors, budget);
+  sub.defer_ = deferInactive;
   sub.desc_ = &out.desc;
   sub.scopes_.push_back(Scope{});
   sub.openPrefabs_.push_back(prefab);
-  JsonTree tree;
-  if (parseJson(text, prefab, tree, sub.faults_)) {
+  auto tree = std::make_shared<JsonTree>();
+  if (parseJson(text, prefab, *tree, sub.faults_)) {
     std::string().swap(text);  // the tree holds all it needs; a level's text is 250 KB
-    out.root = sub.parseObject(tree.root(), prefab, Where{}, 0, -1, depth);
+    sub.tree_ = tree;
+    out.root = sub.parseObject(tree->root(), prefab, Where{}, 0, -1, depth);
     out.scopes = std::move(sub.scopes_);
   }
   out.unshownErrors = sub.faults_.unshown();
@@ -134,6 +203,7 @@ int SceneParser::appendPrefab(PrefabParse& r, int scope, int parent, int inner) 
     t.parent = i == 0 ? scope : t.parent + inner;
     for (auto& [id, index] : t.ids) index += offset;
     for (auto& [id, sc] : t.instances) sc += inner;
+    if (t.deferred >= 0) t.deferred += offset;
     scopes_.push_back(std::move(t));
   }
   desc_->objects.reserve(desc_->objects.size() + r.desc.objects.size());
@@ -142,6 +212,10 @@ int SceneParser::appendPrefab(PrefabParse& r, int scope, int parent, int inner) 
     for (int& c : o.children) c += offset;
     for (auto& c : o.components)
       for (auto& f : c.fields) shiftScopes(f.value, inner);
+    if (o.deferred) {
+      o.deferred->scope += inner;
+      o.deferred->inner += inner;
+    }
     desc_->objects.push_back(std::move(o));
   }
   if (parent >= 0) desc_->objects[parent].children.push_back(offset + r.root);
@@ -223,6 +297,11 @@ void SceneParser::checkKeys(JsonValue j, const char* (&keys)[N], const std::stri
 }
 
 int SceneParser::newObject(int parent) {
+  if (reuse_ >= 0) {
+    const int index = reuse_;
+    reuse_ = -1;
+    return index;
+  }
   if (!budget_.takeObject()) return -1;
   desc_->objects.push_back(ObjectDesc{});
   const int index = static_cast<int>(desc_->objects.size()) - 1;
@@ -234,8 +313,9 @@ int SceneParser::newObject(int parent) {
 // name, id, tag, active, transform: shared by plain objects and prefab instances; other keys
 // are left to the caller.
 void SceneParser::readHeader(JsonValue j, const std::string& file, const Where& path, int scope,
-                             int index) {
-  for (JsonValue member : j) readHeaderKey(member, file, path, scope, index);
+                             int index, bool withId) {
+  for (JsonValue member : j)
+    if (withId || member.key() != "id") readHeaderKey(member, file, path, scope, index);
 }
 
 void SceneParser::readHeaderKey(JsonValue v, const std::string& file, const Where& path, int scope,
@@ -379,6 +459,7 @@ int SceneParser::parsePrefabInstance(JsonValue j, const std::string& file, const
     faults_.add(file, at, "prefab cycle: " + chain + printable(prefab));
     return -1;
   }
+  if (defer_ && placedInactive(j)) return deferPrefab(j, prefab, file, path, scope, parent, depth);
   const int inner = static_cast<int>(scopes_.size());
   const int index = placePrefab(prefab, file, at, scope, parent, depth);
   if (index < 0) return -1;
@@ -388,6 +469,20 @@ int SceneParser::parsePrefabInstance(JsonValue j, const std::string& file, const
     scopes_[scope].instances[std::string(id.asString())] = inner;
   if (const JsonValue overrides = j.find("overrides"); overrides.valid())
     applyOverrides(overrides, file, path.member("overrides"), scope, inner, index);
+  return index;
+}
+
+int SceneParser::deferPrefab(JsonValue j, const std::string& prefab, const std::string& file,
+                             const Where& path, int scope, int parent, int depth) {
+  const int index = newObject(parent);
+  if (index < 0) return -1;
+  const int inner = static_cast<int>(scopes_.size());
+  scopes_.push_back(Scope{scope, {}, {}, index});
+  readHeader(j, file, path, scope, index);
+  if (const JsonValue id = j.find("id"); id.isString())
+    scopes_[scope].instances[std::string(id.asString())] = inner;
+  desc_->objects[index].deferred = std::make_unique<DeferredPart>(
+      DeferredPart{prefab, file, path.str(), scope, inner, depth, openPrefabs_, tree_, j});
   return index;
 }
 
@@ -409,7 +504,7 @@ int SceneParser::placePrefab(const std::string& prefab, const std::string& file,
 }
 
 int SceneParser::parsePrefabHere(const std::string& prefab, const std::string& file,
-                                 const Where& at, int scope, int parent, int depth) {
+                                 const Where& at, int scope, int parent, int depth, int inner) {
   const std::shared_ptr<const PrefabFile> read = prefabFile(prefab);
   if (!read->unreadable.empty()) {
     faults_.add(file, at, read->unreadable);
@@ -417,10 +512,15 @@ int SceneParser::parsePrefabHere(const std::string& prefab, const std::string& f
   }
   for (const std::string& fault : read->faults) faults_.addLine(fault);
   if (!read->faults.empty()) return -1;
-  const int inner = static_cast<int>(scopes_.size());
-  scopes_.push_back(Scope{scope, {}, {}});
+  if (inner < 0) {
+    inner = static_cast<int>(scopes_.size());
+    scopes_.push_back(Scope{scope, {}, {}});
+  }
   openPrefabs_.push_back(prefab);
+  std::shared_ptr<const JsonTree> placing = std::move(tree_);
+  tree_ = std::shared_ptr<const JsonTree>(read, &read->tree);
   const int index = parseObject(read->tree.root(), prefab, Where{}, inner, parent, depth);
+  tree_ = std::move(placing);
   openPrefabs_.pop_back();
   return index;
 }

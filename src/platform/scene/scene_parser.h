@@ -32,17 +32,34 @@ class SceneParser {
   SceneParser(World& world, std::vector<std::string>& errors, LoadBudget& budget);
   ~SceneParser();
 
-  // Checks a scene's JSON text; null when it has any fault. `file` names it in messages.
+  // Prefab instances placed inactive are left unread, each standing as its object alone, until
+  // parseDeferredPart reads it (the default); false reads and checks every one with the scene.
+  void setDeferInactive(bool defer) { defer_ = defer; }
+
+  // Checks a scene's JSON text; null when it has any fault. `file` names it in messages. A
+  // scene with deferred parts keeps its scopes for them.
   SceneDescPtr parseSceneText(const std::string& text, const std::string& file);
+  // Reads and checks the deferred part whose object is `index` in the loaded `scene`, as its
+  // instance would have been read with the scene: its objects are appended, its root takes
+  // `index`. A reference into another deferred part reads that one too. `parts` gets the index
+  // of each part read; false when there is any fault.
+  bool parseDeferredPart(SceneDesc& scene, int index, std::vector<int>& parts);
   // Reads and parses one prefab file on its own, as an instance of it in a scene would be
   // (any thread: the registry and the sound bank are only read while a scene loads).
   // `depth` is the nesting depth the prefab's root gets in the scene.
   static void parsePrefabFile(World& world, LoadBudget& budget, const std::string& prefab,
-                              int depth, PrefabParse& out);
+                              int depth, bool deferInactive, PrefabParse& out);
 
  private:
-  // Ends the parse: resolves references and closes the report; false when there is any fault.
-  bool finish(const std::string& file);
+  // Ends the parse: resolves references (of every object, or of the deferred part `part` just
+  // read, whose other objects start at `from`) and closes the report; false when there is any
+  // fault.
+  bool finish(const std::string& file, int part = -1, size_t from = 0);
+  // An inactive prefab instance, placed as its object alone (see DeferredPart).
+  int deferPrefab(JsonValue j, const std::string& prefab, const std::string& file,
+                  const Where& path, int scope, int parent, int depth);
+  // Reads the deferred part at `index` now; false when it is not one.
+  bool parseDeferred(int index);
   // Reads a prefab file within the limits; empty, or why it was not read.
   static std::string readPrefab(World& world, LoadBudget& budget, const std::string& prefab,
                                 std::string& text);
@@ -56,7 +73,9 @@ class SceneParser {
   template <size_t N>
   void checkKeys(JsonValue j, const char* (&keys)[N], const std::string& file, const Where& path);
   int newObject(int parent);
-  void readHeader(JsonValue j, const std::string& file, const Where& path, int scope, int index);
+  // `withId` false leaves the id out (a deferred part's instance, whose id is already known).
+  void readHeader(JsonValue j, const std::string& file, const Where& path, int scope, int index,
+                  bool withId = true);
   void readHeaderKey(JsonValue v, const std::string& file, const Where& path, int scope, int index);
   void readTransform(JsonValue t, const std::string& file, const Where& path, ObjectDesc& o);
   const TypeInfo* componentType(JsonValue cj, const std::string& file, const Where& at);
@@ -69,9 +88,10 @@ class SceneParser {
                           int parent, int depth);
   int placePrefab(const std::string& prefab, const std::string& file, const Where& at, int scope,
                   int parent, int depth);
-  // Parses a prefab the scene's read-ahead did not (a menu's few, a prefab inside a prefab).
+  // Parses a prefab the scene's read-ahead did not (a menu's few, a prefab inside a prefab), in
+  // the new scope `inner` (-1: a new one at the end).
   int parsePrefabHere(const std::string& prefab, const std::string& file, const Where& at,
-                      int scope, int parent, int depth);
+                      int scope, int parent, int depth, int inner = -1);
   // A prefab file as this parse read it. Files under kKeepFilesBelow are kept for their next
   // instance (a coach placed along a train, a prop placed a hundred times) rather than read and
   // parsed again; a level is read once.
@@ -92,6 +112,10 @@ class SceneParser {
 
   World& world_;
   LoadBudget& budget_;
+  bool defer_ = true;
+  int reuse_ = -1;  // the index the next object takes instead of a new one (a deferred root)
+  std::vector<int>* partsRead_ = nullptr;  // deferred parts read during this parse
+  std::shared_ptr<const JsonTree> tree_;   // the tree of the file being parsed
   SceneFaults faults_;
   ValueParser values_;
   SceneDesc* desc_ = nullptr;

@@ -2,12 +2,13 @@
 
 namespace sb::scene {
 
-int ReferenceResolver::lookup(std::string_view ref, int scope) const {
+int ReferenceResolver::lookup(std::string_view ref, int scope) {
   // Each head of "inst.inner.id" names a prefab instance seen from the current scope; a loop,
   // as a reference may hold any number of dots.
   for (size_t dot = ref.find('.'); dot != std::string_view::npos; dot = ref.find('.')) {
     scope = findIn(&Scope::instances, ref.substr(0, dot), scope);
     if (scope < 0) return -1;
+    if (scopes_[scope].deferred >= 0) readPart(scopes_[scope].deferred);
     ref = ref.substr(dot + 1);
   }
   return findIn(&Scope::ids, ref, scope);
@@ -31,6 +32,8 @@ bool ReferenceResolver::hasComponent(int object, const TypeInfo* type) const {
 void ReferenceResolver::resolveTarget(const std::string& ref, int scope, const TypeInfo* component,
                                       const std::string& where, int& out) {
   out = lookup(ref, scope);
+  // A component of a deferred part's root comes with the part.
+  if (out >= 0 && component && desc_.objects[out].deferred) readPart(out);
   if (out < 0) {
     faults_.addLine(where + ": no object with id " + quotedText(ref));
   } else if (component && !hasComponent(out, component)) {
@@ -63,10 +66,32 @@ void ReferenceResolver::resolveValue(ValueDesc& v) {
   }
 }
 
-void ReferenceResolver::resolveAll() {
-  for (auto& o : desc_.objects)
-    for (auto& c : o.components)
-      for (auto& f : c.fields) resolveValue(f.value);
+void ReferenceResolver::readPart(int object) {
+  readPart_(object);
+  // Its root is resolved now unless the walk has it still ahead; its other objects are new.
+  if (static_cast<size_t>(object) < next_) partRoots_.push_back(object);
+}
+
+void ReferenceResolver::resolveObject(int index) {
+  // By index: reading a part appends objects. A value stays where it is meanwhile (each
+  // object's components keep their storage when the objects move).
+  for (auto& c : desc_.objects[index].components)
+    for (auto& f : c.fields) resolveValue(f.value);
+}
+
+void ReferenceResolver::resolve(int root, size_t from) {
+  if (root >= 0) partRoots_.push_back(root);
+  next_ = from;
+  for (size_t i = from;; ++i) {
+    while (!partRoots_.empty()) {
+      const int r = partRoots_.back();
+      partRoots_.pop_back();
+      resolveObject(r);
+    }
+    if (i >= desc_.objects.size()) break;
+    next_ = i + 1;
+    resolveObject(static_cast<int>(i));
+  }
 }
 
 }  // namespace sb::scene

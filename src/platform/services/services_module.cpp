@@ -8,6 +8,7 @@
 #include "platform/services/house_ad_network.h"
 #include "platform/services/house_video_network.h"
 #include "platform/services/url_remote_config.h"
+#include "platform/ui/key_binding.h"
 #include "platform/ui/ui_module.h"
 
 namespace sb {
@@ -153,6 +154,7 @@ void ServicesModule::attachOverlay() {
   overlay.covers = [this](glm::vec2 p, const UIViewport& v) { return coversPoint(p.x, p.y, v); };
   overlay.onPointer = [this](const PointerEvent& e, const UIViewport& v) { onPointer(e, v); };
   overlay.blocksKeys = [this] { return fullScreenOwner() != nullptr; };
+  overlay.onKey = [this](const KeyEvent& e) { onKey(e); };
   overlay_ = ui->addOverlay(std::move(overlay));
 }
 
@@ -168,7 +170,7 @@ void ServicesModule::drawOverlay(UIDrawList& list, const UIViewport& viewport) {
     const AdRect r = bannerRect(banner, viewport);
     list.addRect(float(r.x), float(r.y), float(r.width), float(r.height), kBannerFill, 4 * s);
     list.addText(banner.size == kStandardBanner ? "Ad: Switchback Plus" : "Ad", float(r.x),
-                 float(r.y), float(r.width), float(r.height), 20 * s, kBannerText,
+                 float(r.y), float(r.width), float(r.height), 24 * s, kBannerText,
                  TextAlign::Center, true, 0);
   }
   AdScreen* owner = fullScreenOwner();
@@ -201,6 +203,17 @@ bool ServicesModule::coversPoint(float x, float y, const UIViewport& viewport) {
   for (const BannerView& banner : houseAds_->visibleBanners())
     if (inside(bannerRect(banner, viewport), x, y)) return true;
   return false;
+}
+
+// Esc, Return or Space works the close button, once it shows.
+void ServicesModule::onKey(const KeyEvent& event) {
+  AdScreen* owner = fullScreenOwner();
+  if (!owner || !owner->fullScreen()->closable) return;
+  for (const char* key : {"Escape", "Return", "Space"})
+    if (sameKeyName(event.key, key)) {
+      owner->close();
+      return;
+    }
 }
 
 void ServicesModule::onPointer(const PointerEvent& event, const UIViewport& viewport) {

@@ -37,6 +37,7 @@ class VideoAdNetwork;
 struct UIViewport;
 class UIDrawList;
 struct PointerEvent;
+struct KeyEvent;
 
 class ServicesModule final : public Module {
  public:
@@ -84,6 +85,7 @@ class ServicesModule final : public Module {
   void drawOverlay(UIDrawList& list, const UIViewport& viewport);
   bool coversPoint(float x, float y, const UIViewport& viewport);
   void onPointer(const PointerEvent& event, const UIViewport& viewport);
+  void onKey(const KeyEvent& event);
   // The close button of the full-screen ad, in window px.
   AdRect closeButton(const UIViewport& viewport) const;
 

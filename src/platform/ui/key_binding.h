@@ -10,6 +10,7 @@
 // are SDL's ("Space", "Left", "H", "Escape"), compared without regard to case.
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/object_ref.h"
 #include "platform/ui/ui_component.h"
@@ -31,5 +32,8 @@ class KeyBinding : public UIComponent {
   // The object whose control this binding drives.
   Object* targetObject() const;
 };
+
+// Whether two of SDL's key names are the same key ("space" and "Space" are).
+bool sameKeyName(std::string_view a, std::string_view b);
 
 }  // namespace sb

@@ -48,15 +48,6 @@ struct HandleTravel {
   bool onHandle(float a, float t) const { return std::fabs(a - centreAt(t)) <= size * 0.5f; }
 };
 
-bool sameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 // --- Set-up ----------------------------------------------------------------------------------
@@ -154,6 +145,7 @@ void UIModule::pointerEvent(const PointerEvent& e) {
 }
 
 void UIModule::pointerPressed(const PointerEvent& e) {
+  focus_.hide();  // a finger or the mouse has taken over
   glm::vec2 p(e.x, e.y);
   Capture c;
   c.pointer = e.pointer;
@@ -293,11 +285,11 @@ bool UIModule::keysBlocked() const {
 
 void UIModule::keyEvent(const KeyEvent& e) {
   auto down = std::find_if(keysDown_.begin(), keysDown_.end(),
-                           [&](const std::string& k) { return sameKey(k, e.key); });
+                           [&](const std::string& k) { return sameKeyName(k, e.key); });
   if (!e.down) {
     if (down != keysDown_.end()) keysDown_.erase(down);
     for (size_t i = heldKeys_.size(); i-- > 0;) {
-      if (!sameKey(heldKeys_[i].key, e.key)) continue;
+      if (!sameKeyName(heldKeys_[i].key, e.key)) continue;
       Ref<Component> control = heldKeys_[i].control;
       bool slider = heldKeys_[i].slider;
       heldKeys_.erase(heldKeys_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -306,26 +298,87 @@ void UIModule::keyEvent(const KeyEvent& e) {
     }
     return;
   }
-  if (down != keysDown_.end() || keysBlocked()) return;  // key repeat, or an ad is up
+  if (down != keysDown_.end()) return;  // key repeat
+  if (keysBlocked()) {                  // an ad is up: its overlay takes the key
+    for (size_t i = overlays_.size(); i-- > 0;) {
+      const UIOverlay& o = overlays_[i].overlay;
+      if (o.blocksKeys && o.blocksKeys()) {
+        if (o.onKey) o.onKey(e);
+        break;
+      }
+    }
+    return;
+  }
   keysDown_.push_back(e.key);
+  // A focus the player moved to keeps Return and Space, even where Space is also the brake.
+  const bool works = sameKeyName(e.key, "Return") || sameKeyName(e.key, "Space") ||
+                     sameKeyName(e.key, "Keypad Enter");
+  if (works && focus_.shown() && focus_.node(tree_) >= 0 && focusTakes(e)) return;
+  if (bindingTakes(e)) return;
+  focusTakes(e);
+}
+
+// The topmost binding of the key whose control is on screen and not covered at its centre.
+bool UIModule::bindingTakes(const KeyEvent& e) {
   const auto& bindings = tree_.keyBindings();
+  const auto& order = tree_.drawOrder();
+  int chosen = -1, chosenNode = -1;
+  size_t chosenLayer = 0;
   for (size_t i = 0; i < bindings.size(); ++i) {
     KeyBinding* kb = bindings[i].get();
-    if (!kb || !kb->isActiveAndEnabled() || !sameKey(kb->key, e.key)) continue;
+    if (!kb || !kb->isActiveAndEnabled() || !sameKeyName(kb->key, e.key)) continue;
     Object* target = kb->targetObject();
     int ni = target ? tree_.nodeOf(target) : -1;
     if (ni < 0) continue;
     const UINode& n = tree_.nodes()[ni];
     if (!tree_.visible(n) || !n.controlReacts()) continue;
-    HeldKey held{e.key, kb, n.control(), n.slider != nullptr && !n.button && !n.hold};
-    if (n.button) {
-      n.button->onClick.invoke();
-    } else if (n.hold) {
-      heldKeys_.push_back(held);
-      n.hold->addHolder();
-    } else {
-      heldKeys_.push_back(held);
-    }
+    if (tree_.hitTest(n.window.center()).control != ni) continue;
+    const size_t layer =
+        static_cast<size_t>(std::find(order.begin(), order.end(), n.canvas) - order.begin());
+    if (chosen >= 0 && (layer < chosenLayer || (layer == chosenLayer && ni < chosenNode))) continue;
+    chosen = static_cast<int>(i);
+    chosenNode = ni;
+    chosenLayer = layer;
+  }
+  if (chosen < 0) return false;
+  work(tree_.nodes()[chosenNode], e, bindings[static_cast<size_t>(chosen)]);
+  return true;
+}
+
+bool UIModule::focusTakes(const KeyEvent& e) {
+  auto held = [&](const char* k) {
+    return std::any_of(keysDown_.begin(), keysDown_.end(),
+                       [&](const std::string& d) { return sameKeyName(d, k); });
+  };
+  using Move = UIFocus::Move;
+  if (sameKeyName(e.key, "Tab"))
+    return focus_.move(tree_,
+                       held("Left Shift") || held("Right Shift") ? Move::Previous : Move::Next);
+  if (sameKeyName(e.key, "Up")) return focus_.move(tree_, Move::Up);
+  if (sameKeyName(e.key, "Down")) return focus_.move(tree_, Move::Down);
+  if (sameKeyName(e.key, "Left")) return focus_.move(tree_, Move::Left);
+  if (sameKeyName(e.key, "Right")) return focus_.move(tree_, Move::Right);
+  const bool works = sameKeyName(e.key, "Return") || sameKeyName(e.key, "Space") ||
+                     sameKeyName(e.key, "Keypad Enter");
+  if (!works) return false;
+  const int at = focus_.shown() ? focus_.node(tree_) : -1;
+  if (at < 0) return focus_.move(tree_, Move::Next);  // shows where the focus starts
+  work(tree_.nodes()[at], e, {});
+  return true;
+}
+
+// A key acts on a control as a finger would: a button clicks, a hold button is held until the
+// key comes up, a slider moves while the key is held (bindings only).
+void UIModule::work(const UINode& n, const KeyEvent& e, const Ref<KeyBinding>& binding) {
+  HeldKey held{e.key, binding, n.control(), n.slider != nullptr && !n.button && !n.hold,
+               !binding.get()};
+  if (n.button) {
+    n.button->onClick.invoke();
+  } else if (n.hold) {
+    heldKeys_.push_back(held);
+    n.hold->addHolder();
+  } else if (binding.get()) {
+    heldKeys_.push_back(held);
   }
 }
 
@@ -336,7 +389,9 @@ void UIModule::stepHeldKeys(float realDt) {
     HeldKey& k = heldKeys_[i];
     Component* control = k.control.get();
     KeyBinding* kb = k.binding.get();
-    bool live = control && kb && kb->isActiveAndEnabled() && controlVisible(*control) && !blocked;
+    // A hold button worked through the focus has no binding: the key alone holds it.
+    bool live = control && (k.focus || (kb && kb->isActiveAndEnabled())) &&
+                controlVisible(*control) && !blocked;
     if (!live) {
       Ref<Component> c = k.control;
       bool slider = k.slider;
@@ -348,7 +403,7 @@ void UIModule::stepHeldKeys(float realDt) {
     if (k.slider) {
       auto* s = static_cast<Slider*>(control);
       float before = s->value();
-      s->setValue(before + kb->sliderStep * realDt);
+      s->setValue(before + kb->sliderStep * realDt);  // a slider key always has its binding
       if (s->value() != before) s->onValueChanged.invoke();
     }
   }
@@ -403,6 +458,7 @@ const UIDrawList& UIModule::buildDrawList(int width, int height) {
       if (n.object->activeInHierarchy()) drawCanvasNode(n, run.scale);
     }
   }
+  focus_.draw(tree_, drawList_);
   if (!overlays_.empty()) {
     UIViewport v;
     v.width = std::max(width, 1);

@@ -13,7 +13,11 @@
 // until it comes up); an element that is not a control, or a control that does not react,
 // swallows it, so an overlay panel blocks what is under it. Each pointer id captures on its own:
 // two fingers hold two hold buttons. Keys go to KeyBindings (see key_binding.h) unless an
-// overlay blocks keys. Headless runs do exactly the same, against the InputQueue's window size.
+// overlay blocks keys: of the bindings of a key, only the topmost whose control a finger could
+// press at its centre acts (a binding under a dialog or the pause panel waits). Keys no binding
+// takes move and work the keyboard focus (ui_focus.h): Tab, Shift+Tab and the arrows move it,
+// Return and Space work the focused control; a pointer going down hides it. Headless runs do
+// exactly the same, against the InputQueue's window size.
 //
 // Threading: main thread only. Cost: an idle frame (no events) is a pass over the elements and
 // does not allocate.
@@ -31,6 +35,7 @@
 #include "platform/core/input.h"
 #include "platform/core/module.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_tree.h"
 
 namespace sb {
@@ -56,8 +61,10 @@ struct UIOverlay {
   std::function<bool(glm::vec2, const UIViewport&)> covers;
   // Pointer events of gestures that began on the overlay (down, moves, up).
   std::function<void(const PointerEvent&, const UIViewport&)> onPointer;
-  // While true, key presses reach no KeyBinding (held keys are released).
+  // While true, key presses reach no KeyBinding (held keys are released) ...
   std::function<bool()> blocksKeys;
+  // ... and go here instead (key down only), so the keyboard can close what covers the screen.
+  std::function<void(const KeyEvent&)> onKey;
 };
 
 class UIModule : public Module {
@@ -97,6 +104,8 @@ class UIModule : public Module {
   const UIDrawList& drawList() const { return drawList_; }
 
   // --- What is on screen -----------------------------------------------------------------------
+  // The control the keyboard's focus is on while its ring shows, else null.
+  const Component* focused() const { return focus_.shown() ? focus_.focused() : nullptr; }
   // The elements laid out for the InputQueue's window size, as the next input step will see them.
   const UITree& laidOut();
   // Whether an overlay takes pointers at this window point (nothing beneath it would get them).
@@ -125,6 +134,7 @@ class UIModule : public Module {
     Ref<KeyBinding> binding;
     Ref<Component> control;
     bool slider = false;
+    bool focus = false;  // worked through the focus, without a binding
   };
   struct OverlayEntry {
     int id;
@@ -140,6 +150,9 @@ class UIModule : public Module {
   UITree::Hit hitFor(const PointerEvent& e) const;
   void endCapture(Capture& c);
   void keyEvent(const KeyEvent& e);
+  bool bindingTakes(const KeyEvent& e);
+  bool focusTakes(const KeyEvent& e);
+  void work(const UINode& n, const KeyEvent& e, const Ref<KeyBinding>& binding);
   void stepHeldKeys(float realDt);
   void dragTo(Slider& slider, const UINode& node, int32_t pointer, glm::vec2 point,
               float grabOffset);
@@ -154,6 +167,7 @@ class UIModule : public Module {
   std::string fontOverride_;
   std::unique_ptr<TextMeasurer> measurer_;
   UITree tree_;
+  UIFocus focus_;
   UIDrawList drawList_;
   std::vector<Capture> captures_;
   std::vector<HeldKey> heldKeys_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,5 +84,100 @@ TEST(JsonTree, BadTextIsRefusedWithItsPlace) {
     EXPECT_EQ(tree.errorIsOverflow(), c.overflow) << c.text;
     EXPECT_FALSE(tree.error().empty()) << c.text;
     EXPECT_FALSE(tree.root().valid()) << c.text;
+  }
+}
+
+namespace {
+
+// The tree and nlohmann's own document agree on every value, key and order.
+void expectSame(JsonValue v, const nlohmann::ordered_json& j, const std::string& at) {
+  using T = JsonValue::Type;
+  switch (j.type()) {
+    case nlohmann::ordered_json::value_t::object: {
+      ASSERT_EQ(v.type(), T::Object) << at;
+      ASSERT_EQ(v.size(), j.size()) << at;
+      auto it = j.begin();
+      for (JsonValue m : v) {
+        EXPECT_EQ(m.key(), it.key()) << at;
+        expectSame(m, it.value(), at + "." + it.key());
+        ++it;
+      }
+      break;
+    }
+    case nlohmann::ordered_json::value_t::array: {
+      ASSERT_EQ(v.type(), T::Array) << at;
+      ASSERT_EQ(v.size(), j.size()) << at;
+      size_t i = 0;
+      for (JsonValue e : v) {
+        expectSame(e, j[i], at + "[" + std::to_string(i) + "]");
+        ++i;
+      }
+      break;
+    }
+    case nlohmann::ordered_json::value_t::string:
+      EXPECT_EQ(v.asString(), j.get<std::string>()) << at;
+      break;
+    case nlohmann::ordered_json::value_t::number_integer:
+      EXPECT_EQ(v.type(), T::Int) << at;
+      EXPECT_EQ(v.asInt(), j.get<int64_t>()) << at;
+      break;
+    case nlohmann::ordered_json::value_t::number_unsigned:
+      EXPECT_EQ(v.type(), T::Unsigned) << at;
+      EXPECT_EQ(v.asDouble(), double(j.get<uint64_t>())) << at;
+      break;
+    case nlohmann::ordered_json::value_t::number_float:
+      EXPECT_EQ(v.type(), T::Float) << at;
+      EXPECT_EQ(v.asDouble(), j.get<double>()) << at;
+      break;
+    case nlohmann::ordered_json::value_t::boolean:
+      EXPECT_EQ(v.type(), T::Bool) << at;
+      EXPECT_EQ(v.asBool(), j.get<bool>()) << at;
+      break;
+    default:
+      EXPECT_EQ(v.type(), T::Null) << at;
+  }
+}
+
+}  // namespace
+
+// Plain documents are read without nlohmann's lexer, the rest by it: either way a document
+// reads as nlohmann reads it, and a fault is refused as nlohmann refuses it.
+TEST(JsonTree, ReadsEveryDocumentAsTheJsonLibraryDoes) {
+  const char* good[] = {
+      R"({"a": [1, -2, 0, -0, 3.5, -0.25e-3, 1E2, 12345678901234567890, -9223372036854775808,
+              999999999999999999, true, false, null, {}, [], [[]], {"b": {}}]})",
+      R"(  ["plain", "esc\"aped\\ \/ \b\f\n\r\t", "\u00e9\ud83d\ude00", "caf\u00e9 ★ ✓", ""]  )",
+      "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"",
+      "17",
+      R"({"position": [0.1, 0.2, 0.30000000000000004], "n": 1e-320})",
+  };
+  for (const char* text : good) {
+    JsonTree tree;
+    ASSERT_TRUE(tree.parse(text)) << text << ": " << tree.error();
+    expectSame(tree.root(), nlohmann::ordered_json::parse(text), "");
+  }
+  const char* bad[] = {"01",
+                       "[1.]",
+                       "[.5]",
+                       "[+1]",
+                       "-",
+                       "[1e]",
+                       "[1,]",
+                       "{\"a\" 1}",
+                       "{1: 2}",
+                       "\"a\x01\"",
+                       "\"\xc0\xaf\"",
+                       "\"\xed\xa0\x80\"",
+                       "\"\xf4\x90\x80\x80\"",
+                       "tru",
+                       "[\"\\x\"]",
+                       "[1] [2]",
+                       "{\"a\": 1e999}",
+                       "\"\\ud800\""};
+  for (const char* text : bad) {
+    JsonTree tree;
+    EXPECT_FALSE(tree.parse(text)) << text;
+    EXPECT_FALSE(nlohmann::ordered_json::accept(text)) << text;
+    EXPECT_FALSE(tree.error().empty()) << text;
   }
 }

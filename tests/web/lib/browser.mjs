@@ -162,10 +162,10 @@ export class GamePage {
   }
 
   // Opens `url` in a new tab of `browser` (or of a browser context), a touch screen of
-  // VIEWPORT's size, with PROBE in it.
-  static async open(browser, url, { viewport = VIEWPORT } = {}) {
+  // VIEWPORT's size (CSS px) at `ratio` device pixels per CSS px, with PROBE in it.
+  static async open(browser, url, { viewport = VIEWPORT, ratio = 1 } = {}) {
     const page = await browser.newPage();
-    await page.setViewport({ ...viewport, deviceScaleFactor: 1, hasTouch: true });
+    await page.setViewport({ ...viewport, deviceScaleFactor: ratio, hasTouch: true });
     await page.evaluateOnNewDocument(PROBE);
     const game = new GamePage(page, await page.createCDPSession());
     await page.goto(url, { waitUntil: 'load' });
