@@ -182,7 +182,6 @@ int App::run() {
     std::cout << "switchback " << SB_VERSION << "\n";
     return 0;
   }
-  app_platform::prepareProcess();
   std::string error;
   if (!setUp(error)) {
     std::cerr << error << "\n";

@@ -14,13 +14,6 @@ class AppRequests;
 
 namespace sb::app_platform {
 
-// Sets the process up before any thread starts. The desktop gives the C library's allocator one
-// pool for every thread: each thread that allocates (the prefab readers, one per core, and the
-// HTTP and sound workers) would otherwise keep a pool of its own, whose freed memory stays with
-// the process (about 7 MB of a campaign's peak); the threads allocate little, so they do not wait
-// on each other for it. The browser has one thread: nothing to do.
-void prepareProcess();
-
 // Calls `frame` once per display frame until it returns false, then `finish`, whose status is the
 // run's. The desktop loops here and returns that status. The browser cannot loop (the page would
 // never draw): its animation frames call `frame`, this returns nullopt at once, and the status ends

@@ -86,8 +86,6 @@ std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
   return std::make_unique<IndexedDbStore>(std::move(store));
 }
 
-void prepareProcess() {}
-
 void openLinksWith(AppRequests& requests) {
   requests.setUrlOpener([](const std::string& url) { sb_open_in_new_tab(url.c_str()); });
 }

@@ -5,7 +5,6 @@
 #include "platform/app/app_platform.h"
 
 #include <SDL.h>
-#include <malloc.h>
 
 #include "platform/app/app_requests.h"
 #include "platform/core/log.h"
@@ -21,12 +20,6 @@ std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> f
 
 std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
   return store;
-}
-
-void prepareProcess() {
-#ifdef __GLIBC__
-  mallopt(M_ARENA_MAX, 1);
-#endif
 }
 
 void openLinksWith(AppRequests& requests) {
