@@ -431,7 +431,20 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
   return asyncLoad_;
 }
 
+void World::reportBrokenPart(const std::string& faults) {
+  brokenPart_ += faults;
+}
+
 bool World::applyPendingLoad() {
+  if (!brokenPart_.empty()) {
+    const std::string faults = std::move(brokenPart_);
+    brokenPart_.clear();
+    if (requestedScene_.empty() && !(asyncLoad_ && frameCount_ > asyncFrame_) && loadFailed_) {
+      const uint64_t before = scenesLoaded_;
+      loadFailed_(activeSceneName_, faults);
+      if (scenesLoaded_ != before) return true;
+    }
+  }
   if (!requestedScene_.empty()) {
     std::string name = std::move(requestedScene_);
     requestedScene_.clear();

@@ -134,6 +134,10 @@ class World {
   // (loadSceneNow, loadSceneText) report to their caller instead.
   using LoadFailed = std::function<void(const std::string& scene, const std::string& faults)>;
   void onLoadFailed(LoadFailed handler) { loadFailed_ = std::move(handler); }
+  // A part of the loaded scene that is built later (a prefab instance placed inactive, built when
+  // first active) cannot be built: at the end of this frame the load-failure handler is called
+  // for the loaded scene, as for a scene that cannot load, unless another scene is loading then.
+  void reportBrokenPart(const std::string& faults);
   // Starts a load that replaces the scene in a later frame.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
   // Loads at once (start-up and tests); false with the faults, one per line, in `errors`.
@@ -272,6 +276,7 @@ class World {
   std::vector<std::string> buildList_;
   std::string requestedScene_;
   LoadFailed loadFailed_;
+  std::string brokenPart_;  // faults of a part that could not be built this frame
   std::shared_ptr<AsyncLoad> asyncLoad_;
   uint64_t asyncFrame_ = 0;
   std::string activeSceneName_;
