@@ -2,7 +2,9 @@
 // from 127.0.0.1; scripts/run-bench runs it and puts the rows beside the native figures.
 //
 // usage: node bench/web_figures.mjs [WEB_DIR]   (default build/web; prints one JSON object)
-//   transfer   every file of the page gzip-compressed (level 9, as a static host serves it)
+//   transfer   every file of the page gzip-compressed (level 9, as a static host serves it), and
+//              brotli-compressed (the .br files the build writes beside them); the .gz and .br
+//              files themselves are not counted again
 //   firstFrame navigation start to the end of the first animation frame that drew, in a fresh
 //              browser context each run (no HTTP cache, no service worker)
 //   campaign   ?autoplay: navigation start (and the first frame, if it draws one) to
@@ -13,7 +15,7 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from '../tests/web/lib/browser.mjs';
 import { tapToForestLevelOne, throttleOpen } from '../tests/web/lib/journey.mjs';
 import { WEB_DIR } from '../tests/web/lib/paths.mjs';
@@ -31,13 +33,20 @@ function files(root) {
 }
 
 function transfer() {
-  let raw = 0, gzip = 0;
-  for (const f of files(dir)) {
+  let raw = 0, gzip = 0, brotli = 0;
+  for (const f of files(dir).filter((f) => !/\.(gz|br)$/.test(f))) {
     const bytes = readFileSync(f);
     raw += bytes.length;
     gzip += gzipSync(bytes, { level: 9 }).length;
+    let br;
+    try {
+      br = readFileSync(f + '.br').length;
+    } catch {
+      br = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    }
+    brotli += Math.min(br, bytes.length);
   }
-  return { rawBytes: raw, gzipBytes: gzip };
+  return { rawBytes: raw, gzipBytes: gzip, brotliBytes: brotli };
 }
 
 async function firstFrame(browser, url) {

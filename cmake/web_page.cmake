@@ -1,16 +1,19 @@
-# The browser build's output, build/web/ (SB_WEB_OUT): the page (web/), switchback.js and .wasm,
-# the assets and the UI's font as a data package (switchback.data), the bundled remote
-# configuration beside the page, and files.json + sw.js stamped with the build's contents.
+# The browser build's output, build/web/ (SB_WEB_OUT), as any static host serves it: the page
+# (web/), the game's code, its files in two packs (the menus' and the levels') and the service
+# worker, written by cmake/web_page.mjs after every link (see there for the names and files).
 
 set(SB_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the web build puts the page")
+set(sb_web_stage ${CMAKE_BINARY_DIR}/web-stage)
 set(sb_font_dir /usr/share/fonts/truetype/dejavu)
-foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-  if(NOT EXISTS ${sb_font_dir}/${font})
-    message(FATAL_ERROR "${sb_font_dir}/${font} is missing (fonts-dejavu-core)")
+set(sb_fonts DejaVuSans DejaVuSans-Bold)
+foreach(font ${sb_fonts})
+  if(NOT EXISTS ${sb_font_dir}/${font}.ttf)
+    message(FATAL_ERROR "${sb_font_dir}/${font}.ttf is missing (fonts-dejavu-core)")
   endif()
 endforeach()
+find_program(SB_NODE node REQUIRED)
 
-set_target_properties(switchback PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SB_WEB_OUT} SUFFIX ".js")
+set_target_properties(switchback PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${sb_web_stage} SUFFIX ".js")
 target_link_options(switchback PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
@@ -18,36 +21,38 @@ target_link_options(switchback PRIVATE
   -lidbfs.js -sFORCE_FILESYSTEM=1
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=switchback_audio_helpers
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${sb_font_dir}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "SHELL:--preload-file ${sb_font_dir}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-# The data package follows the assets: a changed asset relinks.
-file(GLOB_RECURSE sb_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET switchback APPEND PROPERTY LINK_DEPENDS ${sb_web_assets}
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
+set_property(TARGET switchback APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library.js)
 
-# The page's own files, copied whenever they change (not only when the game relinks), and the
-# stamp written after every link.
-file(GLOB sb_web_page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-list(FILTER sb_web_page EXCLUDE REGEX "/(pre\\.js|library\\.js|sw\\.js\\.in)$")
-set(sb_web_copies)
-foreach(file ${sb_web_page})
-  get_filename_component(name ${file} NAME)
-  add_custom_command(OUTPUT ${SB_WEB_OUT}/${name}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${SB_WEB_OUT}/${name}
-                     DEPENDS ${file} VERBATIM)
-  list(APPEND sb_web_copies ${SB_WEB_OUT}/${name})
+# The fonts cut to the characters the game's texts use (Latin-1 and the few symbols of the
+# scenes and the code), with their hinting as the whole fonts have it; the build fails when a text
+# uses a character the cut fonts lack (scripts/check-glyphs.py).
+set(SB_UI_CHARACTERS
+    "U+0020-007E,U+00A0-00FF,U+2026,U+25A0,U+25B6,U+25C0,U+25EF,U+2605,U+2606,U+2713,U+2715"
+    CACHE STRING "The characters the browser build's cut fonts keep")
+set(sb_cut_fonts)
+foreach(font ${sb_fonts})
+  set(cut ${CMAKE_BINARY_DIR}/web-fonts/${font}.ttf)
+  add_custom_command(OUTPUT ${cut}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-fonts
+    COMMAND ${SB_FONTTOOLS_PYTHON} -m fontTools.subset ${sb_font_dir}/${font}.ttf
+            --unicodes=${SB_UI_CHARACTERS} --layout-features=kern --drop-tables+=FFTM
+            --output-file=${cut}
+    DEPENDS ${sb_font_dir}/${font}.ttf
+    COMMENT "Cutting ${font} to the game's characters" VERBATIM)
+  list(APPEND sb_cut_fonts ${cut})
 endforeach()
-add_custom_command(OUTPUT ${SB_WEB_OUT}/remote.json
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/config/remote.json
-          ${SB_WEB_OUT}/remote.json
-  DEPENDS ${CMAKE_SOURCE_DIR}/assets/config/remote.json VERBATIM)
-add_custom_command(OUTPUT ${SB_WEB_OUT}/sw.js ${SB_WEB_OUT}/files.json
-  COMMAND ${CMAKE_COMMAND} -DOUT=${SB_WEB_OUT} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in
-          -P ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake
-  DEPENDS switchback ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake
+sb_glyph_check(web_glyphs ${sb_cut_fonts})
+
+file(GLOB_RECURSE sb_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+file(GLOB sb_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+add_custom_command(OUTPUT ${SB_WEB_OUT}/index.html ${SB_WEB_OUT}/sw.js
+  COMMAND ${SB_NODE} ${CMAKE_SOURCE_DIR}/cmake/web_page.mjs ${sb_web_stage}
+          ${CMAKE_SOURCE_DIR}/web ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/web-fonts
+          ${SB_WEB_OUT}
+  DEPENDS switchback web_glyphs ${sb_cut_fonts} ${sb_web_assets} ${sb_web_sources}
+          ${CMAKE_SOURCE_DIR}/cmake/web_page.mjs
   COMMENT "The page in ${SB_WEB_OUT}"
   VERBATIM)
-add_custom_target(web_page ALL DEPENDS ${sb_web_copies} ${SB_WEB_OUT}/remote.json
-                                       ${SB_WEB_OUT}/sw.js ${SB_WEB_OUT}/files.json)
+add_custom_target(web_page ALL DEPENDS ${SB_WEB_OUT}/index.html ${SB_WEB_OUT}/sw.js)

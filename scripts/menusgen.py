@@ -61,29 +61,34 @@ def loading_overlay():
         extra=[{"type": "LoadingIndicator", "block": {"ref": "block"},
                 "travel": (BAR_WIDTH - BLOCK_WIDTH) / 2, "period": 1.6}])
 
-def switch_row(label, y, on_id, off_id, on_op, off_op):
+def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings"):
     return panel(label + "Row", ui_rect((0.5, 0.5), (0, y), (460, 80)), [0.16, 0.2, 0.28], radius=14,
                  children=[
         text("Label", label, 34, ui_rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)), bold=True,
              align="left"),
         button(label + "On", "ON", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), GREEN,
-               call("panel", "Settings", on_op), oid=on_id),
+               call("panel", comp, on_op), oid=on_id),
         button(label + "Off", "OFF", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), RED,
-               call("panel", "Settings", off_op), oid=off_id, active=False),
+               call("panel", comp, off_op), oid=off_id, active=False),
     ])
 
 def settings_panel():
     comps = [{"type": "Canvas", "sortOrder": 20},
              {"type": "Settings", "buttonSound": {"ref": "clickSound", "component": "AudioSource"},
               "soundOnButton": {"ref": "soundOn"}, "soundOffButton": {"ref": "soundOff"},
-              "musicOnButton": {"ref": "musicOn"}, "musicOffButton": {"ref": "musicOff"}}]
+              "musicOnButton": {"ref": "musicOn"}, "musicOffButton": {"ref": "musicOff"}},
+             # the race against the best run's ghost (its own switch: stored key Ghost)
+             {"type": "GhostSwitch", "ghostOnButton": {"ref": "ghostOn"},
+              "ghostOffButton": {"ref": "ghostOff"}}]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(600, 460)), [0.1, 0.13, 0.2], radius=28,
+        panel("Window", ui_rect(size=(600, 560)), [0.1, 0.13, 0.2], radius=28,
               outline=([1.0, 0.78, 0.18], 4), children=[
             text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
-            switch_row("Sound", 55, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
-            switch_row("Music", -45, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
+            switch_row("Sound", 105, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
+            switch_row("Music", 5, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
+            switch_row("Ghost", -95, "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton",
+                       comp="GhostSwitch"),
             button("Back", "BACK", ui_rect((0.5, 0), (0, 60), (240, 70)), BLUE,
                    call("panel", "Settings", "BackButton"), key="Escape"),
             button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,
@@ -579,6 +584,9 @@ def game_over():
                GREY, go("GotoMainMenubtn"), font=32, key="Escape"),
         button("Restart", "RESTART", ui_rect((0.5, 0), (165, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
                go("RestartLevelbtn"), font=32),
+        # the run just driven, again (ReplayOffer; shown when there is one)
+        button("WatchReplay", "WATCH REPLAY", ui_rect((1, 1), (-30, -30), (280, 70), pivot=(1, 1)),
+               BLUE, call("controller", "ReplayOffer", "WatchReplay"), oid="watchReplay", font=26),
     ])
     controller = obj("GameOverController", [{
         "type": "GameOver", "Loading": {"ref": "loading"},
@@ -590,7 +598,8 @@ def game_over():
         "tipText": {"ref": "failTip", "component": "Text"},
         "starsText": {"ref": "runStars", "component": "Text"},
         "figuresText": {"ref": "runFigures", "component": "Text"},
-        "bestText": {"ref": "runBest", "component": "Text"}}], oid="controller")
+        "bestText": {"ref": "runBest", "component": "Text"}}, {
+        "type": "ReplayOffer", "watchButton": {"ref": "watchReplay"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
                 prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 26], rot=[0, 180, 0])]),

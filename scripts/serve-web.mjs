@@ -3,9 +3,12 @@
 //   node scripts/serve-web.mjs DIR [PORT]
 // Serves DIR on 127.0.0.1 (PORT 0 or none: any free port) and prints
 //   serving DIR at http://127.0.0.1:PORT/
-// once it listens. The right MIME types (application/wasm, so the browser may compile the code as
-// it streams), gzip for clients that take it (compressed once per file version), no directory
-// listings, nothing outside DIR.
+// once it listens. It serves as an ordinary static host does, nothing the game needs beyond that:
+// the right MIME types (application/wasm, so the browser may compile the code as it streams);
+// validators (ETag, Last-Modified) answered with 304; files whose names carry a content hash
+// (name.0123abcd.ext) cached for a year as immutable, the others revalidated at every use; the
+// brotli or gzip file beside a file (NAME.br, NAME.gz) for clients that take it, else gzip made
+// once per file version; no directory listings, nothing outside DIR.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
@@ -48,6 +51,45 @@ try {
 }
 
 const gzipped = new Map(); // path -> { mtimeMs, body }
+const HASHED = /\.[0-9a-f]{8,}\.[a-z0-9]+$/;
+
+async function fileInfo(path) {
+  try {
+    const info = await stat(path);
+    return info.isFile() ? info : null;
+  } catch {
+    return null;
+  }
+}
+
+// What to send for `file`: the brotli or gzip file beside it when the client takes that encoding,
+// else gzip made here for a compressible type, else the file itself.
+async function variant(file, info, accepts) {
+  for (const [suffix, encoding] of [['.br', 'br'], ['.gz', 'gzip']]) {
+    if (!accepts.has(encoding)) continue;
+    const beside = await fileInfo(file + suffix);
+    if (beside && beside.mtimeMs >= info.mtimeMs) {
+      return { body: await readFile(file + suffix), encoding, tag: suffix.slice(1) };
+    }
+  }
+  if (accepts.has('gzip') && COMPRESSIBLE.has(extname(file).toLowerCase())) {
+    let kept = gzipped.get(file);
+    if (!kept || kept.mtimeMs !== info.mtimeMs) {
+      kept = { mtimeMs: info.mtimeMs, body: gzipSync(await readFile(file), { level: 9 }) };
+      gzipped.set(file, kept);
+    }
+    return { body: kept.body, encoding: 'gzip', tag: 'gz' };
+  }
+  return { body: await readFile(file), encoding: null, tag: '' };
+}
+
+// Whether the client's copy (If-None-Match, else If-Modified-Since) is still this one.
+function fresh(request, etag, modified) {
+  const match = request.headers['if-none-match'];
+  if (match) return match.split(',').some((t) => t.trim() === etag || t.trim() === '*');
+  const since = Date.parse(request.headers['if-modified-since'] || '');
+  return !Number.isNaN(since) && Math.floor(modified / 1000) * 1000 <= since;
+}
 
 // The file a request path names inside root, or null (outside root, or not decodable).
 function fileFor(urlPath) {
@@ -69,39 +111,33 @@ async function answer(request, response) {
     return;
   }
   const file = fileFor(new URL(request.url, 'http://x').pathname);
-  let info;
-  try {
-    info = file && (await stat(file));
-  } catch {
-    info = null;
-  }
-  if (!info || !info.isFile()) {
+  const info = file && (await fileInfo(file));
+  if (!info) {
     response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not found\n');
     return;
   }
   const ext = extname(file).toLowerCase();
+  const accepts = new Set((request.headers['accept-encoding'] || '').split(',')
+    .map((e) => e.trim().split(';')[0]).filter(Boolean));
+  const sent = await variant(file, info, accepts);
+  const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}` +
+               `${sent.tag ? '-' + sent.tag : ''}"`;
   const headers = {
     'Content-Type': MIME[ext] || 'application/octet-stream',
-    'Cache-Control': 'no-cache',
+    'Cache-Control': HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+    ETag: etag,
+    'Last-Modified': new Date(info.mtimeMs).toUTCString(),
     'X-Content-Type-Options': 'nosniff',
+    Vary: 'Accept-Encoding',
   };
-  let body;
-  const acceptsGzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '');
-  if (acceptsGzip && COMPRESSIBLE.has(ext)) {
-    let kept = gzipped.get(file);
-    if (!kept || kept.mtimeMs !== info.mtimeMs) {
-      kept = { mtimeMs: info.mtimeMs, body: gzipSync(await readFile(file), { level: 9 }) };
-      gzipped.set(file, kept);
-    }
-    body = kept.body;
-    headers['Content-Encoding'] = 'gzip';
-    headers.Vary = 'Accept-Encoding';
-  } else {
-    body = await readFile(file);
+  if (fresh(request, etag, info.mtimeMs)) {
+    response.writeHead(304, headers).end();
+    return;
   }
-  headers['Content-Length'] = body.length;
+  if (sent.encoding) headers['Content-Encoding'] = sent.encoding;
+  headers['Content-Length'] = sent.body.length;
   response.writeHead(200, headers);
-  response.end(request.method === 'HEAD' ? undefined : body);
+  response.end(request.method === 'HEAD' ? undefined : sent.body);
 }
 
 const server = createServer((request, response) => {

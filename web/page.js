@@ -1,16 +1,21 @@
-// The page around the game: downloads the code and the data package with a loading bar that
-// counts their real bytes, turns the address's query into the game's command line, and tells the
-// player (and the browser tests) when the game has ended.
+// The page around the game: downloads the code, the menus' files and then the levels' with a
+// loading bar that counts their real bytes, turns the address's query into the game's command
+// line, keeps the game offline and up to date through the service worker, pauses a level when the
+// phone is turned upright, and tells the player (and the browser tests) when the game has ended
+// or cannot run in this browser.
 //
 //   index.html               the game, saving in IndexedDB
 //   index.html?scenario=URL  runs that scenario file (URL relative to the page) as --scenario does,
 //                            its lines on the console
 //   index.html?autoplay      the autopilot plays the whole campaign
+//   index.html?replay=URL    plays that journal of a level run (URL relative to the page) back in
+//                            the page, as --replay does; with &headless, as fast as it runs
 // At the end the console gets "switchback exited with status N" and window.switchbackExitStatus
 // is N.
 'use strict';
 
 (function () {
+  const build = window.switchbackBuild;
   // A 3x phone screen would cost nine times the pixels of a 1x one to fill; twice the CSS pixels
   // is sharp enough. SDL reads the ratio when it sizes the canvas.
   const kMaxPixelRatio = 2;
@@ -36,6 +41,7 @@
   const fill = document.getElementById('fill');
   const progress = document.getElementById('progress');
   const ended = document.getElementById('ended');
+  const unsupported = document.getElementById('unsupported');
   const query = new URLSearchParams(location.search);
 
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -73,6 +79,15 @@
   function finish(status) {
     if (finished) return;
     finished = true;
+    // A game that ends before it drew anything, where the browser cannot make a WebGL 2 context
+    // (its graphics are switched off or refused), could not run here at all.
+    const drewNothing = !window.Module || !Module.switchbackDrew;
+    if (status !== 0 && drewNothing && !webGl2Works()) {
+      sayUnsupported();
+      console.log('switchback exited with status ' + status);
+      window.switchbackExitStatus = status;
+      return;
+    }
     const tell = () => {
       console.log('switchback exited with status ' + status);
       window.switchbackExitStatus = status;
@@ -90,11 +105,63 @@
     finish(1);
   }
 
-  // The body of `url`, counting its bytes into the bar as they come.
-  async function download(url, counted) {
+  // --- What this browser can run ----------------------------------------------------------------
+
+  // The game draws with WebGL 2 and its code uses WebAssembly's own exceptions. Both are asked
+  // without making a context (that costs a phone a tenth of a second at every start); a browser
+  // that has the API but cannot make the context fails at the game's start (see finish).
+  function browserCanRun() {
+    // A module whose one function holds a try / catch_all block.
+    const tryCatch = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0,
+                                     10, 8, 1, 6, 0, 6, 64, 25, 11, 11]);
+    return typeof WebGL2RenderingContext === 'function' && typeof WebAssembly === 'object' &&
+           WebAssembly.validate(tryCatch);
+  }
+
+  function webGl2Works() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function sayUnsupported() {
+    loading.classList.add('hidden');
+    ended.classList.add('hidden');
+    unsupported.classList.remove('hidden');
+    console.error('switchback: this browser cannot run the game (it needs WebGL 2 and WebAssembly exceptions)');
+  }
+
+  // --- Downloads --------------------------------------------------------------------------------
+
+  // The loading bar: bytes received of the bytes it waits for.
+  const bar = {
+    received: 0,
+    total: 0,
+    count(n) {
+      this.received += n;
+      const share = this.total ? Math.min(1, this.received / this.total) : 0;
+      fill.style.width = (share * 100).toFixed(1) + '%';
+      progress.textContent = 'Loading… ' + Math.floor(share * 100) + '%';
+    },
+    restart(total) {
+      this.received = 0;
+      this.total = total;
+      this.count(0);
+    },
+  };
+  const counted = (n) => bar.count(n);
+
+  async function fetched(url) {
     const answer = await fetch(url);
     if (!answer.ok) throw new Error(url + ': HTTP ' + answer.status);
-    const reader = answer.body.getReader();
+    return answer;
+  }
+
+  // Reads a body to its end, counting its bytes into `counted` as they come.
+  async function countBody(body, counted) {
+    const reader = body.getReader();
     const parts = [];
     let size = 0;
     for (;;) {
@@ -113,60 +180,248 @@
     return bytes.buffer;
   }
 
+  // The code, compiled as it arrives; a copy of the stream counts it. The browser's own answer is
+  // compiled (not a copy), so that the browser may keep the compiled code for the next start.
+  async function compile(url, counted) {
+    const answer = await fetched(url);
+    if (!WebAssembly.compileStreaming) return WebAssembly.compile(await countBody(answer.body, counted));
+    countBody(answer.clone().body, counted).catch(() => {});
+    return WebAssembly.compileStreaming(answer);
+  }
+
+  async function download(url, counted) {
+    return countBody((await fetched(url)).body, counted);
+  }
+
+  // Writes the files of a pack (cmake/web_page.mjs) into the game's file system.
+  function unpack(buffer) {
+    const length = new DataView(buffer).getUint32(0, true);
+    const list = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+    let at = 4 + length;
+    for (const [path, size] of list) {
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(buffer, at, size));
+      at += size;
+    }
+  }
+
+  // The levels' pack: fetched once the menu is up (or at once when a run needs it from the
+  // start), tried again while the network is away. `levels.arrived` once its files are in.
+  const levels = {
+    arrived: false,
+    started: null,
+    received: 0,
+    fetch() {
+      if (!this.started) this.started = this.attempt();
+      return this.started;
+    },
+    async attempt() {
+      for (let wait = 1000; ; wait = Math.min(wait * 2, 10000)) {
+        this.received = 0;
+        if (waitingFor) bar.restart(build.sizes.levels);
+        try {
+          const bytes = await download(build.levels, (n) => {
+            this.received += n;
+            if (waitingFor) bar.count(n);
+          });
+          return bytes;
+        } catch (e) {
+          console.log('switchback: the levels could not be downloaded (' + e.message + '); trying again');
+          if (waitingFor) progress.textContent = 'Waiting for the network…';
+          await new Promise((resolve) => setTimeout(resolve, wait));
+        }
+      }
+    },
+  };
+
+  // The file the query names (`what`: scenario or replay), fetched, with its path relative to the
+  // page, which it keeps in the game's file system so that its lines read as on the desktop; and
+  // the step that puts it there before the game starts.
+  async function fileOfQuery(what) {
+    const url = new URL(query.get(what), location.href);
+    const answer = await fetch(url);
+    if (!answer.ok) throw new Error(what + ' ' + url.href + ': HTTP ' + answer.status);
+    const contents = what === 'scenario' ? await answer.text()
+                                         : new Uint8Array(await answer.arrayBuffer());
+    const base = new URL('.', location.href).pathname;
+    const path = decodeURIComponent(
+      url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1));
+    const place = () => {
+      const dir = path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '';
+      if (dir) FS.mkdirTree('/' + dir);
+      FS.writeFile('/' + path, contents);
+    };
+    return { path, place };
+  }
+
   // What the query asks for, as the game's command line, and the files it needs first.
   async function commandLine() {
     const remoteConfig = new URL('remote.json', location.href).href;
     if (query.has('scenario')) {
-      const url = new URL(query.get('scenario'), location.href);
-      const answer = await fetch(url);
-      if (!answer.ok) throw new Error('scenario ' + url.href + ': HTTP ' + answer.status);
-      const text = await answer.text();
-      // The file keeps its path relative to the page, so its lines read as on the desktop.
-      const base = new URL('.', location.href).pathname;
-      const path = decodeURIComponent(
-        url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1));
-      const place = () => {
-        const dir = path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '';
-        if (dir) FS.mkdirTree('/' + dir);
-        FS.writeFile('/' + path, text);
-      };
+      const { path, place } = await fileOfQuery('scenario');
       return { args: ['--scenario', path, '--remote-config', remoteConfig], before: [place] };
+    }
+    if (query.has('replay')) {
+      const { path, place } = await fileOfQuery('replay');
+      const args = ['--replay', path, '--remote-config', remoteConfig];
+      if (query.has('headless')) args.push('--headless');
+      return { args, before: [place] };
     }
     if (query.has('autoplay')) return { args: ['--autoplay', '--remote-config', remoteConfig], before: [] };
     return { args: ['--save-dir', '/saves', '--remote-config', remoteConfig], before: [] };
   }
 
-  async function start() {
-    const info = await (await fetch('files.json', { cache: 'no-cache' })).json();
-    const total = info.sizes['switchback.wasm'] + info.sizes['switchback.data'];
-    let received = 0;
-    const counted = (n) => {
-      received += n;
-      const share = Math.min(1, received / total);
-      fill.style.width = (share * 100).toFixed(1) + '%';
-      progress.textContent = 'Loading… ' + Math.floor(share * 100) + '%';
+  // --- Scenes that wait for the levels -------------------------------------------------------------
+
+  // The scene the game asks for and cannot load yet; the page's loading screen shows the levels'
+  // download over the game meanwhile.
+  let waitingFor = null;
+  // The build index of the scene last let through (the game starts in index 0).
+  let sceneIndex = 0;
+
+  // Asked by the game (app_platform_browser.cpp) each frame while a scene load is waiting: true
+  // lets it load.
+  function sceneReady(name, index) {
+    if (build.levelScenes.includes(name) && !levels.arrived) {
+      if (waitingFor !== name) {
+        waitingFor = name;
+        bar.restart(build.sizes.levels);
+        bar.count(levels.received);
+        loading.classList.add('over');
+        loading.classList.remove('hidden');
+        levels.fetch();
+      }
+      return false;
+    }
+    if (waitingFor) {
+      waitingFor = null;
+      loading.classList.add('hidden');
+      loading.classList.remove('over');
+    }
+    sceneIndex = index;
+    offerUpdate();
+    return true;
+  }
+
+  // --- Portrait -------------------------------------------------------------------------------------
+
+  // A phone turned upright shows the notice over the game (index.html's style); a level under it
+  // pauses as its pause button does (the game's key for it), and stays paused when the phone
+  // turns back.
+  const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+  function onTurn() {
+    if (upright.matches && window.Module && Module._switchback_pause_key) Module._switchback_pause_key();
+  }
+  if (upright.addEventListener) upright.addEventListener('change', onTurn);
+  else upright.addListener(onTurn);
+
+  // --- A new build ----------------------------------------------------------------------------------
+
+  // A new build's worker waits (sw.js). The player is offered it on the main menu only, never in a
+  // level; agreeing reloads the page onto it once the saves are written.
+  let waitingWorker = null;
+  let declined = false;
+  const update = document.getElementById('update');
+  function offerUpdate() {
+    update.classList.toggle('hidden', !(waitingWorker && !declined && sceneIndex === 0 && !finished));
+  }
+  document.getElementById('update-later').addEventListener('click', () => {
+    declined = true;
+    offerUpdate();
+  });
+  document.getElementById('update-now').addEventListener('click', () => {
+    update.classList.add('hidden');
+    const takeOver = () => waitingWorker.postMessage('take over');
+    if (window.Module && Module.switchbackSavesWritten) Module.switchbackSavesWritten(takeOver);
+    else takeOver();
+  });
+
+  function watchForUpdates(registration) {
+    const noticed = (worker) => {
+      if (worker && navigator.serviceWorker.controller) {
+        waitingWorker = worker;
+        offerUpdate();
+      }
     };
+    noticed(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      if (!worker) return;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') noticed(worker);
+      });
+    });
+    // The old worker goes only when the player agreed: then the page starts on the new files.
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (waitingWorker) location.reload();
+    });
+  }
+
+  // After the first visit the files come from the service worker's cache, so the game starts
+  // offline. It is registered once the page has everything, so that it copies the files the page
+  // fetched instead of downloading them beside it.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || !location.protocol.startsWith('http')) return;
+    navigator.serviceWorker.register('sw.js').then(watchForUpdates).catch(() => {});
+  }
+
+  // --- Start ----------------------------------------------------------------------------------------
+
+  async function start() {
+    if (!browserCanRun()) {
+      sayUnsupported();
+      return;
+    }
     const run = await commandLine();
-    const [wasm, data] = await Promise.all(
-      [download('switchback.wasm', counted), download('switchback.data', counted)]);
-    progress.textContent = 'Starting…';
+    // A scenario or the autopilot runs from main to its end at once: it needs the levels first.
+    const levelsFirst = run.args[0] !== '--save-dir';
+    bar.restart(build.sizes.wasm + build.sizes.menus + (levelsFirst ? build.sizes.levels : 0));
+    const code = compile(build.wasm, counted);
+    const menus = download(build.menus, counted);
+    if (levelsFirst) levels.fetch();
+    const needed = (name, promise, then) => () => {
+      addRunDependency(name);
+      promise.then((bytes) => {
+        then(bytes);
+        removeRunDependency(name);
+      }, (e) => fail(e.message || String(e)));
+    };
 
     window.Module = {
       arguments: run.args,
       canvas,
-      preRun: run.before,
+      preRun: [
+        ...run.before,
+        needed('menus', menus, unpack),
+        ...(levelsFirst ? [needed('levels', levels.fetch(), (bytes) => {
+          unpack(bytes);
+          levels.arrived = true;
+        })] : []),
+      ],
       // Engine log lines and the scenario runner's lines go to the console as they are.
       print: (line) => console.log(line),
       printErr: (line) => console.log(line),
-      getPreloadedPackage: () => data,
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(wasm, imports).then((r) => receive(r.instance), (e) => fail(String(e)));
+        code.then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => receive(instance), (e) => fail(String(e)));
         return {};
       },
       onRuntimeInitialized() {
         loading.classList.add('hidden');
         canvas.focus();
       },
+      switchbackSceneReady: sceneReady,
+      // Once the menu's first frame is up: the levels, then the worker.
+      postRun: [() => requestAnimationFrame(() => setTimeout(() => {
+        Module.switchbackDrew = true;
+        levels.fetch().then((bytes) => {
+          if (!levels.arrived) {
+            unpack(bytes);
+            levels.arrived = true;
+          }
+          registerWorker();
+        });
+      }, 0))],
       onExit: finish,
       onAbort(what) {
         console.error('switchback stopped: ' + what);
@@ -174,19 +429,9 @@
       },
     };
     const script = document.createElement('script');
-    script.src = 'switchback.js';
-    script.onerror = () => fail('switchback.js could not be loaded');
+    script.src = build.code;
+    script.onerror = () => fail(build.code + ' could not be loaded');
     document.body.appendChild(script);
-  }
-
-  // After the first visit the files come from the service worker's cache, so the game starts
-  // offline. A new build's worker takes over at once; the page then reloads onto the new files.
-  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
-    const hadWorker = !!navigator.serviceWorker.controller;
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (hadWorker && !finished) location.reload();
-    });
-    navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
   start().catch((e) => fail(e.message || String(e)));

@@ -1,5 +1,6 @@
 // The game's hooks: its types, its scenario words and its autopilot, handed to the engine.
 
+#include "autoplay/run_journal.h"
 #include "game.h"
 #include "state/build_list.h"
 
@@ -20,6 +21,7 @@ sb::GameHooks hooks() {
     addAdsWords(runner, app);
   };
   h.autoplay = runAutoplay;
+  h.journal = journalHooks();
   return h;
 }
 

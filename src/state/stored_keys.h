@@ -68,4 +68,7 @@ inline std::string bestStarsKey(bool city, int32_t level) {
 // state/level_outcome.h numbers them.
 inline constexpr const char* kHintsSeen = "HintsSeen";
 
+// The ghost of the best run on each level: 1 = off, 2 = on, 0 (never switched) = on.
+inline constexpr const char* kGhost = "Ghost";
+
 }  // namespace game::stored

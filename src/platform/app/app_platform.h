@@ -10,6 +10,7 @@
 namespace sb {
 class Store;
 class AppRequests;
+class World;
 }  // namespace sb
 
 namespace sb::app_platform {
@@ -29,5 +30,11 @@ std::unique_ptr<Store> lasting(std::unique_ptr<Store> store);
 
 // Lets the world's links leave the game where the platform can: a new tab in the browser.
 void openLinksWith(AppRequests& requests);
+
+// Lets the page around a played game have its say in `world` (null: the world is going). In the
+// browser a scene whose files are still downloading (the levels come after the menu is up) loads
+// once they are in, the page showing their download meanwhile; and a phone turned upright presses
+// the game's pause key (Escape, as the desktop's key and a phone's back key). The desktop: nothing.
+void followPage(World* world);
 
 }  // namespace sb::app_platform

@@ -20,6 +20,14 @@ EM_JS(void, sb_sync_saves, (), {
 EM_JS(void, sb_open_in_new_tab, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
+// The page's side (web/page.js): whether the scene's files are all in; while they are not, the
+// page shows their download and fetches them.
+EM_JS(int, sb_scene_ready, (const char* name, int buildIndex), {
+  return !Module.switchbackSceneReady || Module.switchbackSceneReady(UTF8ToString(name), buildIndex)
+             ? 1
+             : 0;
+});
+
 namespace sb::app_platform {
 
 namespace {
@@ -61,7 +69,8 @@ struct Frames {
   std::function<bool()> frame;
   std::function<int()> finish;
 };
-Frames* g_frames = nullptr;  // lives until the program ends
+Frames* g_frames = nullptr;   // lives until the program ends
+World* g_followed = nullptr;  // the world of the game being played, for the page's calls
 
 void browserFrame() {
   if (g_frames->frame()) return;
@@ -90,4 +99,22 @@ void openLinksWith(AppRequests& requests) {
   requests.setUrlOpener([](const std::string& url) { sb_open_in_new_tab(url.c_str()); });
 }
 
+void followPage(World* world) {
+  if (g_followed) g_followed->setSceneGate(nullptr);
+  g_followed = world;
+  if (!world) return;
+  world->setSceneGate([world](const std::string& scene) {
+    return sb_scene_ready(scene.c_str(), world->buildIndexOf(scene)) != 0;
+  });
+}
+
 }  // namespace sb::app_platform
+
+// Called by the page when the phone turns upright: the pause key, pressed and released, reaches the
+// game in its next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void switchback_pause_key() {
+  if (!sb::app_platform::g_followed) return;
+  sb::InputQueue& input = sb::app_platform::g_followed->input();
+  input.push(sb::KeyEvent{"Escape", true});
+  input.push(sb::KeyEvent{"Escape", false});
+}

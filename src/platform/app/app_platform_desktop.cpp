@@ -32,4 +32,6 @@ void openLinksWith(AppRequests& requests) {
   });
 }
 
+void followPage(World*) {}
+
 }  // namespace sb::app_platform

@@ -1,11 +1,13 @@
 #include "platform/app/engine_backends.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "platform/anim/anim_module.h"
 #include "platform/anim/anim_types.h"
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
+#include "platform/app/journal.h"
 #include "platform/app/load_failure_screen.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_types.h"
@@ -86,8 +88,10 @@ float EngineBackends::frameTime() {
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const double dt = lastTime_ < 0 ? World::kFrameStep : now - lastTime_;
   lastTime_ = now;
-  // A hitch (a breakpoint, a window drag) must not become one giant step of game time.
-  return static_cast<float>(dt > 0.1 ? 0.1 : dt);
+  // A hitch (a breakpoint, a window drag) must not become one giant step of game time. Whole
+  // microseconds keep a run's journal short (app/journal.h); the clock is no finer anyway.
+  const double us = std::round((dt > 0.1 ? 0.1 : dt) * 1e6);
+  return journalStep(static_cast<uint32_t>(us));
 }
 
 }  // namespace sb

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_module.h"
 
+#include "platform/audio/audio_platform.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/world.h"
@@ -45,8 +46,11 @@ std::unique_ptr<SoundBank> AudioModule::loadBank(const std::string& dir, Log& lo
 }
 
 void AudioModule::present(World& world, float realDt) {
-  (void)world;
-  bank_->synthesizeSlice();
+  // Nothing is heard before the output is (a browser's before the first gesture): the clips'
+  // samples wait with it, each still sounding silence until it is made. Nor does a clip hold up
+  // the first frame, the picture a start waits for.
+  if (world.frameCount() > 1 && (!onDevice_ || audio_platform::outputHeard()))
+    bank_->synthesizeSlice();
   backend_->update(realDt);
 }
 

@@ -2,8 +2,8 @@
 // What differs between the desktop and the browser under SdlAudioBackend: how SDL_mixer's
 // functions are reached (opened with the sound device on the desktop, linked in the browser) and
 // how SDL's audio is shut down after a device failed to open (on a thread of its own on the
-// desktop; the browser build has no threads). audio_platform_desktop.cpp or
-// audio_platform_browser.cpp is built, never both. Backend-internal.
+// desktop; the browser build has no threads), and when the output can be heard.
+// audio_platform_desktop.cpp or audio_platform_browser.cpp is built, never both. Backend-internal.
 
 #include <SDL_mixer.h>
 
@@ -31,5 +31,9 @@ const char* mixerMissing();
 void quitAudioSoon();
 // Waits for a quitAudioSoon() still running (before the next open, and when audio goes).
 void waitForAudioQuit();
+// Whether what the device plays can be heard yet. The desktop's device plays at once; the
+// browser's waits for the player's first gesture (the browsers' autoplay rule), and until then
+// the sound bank need not synthesise anything, which keeps that work out of the page's start.
+bool outputHeard();
 
 }  // namespace sb::audio_platform

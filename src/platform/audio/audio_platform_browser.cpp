@@ -1,9 +1,16 @@
-// The browser's side of the SDL audio backend: SDL_mixer is linked into the page's code, and with
-// no threads SDL's audio is shut down where it failed (no device-watching thread to wait for).
+// The browser's side of the SDL audio backend: SDL_mixer is linked into the page's code, with no
+// threads SDL's audio is shut down where it failed (no device-watching thread to wait for), and the
+// output is heard once the page's audio context runs (after the player's first gesture).
 
 #include <SDL.h>
+#include <emscripten/emscripten.h>
 
 #include "platform/audio/audio_platform.h"
+
+EM_JS(int, sb_audio_running, (), {
+  const sdl = Module.SDL2;
+  return sdl && sdl.audioContext && sdl.audioContext.state == "running" ? 1 : 0;
+});
 
 namespace sb::audio_platform {
 
@@ -31,5 +38,11 @@ void quitAudioSoon() {
 }
 
 void waitForAudioQuit() {}
+
+bool outputHeard() {
+  static bool heard = false;  // a running context may be suspended again; its clips stay made
+  if (!heard) heard = sb_audio_running() != 0;
+  return heard;
+}
 
 }  // namespace sb::audio_platform

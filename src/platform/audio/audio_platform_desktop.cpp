@@ -61,4 +61,8 @@ void waitForAudioQuit() {
   if (g_closing.joinable()) g_closing.join();
 }
 
+bool outputHeard() {
+  return true;
+}
+
 }  // namespace sb::audio_platform

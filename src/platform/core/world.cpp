@@ -161,14 +161,26 @@ void World::runRoutines() {
 
 // --- The frame ---------------------------------------------------------------------------------
 
+void World::setClock(const Clock& c) {
+  time_ = c.time;
+  realTime_ = c.realTime;
+  fixedAccumulator_ = c.fixedAccumulator;
+  setTimeScale(c.timeScale);
+  deltaTime_ = c.deltaTime;
+  unscaledDeltaTime_ = c.unscaledDeltaTime;
+}
+
 void World::frame(float realDt) {
+  if (frameTap_) frameTap_->frameBegins(*this, realDt);
   unscaledDeltaTime_ = realDt;
   deltaTime_ = realDt * timeScale_;
   time_ += deltaTime_;
   realTime_ += realDt;
   ++frameCount_;
 
+  inInputStep_ = true;
   for (auto& m : modules_) m.module->input(*this);  // 1
+  inInputStep_ = false;
   input_.clear();
   runFixedSteps();  // 2
   runStarts();      // 3
@@ -180,9 +192,13 @@ void World::frame(float realDt) {
   finishDestroys();                                               // 7
   // A scene that came in now starts before it is first drawn: drawn as built, the driving
   // scene showed a frame of bare sky (its camera before set-up puts it on the train).
+  loadingInFrame_ = true;
   if (applyPendingLoad()) runStarts();
-  store_->commit();                                                       // 8
-  for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9
+  loadingInFrame_ = false;
+  store_->commit();  // 8
+  if (frameTap_) frameTap_->frameEnds(*this);
+  if (presenting_)
+    for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9
 }
 
 void World::runFixedSteps() {
@@ -436,6 +452,7 @@ void World::reportBrokenPart(const std::string& faults) {
 }
 
 bool World::applyPendingLoad() {
+  const auto ready = [this](const std::string& name) { return !sceneGate_ || sceneGate_(name); };
   if (!brokenPart_.empty()) {
     const std::string faults = std::move(brokenPart_);
     brokenPart_.clear();
@@ -446,12 +463,13 @@ bool World::applyPendingLoad() {
     }
   }
   if (!requestedScene_.empty()) {
+    if (!ready(requestedScene_)) return false;
     std::string name = std::move(requestedScene_);
     requestedScene_.clear();
     bool failed = false;
     return replaceOrReport(name, failed);
   }
-  if (asyncLoad_ && frameCount_ > asyncFrame_) {
+  if (asyncLoad_ && frameCount_ > asyncFrame_ && ready(asyncLoad_->scene)) {
     auto load = std::move(asyncLoad_);
     asyncLoad_.reset();
     const bool placed = replaceOrReport(load->scene, load->failed);
@@ -488,6 +506,7 @@ void World::unloadScene() {
 }
 
 bool World::replaceScene(const std::string& name, const std::string* text, std::string* errors) {
+  if (frameTap_ && !text) frameTap_->sceneLoading(*this, name, loadingInFrame_);
   std::vector<std::string> faults;
   std::unique_ptr<SceneSource::Scene> scene;
   if (sceneSource_)

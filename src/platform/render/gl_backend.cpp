@@ -246,12 +246,22 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
   // sections of a batch in view are drawn in their order, as the whole batch would be).
   order_.clear();
   for (const DrawItem& item : f.items) order_.push_back(&item);
+  // See-through meshes come last, blended over everything opaque and writing no depth.
   std::sort(order_.begin(), order_.end(), [](const DrawItem* a, const DrawItem* b) {
+    const bool ta = a->color.w < 1.0f, tb = b->color.w < 1.0f;
+    if (ta != tb) return tb;
     return a->mesh != b->mesh ? a->mesh < b->mesh : a < b;
   });
   MeshId bound = 0;
   float emissive = -1.0f;
+  bool blending = false;
   for (const DrawItem* item : order_) {
+    if (!blending && item->color.w < 1.0f) {
+      blending = true;
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
     auto it = meshes_.find(item->mesh);
     if (it == meshes_.end()) continue;
     if (item->mesh != bound) {
@@ -269,6 +279,10 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
                    reinterpret_cast<const void*>(size_t{item->firstIndex} * sizeof(uint32_t)));
     ++stats.drawCalls;
     stats.triangles += static_cast<uint64_t>(count / 3);
+  }
+  if (blending) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
   }
   glDisable(GL_CULL_FACE);
 }

@@ -75,6 +75,7 @@ void UIModule::prepare() {
 
 void UIModule::input(World& world) {
   InputQueue& q = world.input();
+  if (FrameTap* tap = world.frameTap()) tap->inputTaken(world, q, world.inInputStep());
   prepare();
   dropStaleCaptures();
   // Index loops: a binding run from here may push further events; they are handled this frame.
@@ -451,6 +452,7 @@ const UIDrawList& UIModule::buildDrawList(int width, int height) {
   tree_.layout(width, height);
   drawList_.clear();
   for (int ci : tree_.drawOrder()) {
+    if (canvasesHidden_) break;
     const UICanvasRun& run = tree_.canvases()[ci];
     if (!run.canvas->isActiveAndEnabled()) continue;
     for (size_t i = run.first; i < run.last; ++i) {

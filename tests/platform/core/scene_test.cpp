@@ -122,6 +122,44 @@ TEST_F(FromTheMenu, AsyncLoadFinishesInALaterFrame) {
   EXPECT_EQ(t.world.activeSceneIndex(), 1);
 }
 
+// A gate that holds a scene back (its files still on their way): the load waits with the old
+// scene running, asked again each frame, for both kinds of load, and goes ahead once let through.
+TEST_F(FromTheMenu, LoadsWaitWhileTheGateHoldsTheirSceneBack) {
+  for (const bool async : {false, true}) {
+    SCOPED_TRACE(async ? "loadSceneAsync" : "loadScene");
+    start("GamePlay");
+    std::vector<std::string> asked;
+    bool open = false;
+    t.world.setSceneGate([&](const std::string& name) {
+      asked.push_back(name);
+      return open || name != "GamePlay";
+    });
+    std::shared_ptr<sb::AsyncLoad> load;
+    if (async)
+      load = t.world.loadSceneAsync("GamePlay");
+    else
+      t.world.loadScene("GamePlay");
+    t.frames(3);
+    EXPECT_EQ(t.world.activeSceneName(), "MainMenu");
+    EXPECT_NE(t.world.findObject("MenuThing"), nullptr);
+    EXPECT_GE(asked.size(), 2u) << "asked once and never again";
+    if (load) {
+      EXPECT_FALSE(load->done);
+    }
+    open = true;
+    t.frames(1);
+    EXPECT_EQ(t.world.activeSceneName(), "GamePlay");
+    if (load) {
+      EXPECT_TRUE(load->done);
+    }
+    // A scene the gate never holds back loads in the frame it was asked for.
+    t.world.loadScene("MainMenu");
+    t.frames(1);
+    EXPECT_EQ(t.world.activeSceneName(), "MainMenu");
+    t.world.setSceneGate(nullptr);
+  }
+}
+
 TEST_F(FromTheMenu, FaultyFileLoadsNothingAndTheSceneStays) {
   start("GamePlay", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
   t.world.log().mark();

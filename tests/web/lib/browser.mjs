@@ -48,6 +48,7 @@ export async function serveWithScenarios() {
   const dir = mkdtempSync(join(tmpdir(), 'sb-web-'));
   for (const entry of readdirSync(WEB_DIR)) symlinkSync(join(WEB_DIR, entry), join(dir, entry));
   symlinkSync(join(ROOT, 'tests', 'scenarios'), join(dir, 'scenarios'));
+  symlinkSync(join(ROOT, 'tests', 'replays'), join(dir, 'replays'));
   symlinkSync(join(ROOT, 'tests', 'web', 'fixtures'), join(dir, 'fixtures'));
   const server = await startServer(dir);
   return { url: server.url, close: async () => { await server.close(); rmSync(dir, { recursive: true, force: true }); } };
@@ -62,11 +63,12 @@ export function removeProfile(dir) {
 }
 
 // Headless Chromium on software GL (SwiftShader through ANGLE), nothing of its own on the
-// network, on `profile` (a fresh one when not given; the caller removes it).
-export async function launchBrowser(profile) {
+// network, on `profile` (a fresh one when not given; the caller removes it); `extra`: more
+// command-line switches.
+export async function launchBrowser(profile, extra = []) {
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--disable-quic'];
+                '--no-first-run', '--disable-quic', ...extra];
   // Chromium's sandbox refuses to start as root; as any other user it stays on.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: CHROMIUM, headless: true, userDataDir: profile, args,
@@ -104,9 +106,11 @@ function savePicture(name, png) {
 
 // Runs in the page before its own scripts: notes when the first animation frame that drew with
 // WebGL ended (window.sbProbe.firstFrameMs, from navigation start) and, while
-// window.sbMeasureFrames is set, how long each drawing frame took until the GPU had drawn it.
+// window.sbMeasureFrames is set, how long each drawing frame took until the GPU had drawn it;
+// while window.sbProbe.callbacks is an array, how long each animation frame's callbacks took,
+// drawing or not.
 export const PROBE = `(() => {
-  const probe = window.sbProbe = { firstFrameMs: null, frames: [] };
+  const probe = window.sbProbe = { firstFrameMs: null, firstFrameAt: null, frames: [], callbacks: null };
   let drew = false, gl = null;
   const pixel = new Uint8Array(4);
   const wrapDraws = (ctx) => {
@@ -130,8 +134,12 @@ export const PROBE = `(() => {
     const start = performance.now();
     drew = false;
     cb(t);
+    if (probe.callbacks) probe.callbacks.push(performance.now() - start);
     if (!drew) return;
-    if (probe.firstFrameMs === null) probe.firstFrameMs = performance.now();
+    if (probe.firstFrameMs === null) {
+      probe.firstFrameMs = performance.now();
+      probe.firstFrameAt = performance.timeOrigin + probe.firstFrameMs;
+    }
     if (window.sbMeasureFrames && gl) {
       // One pixel read back waits for the whole frame to be drawn (gl.finish() returns early).
       gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
@@ -162,12 +170,14 @@ export class GamePage {
   }
 
   // Opens `url` in a new tab of `browser` (or of a browser context), a touch screen of
-  // VIEWPORT's size (CSS px) at `ratio` device pixels per CSS px, with PROBE in it.
-  static async open(browser, url, { viewport = VIEWPORT, ratio = 1 } = {}) {
+  // VIEWPORT's size (CSS px) at `ratio` device pixels per CSS px, with PROBE in it;
+  // `before(game)` runs before the page is opened (the CPU's throttling, say).
+  static async open(browser, url, { viewport = VIEWPORT, ratio = 1, before = null } = {}) {
     const page = await browser.newPage();
     await page.setViewport({ ...viewport, deviceScaleFactor: ratio, hasTouch: true });
     await page.evaluateOnNewDocument(PROBE);
     const game = new GamePage(page, await page.createCDPSession());
+    if (before) await before(game);
     await page.goto(url, { waitUntil: 'load' });
     return game;
   }

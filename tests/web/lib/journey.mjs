@@ -5,17 +5,20 @@ import { uiBox, uiPoint } from './layout.mjs';
 import { changedShare } from './png.mjs';
 
 const CENTRE = { x: 240, y: 120, w: 800, h: 480 };
-const LOADING_BAR = uiBox('prefabs/loading_overlay.json', 'Bar');
-const BAR_COLOURS = [[51, 61, 77], [255, 199, 46]];  // the bar's track and fill (the prefab's)
+// The loading overlay's backdrop between its "Loading..." line and its tip: nothing but the
+// backdrop's dark colour (the prefab's, over 4 % of the screen behind it) when the overlay is up.
+const LOADING_TEXT = uiBox('prefabs/loading_overlay.json', 'Loading');
+const TIP = uiBox('prefabs/loading_overlay.json', 'Tip');
+const BACKDROP = [13, 18, 26];
 
-// Whether the loading overlay is up: the middle row of its bar is nothing but the bar's colours.
+// Whether the loading overlay is up: that row of the backdrop is its colour all along.
 export function loadingShown(picture) {
-  const y = Math.round(LOADING_BAR.y + LOADING_BAR.h / 2);
+  const y = Math.round((LOADING_TEXT.y + LOADING_TEXT.h + TIP.y) / 2);
   let matching = 0, total = 0;
-  for (let x = Math.ceil(LOADING_BAR.x + 10); x < LOADING_BAR.x + LOADING_BAR.w - 10; x++, total++) {
+  for (let x = Math.ceil(LOADING_TEXT.x); x < LOADING_TEXT.x + LOADING_TEXT.w; x++, total++) {
     const i = (y * picture.width + x) * picture.channels;
     const px = [picture.data[i], picture.data[i + 1], picture.data[i + 2]];
-    if (BAR_COLOURS.some((c) => c.every((v, k) => Math.abs(v - px[k]) <= 12))) matching++;
+    if (BACKDROP.every((v, k) => px[k] >= v - 4 && px[k] <= v + 14)) matching++;
   }
   return matching >= total * 0.95;
 }
@@ -33,7 +36,8 @@ export async function waitForNextScreen(game, name, before, box, share = 0.3) {
 
 // Taps from the main menu to forest level 1 with the first train; returns the first settled
 // picture of the level. Every screen on the way is saved as PREFIX<step>_<screen>.png.
-export async function tapToForestLevelOne(game, prefix) {
+// `beforeNext()` runs on the train selection, before the tap that loads the level.
+export async function tapToForestLevelOne(game, prefix, beforeNext = null) {
   await game.waitForFirstFrame();
   await game.frames(30);
   const menu = await game.screenshot(`${prefix}1_main_menu`);
@@ -44,6 +48,7 @@ export async function tapToForestLevelOne(game, prefix) {
                                          uiBox('scenes/Selection.json', 'ForestLevelGrid/Level2'));
   await game.fingers.tap(uiPoint('scenes/Selection.json', 'ForestLevelGrid/Level1'));
   const trains = await waitForNextScreen(game, `${prefix}4_train_selection`, levels, CENTRE);
+  if (beforeNext) await beforeNext();
   await game.fingers.tap(uiPoint('scenes/TrainSelection.json', 'Next'));
   return waitForNextScreen(game, `${prefix}5_driving`, trains, CENTRE);
 }

@@ -1,0 +1,206 @@
+// The page's life around the game: the levels come after the menu, and a level picked before
+// they have arrived waits under the page's loading bar (which shows their real bytes); a new
+// build waits for the player's word on the main menu; a phone turned upright pauses the level,
+// which stays paused when it turns back; a browser that cannot run the game is told so plainly.
+import assert from 'node:assert/strict';
+import { appendFileSync, copyFileSync, mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { browserSession, GamePage, startServer, VIEWPORT } from './lib/browser.mjs';
+import { tapToForestLevelOne, throttleOpen, waitForNextScreen } from './lib/journey.mjs';
+import { uiBox, uiPoint } from './lib/layout.mjs';
+import { changedShare } from './lib/png.mjs';
+import { WEB_DIR } from './lib/paths.mjs';
+
+const session = browserSession();
+const CENTRE = { x: 240, y: 120, w: 800, h: 480 };
+const LEVELS = /\/levels\.[0-9a-f]+\.pack$/;
+
+// The page with the levels' download held until release() (each test its own browser context,
+// so nothing comes from another test's cache or worker).
+async function withLevelsHeld() {
+  const context = await session.browser.createBrowserContext();
+  const held = [];
+  let releasedAt = null;
+  let requestedAt = null;
+  const game = await GamePage.open(context, `${session.server.url}index.html`, {
+    before: async (g) => {
+      await g.page.setRequestInterception(true);
+      g.page.on('request', (r) => {
+        if (!LEVELS.test(r.url())) return r.continue();
+        requestedAt ??= Date.now();
+        if (releasedAt) return r.continue();
+        held.push(r);
+      });
+    },
+  });
+  return {
+    game, context,
+    requestedAt: () => requestedAt,
+    release() {
+      releasedAt = Date.now();
+      for (const r of held.splice(0)) r.continue();
+    },
+  };
+}
+
+test('the levels come once the menu is up; a level picked before waits under a real loading bar', async () => {
+  const run = await withLevelsHeld();
+  const { game } = run;
+  try {
+    await game.waitForFirstFrame();
+    const drawnAt = await game.page.evaluate(() => sbProbe.firstFrameAt);
+    await game.frames(30);
+    assert.ok(run.requestedAt() !== null, 'the levels were never asked for');
+    assert.ok(run.requestedAt() >= drawnAt - 5, 'the levels were asked for before the menu was drawn');
+    const menu = await game.screenshot('page_1_main_menu');
+    await game.fingers.tap(uiPoint('scenes/MainMenu.json', 'Play'));
+    const modes = await waitForNextScreen(game, 'page_2_modes', menu, CENTRE);
+    await game.fingers.tap(uiPoint('scenes/Selection.json', 'ModeSelectionPanel/ForestCard'));
+    const levels = await waitForNextScreen(game, 'page_3_levels', modes,
+                                           uiBox('scenes/Selection.json', 'ForestLevelGrid/Level2'));
+    await game.fingers.tap(uiPoint('scenes/Selection.json', 'ForestLevelGrid/Level1'));
+    const trains = await waitForNextScreen(game, 'page_4_trains', levels, CENTRE);
+    await game.fingers.tap(uiPoint('scenes/TrainSelection.json', 'Next'));
+    // The game's 3 s overlay, then GamePlay waits for its files: the page's bar at 0 %.
+    await game.page.waitForFunction(() => !document.getElementById('loading').classList.contains('hidden'),
+                                    { timeout: 20000, polling: 50 });
+    const shown = await game.page.evaluate(() => ({
+      text: document.getElementById('progress').textContent,
+      width: document.getElementById('fill').style.width,
+    }));
+    assert.equal(shown.text, 'Loading… 0%');
+    assert.equal(parseFloat(shown.width), 0);
+    await game.screenshot('page_5_waiting_for_the_levels');
+    await sleep(1000);
+    assert.ok(await game.page.evaluate(() => !document.getElementById('loading').classList.contains('hidden')),
+              'the wait ended with the levels still held');
+    run.release();
+    await waitForNextScreen(game, 'page_6_driving', trains, CENTRE);
+    assert.ok(await game.page.evaluate(() => document.getElementById('loading').classList.contains('hidden')));
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await run.context.close();
+  }
+});
+
+test('a phone turned upright pauses the level, and turned back shows it paused', async () => {
+  const context = await session.browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, `${session.server.url}index.html`);
+    const driving = await tapToForestLevelOne(game, 'page_turn_');
+    await throttleOpen(game, 1);
+    await game.fingers.lift(1);
+    await game.gameSeconds(1);
+    const moving = await game.screenshot('page_turn_6_moving');
+    assert.ok(changedShare(driving, moving, CENTRE) > 0.02, 'the train did not move before the turn');
+    await game.page.setViewport({ width: VIEWPORT.height, height: VIEWPORT.width, deviceScaleFactor: 1,
+                                  hasTouch: true });
+    assert.ok(await game.page.evaluate(() => matchMedia('(orientation: portrait) and (pointer: coarse)').matches),
+              'the page is not upright on a touch screen');
+    await game.frames(10);
+    await game.page.setViewport({ ...VIEWPORT, deviceScaleFactor: 1, hasTouch: true });
+    await game.frames(10);
+    const paused = await game.screenshot('page_turn_7_back_paused');
+    await game.gameSeconds(1.5);
+    const later = await game.screenshot('page_turn_8_still_paused');
+    const panel = uiBox('scenes/GamePlay.json', 'PausePanel');
+    assert.ok(changedShare(moving, paused, panel) > 0.2, 'no pause panel after the turn back');
+    assert.ok(changedShare(paused, later, CENTRE) < 0.01, 'the level went on after the turn back');
+    // Resume: the level drives on.
+    await game.fingers.tap(uiPoint('scenes/GamePlay.json', 'PausePanel/ResumeButton'));
+    await game.gameSeconds(1);
+    const resumed = await game.screenshot('page_turn_9_resumed');
+    assert.ok(changedShare(later, resumed, CENTRE) > 0.02, 'the level did not resume');
+  } finally {
+    await context.close();
+  }
+});
+
+test('a browser without WebGL 2 or WebAssembly exceptions is told which browsers run the game', async () => {
+  const cases = [
+    ['no WebGL 2', () => { delete window.WebGL2RenderingContext; }],
+    ['no exceptions', () => {
+      const validate = WebAssembly.validate;
+      WebAssembly.validate = (bytes) => (new Uint8Array(bytes).includes(25) && bytes.length < 40 ? false : validate(bytes));
+    }],
+  ];
+  for (const [name, take] of cases) {
+    const context = await session.browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(take);
+      await page.goto(`${session.server.url}index.html`, { waitUntil: 'load' });
+      await page.waitForFunction(() => !document.getElementById('unsupported').classList.contains('hidden'),
+                                 { timeout: 10000 });
+      const text = await page.evaluate(() => document.getElementById('unsupported').innerText);
+      assert.match(text, /This browser cannot run the game/, name);
+      assert.match(text, /Chrome.*Firefox.*Safari/s, name);
+      assert.equal(await page.evaluate(() => typeof window.Module), 'undefined', `${name}: the game started`);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('a new build waits: offered on the main menu, used once the player agrees', async () => {
+  // A copy of the build whose worker script can change, as a new build's would.
+  const dir = mkdtempSync(join(tmpdir(), 'sb-update-'));
+  for (const f of readdirSync(WEB_DIR)) {
+    if (f.startsWith('sw.js')) copyFileSync(join(WEB_DIR, 'sw.js'), join(dir, 'sw.js'));
+    else symlinkSync(join(WEB_DIR, f), join(dir, f));
+  }
+  const server = await startServer(dir);
+  const context = await session.browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(context, `${server.url}index.html`);
+    await game.waitForFirstFrame();
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000, polling: 100 });
+    const offered = () => game.page.evaluate(() => !document.getElementById('update').classList.contains('hidden'));
+    assert.equal(await offered(), false, 'offered with no new build');
+    await game.page.evaluate(() => { window.sbSamePage = true; });
+    appendFileSync(join(dir, 'sw.js'), '// the next build\n');
+    await game.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await game.page.waitForFunction(() => !document.getElementById('update').classList.contains('hidden'),
+                                    { timeout: 30000, polling: 100 });
+    // The new worker waits; the page runs on, on the old one.
+    const state = await game.page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return { waiting: !!r.waiting, same: window.sbSamePage === true };
+    });
+    assert.deepEqual(state, { waiting: true, same: true });
+    await game.page.click('#update-now');
+    await game.page.waitForFunction(() => window.sbSamePage === undefined && window.sbProbe &&
+                                    window.sbProbe.firstFrameMs, { timeout: 30000, polling: 100 });
+    const after = await game.page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return { waiting: !!r.waiting, controlled: !!navigator.serviceWorker.controller };
+    });
+    assert.deepEqual(after, { waiting: false, controlled: true });
+  } finally {
+    await context.close();
+    await server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('after the first visit the game starts and loads a level with the server gone', async () => {
+  const server = await startServer();
+  const context = await session.browser.createBrowserContext();
+  try {
+    const first = await GamePage.open(context, `${server.url}index.html`);
+    await first.waitForFirstFrame();
+    // The worker is registered once the page has everything, and keeps every file of the build.
+    await first.page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000, polling: 100 });
+    await first.close();
+    await server.close();
+    const game = await GamePage.open(context, server.url + 'index.html');
+    await tapToForestLevelOne(game, 'page_offline_');
+    assert.deepEqual(game.errors.filter((e) => !/remote\.json/.test(e)), []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
