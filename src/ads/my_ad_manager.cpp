@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -19,6 +18,7 @@
 #include "ads/ads_on_off.h"
 #include "ads/money_label.h"
 #include "ads/survive_scene_loads.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 #include "platform/services/banner_ad_network.h"
@@ -73,13 +73,14 @@ bool isTestDeviceId(const std::string& id) {
 // The test-device id from assets/config/ads.json ({"testDeviceId": "<32 lowercase hex>"}); ""
 // with a logged reason when it is missing or malformed. The id itself is never logged.
 std::string readTestDeviceId(sb::World& world) {
+  constexpr size_t kMaxConfigBytes = 64 * 1024;
   const std::string path = world.assetsDir() + "/config/ads.json";
-  std::ifstream in(path);
-  if (!in) {
-    world.log().write("myAdManager: cannot read config/ads.json; no test device");
+  std::string text, why;
+  if (!sb::readRegularFile(path, kMaxConfigBytes, text, why)) {
+    world.log().write("myAdManager: cannot read config/ads.json (" + why + "); no test device");
     return {};
   }
-  const nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json config = nlohmann::json::parse(text, nullptr, false);
   if (config.is_discarded() || !config.is_object() || !config.contains("testDeviceId") ||
       !config["testDeviceId"].is_string()) {
     world.log().write("myAdManager: config/ads.json has no string testDeviceId; no test device");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/app/journal_player.h"
 #include "platform/app/journal_recorder.h"
 #include "platform/app/journal_watch.h"
+#include "platform/app/load_failure_screen.h"
 #include "platform/app/scripted_driver.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/save_directory.h"
@@ -33,6 +35,18 @@ std::string executableDir() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : exe.parent_path().string();
+}
+
+// A stop asked by TERM, HUP or INT while a temporary save folder exists. The handler only notes
+// it; the next frame removes the folder and ends the run by the same signal.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void noteStopSignal(int signal) {
+  g_stopSignal = signal;
+}
+
+void catchStopSignals() {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, noteStopSignal);
 }
 
 std::string makeTempDir() {
@@ -64,7 +78,10 @@ std::string App::saveDirectory(std::string& error) {
   if (!options_.scenario.empty() || options_.autoplay || !options_.replay.empty()) {
     // A scenario, the autopilot or a replay starts as a fresh install and leaves nothing behind.
     tempSaveDir_ = makeTempDir();
-    if (tempSaveDir_.empty()) error = "cannot create a temporary save directory";
+    if (tempSaveDir_.empty())
+      error = "cannot create a temporary save directory";
+    else
+      catchStopSignals();
     return tempSaveDir_;
   }
   try {
@@ -109,6 +126,13 @@ bool App::setUp(std::string& error) {
   earlySaveLines_.clear();
   world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
   world_->setBuildList(hooks_.buildList);
+  world_->onLoadFailed([this](const std::string& scene, const std::string& faults) {
+    // A screen that says so, with a way back, instead of the screen before for ever.
+    std::string errors;
+    if (!world_->loadSceneText(loadFailureScene(scene, faults), LoadFailureScreen::kSceneName,
+                               &errors))
+      world_->log().write("the screen of a failed load cannot be built: " + errors);
+  });
   EngineBackends::registerTypes(world_->registry());
   if (hooks_.registerTypes) hooks_.registerTypes(world_->registry());
   backends_ = std::make_unique<EngineBackends>(*world_);
@@ -145,10 +169,18 @@ bool App::launch(std::string& error) {
 }
 
 void App::step() {
+  if (g_stopSignal != 0) endBySignal(g_stopSignal);
   if (watch_ && watch_->watching())
     watch_->frame(World::kFrameStep);
   else
     world_->frame(World::kFrameStep);
+}
+
+void App::endBySignal(int signal) {
+  shutDown();  // removes the temporary save folder
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  std::_Exit(128 + signal);  // were the signal held back
 }
 
 bool App::screenshot(const std::string& path, std::string& error) {

@@ -63,6 +63,8 @@ class App : public ScenarioHost {
   int runReplay();
   // Ends the run in order: world, store (last commit), a scenario's temporary save.
   void shutDown();
+  // Ends the run as `signal` would, after the temporary save folder is gone.
+  [[noreturn]] void endBySignal(int signal);
   std::string saveDirectory(std::string& error);
   void saveLine(const std::string& line);
 

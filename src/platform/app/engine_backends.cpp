@@ -8,6 +8,7 @@
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
 #include "platform/app/journal.h"
+#include "platform/app/load_failure_screen.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/register_types.h"
 #include "platform/core/world.h"
@@ -33,6 +34,7 @@ void EngineBackends::registerTypes(Registry& registry) {
   registerAudioTypes(registry);
   registerUiTypes(registry);
   registerRenderTypes(registry);
+  registry.add<LoadFailureScreen>();
 }
 
 EngineBackends::EngineBackends(World& world) : world_(world) {}

@@ -455,22 +455,45 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
   return asyncLoad_;
 }
 
+void World::reportBrokenPart(const std::string& faults) {
+  brokenPart_ += faults;
+}
+
 bool World::applyPendingLoad() {
   const auto ready = [this](const std::string& name) { return !sceneGate_ || sceneGate_(name); };
+  if (!brokenPart_.empty()) {
+    const std::string faults = std::move(brokenPart_);
+    brokenPart_.clear();
+    if (requestedScene_.empty() && !(asyncLoad_ && frameCount_ > asyncFrame_) && loadFailed_) {
+      const uint64_t before = scenesLoaded_;
+      loadFailed_(activeSceneName_, faults);
+      if (scenesLoaded_ != before) return true;
+    }
+  }
   if (!requestedScene_.empty()) {
     if (!ready(requestedScene_)) return false;
     std::string name = std::move(requestedScene_);
     requestedScene_.clear();
-    return replaceScene(name, nullptr, nullptr);
+    bool failed = false;
+    return replaceOrReport(name, failed);
   }
   if (asyncLoad_ && frameCount_ > asyncFrame_ && ready(asyncLoad_->scene)) {
     auto load = std::move(asyncLoad_);
     asyncLoad_.reset();
-    load->failed = !replaceScene(load->scene, nullptr, nullptr);
+    const bool placed = replaceOrReport(load->scene, load->failed);
     load->done = true;
-    return !load->failed;
+    return placed;
   }
   return false;
+}
+
+bool World::replaceOrReport(const std::string& name, bool& failed) {
+  std::string faults;
+  failed = !replaceScene(name, nullptr, &faults);
+  if (!failed) return true;
+  const uint64_t before = scenesLoaded_;
+  if (loadFailed_) loadFailed_(name, faults);
+  return scenesLoaded_ != before;
 }
 
 bool World::loadSceneNow(std::string_view name, std::string* errors) {

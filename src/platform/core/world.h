@@ -145,8 +145,18 @@ class World {
   // The build index of `scene`, or -1 when the build list does not name it.
   int buildIndexOf(std::string_view scene) const;
   // Replaces the scene at the end of this frame (frame step 7). A later request in the same frame
-  // wins. A scene file with faults loads nothing; the faults are logged and the scene stays.
+  // wins. A scene file with faults loads nothing; the faults are logged, the scene stays and the
+  // load-failure handler (when set) is called.
   void loadScene(std::string_view name);
+  // Called when a scene asked for by loadScene or loadSceneAsync cannot load, with its name and
+  // its faults, one per line; it may load another scene (a screen that says so). Loads at once
+  // (loadSceneNow, loadSceneText) report to their caller instead.
+  using LoadFailed = std::function<void(const std::string& scene, const std::string& faults)>;
+  void onLoadFailed(LoadFailed handler) { loadFailed_ = std::move(handler); }
+  // A part of the loaded scene that is built later (a prefab instance placed inactive, built when
+  // first active) cannot be built: at the end of this frame the load-failure handler is called
+  // for the loaded scene, as for a scene that cannot load, unless another scene is loading then.
+  void reportBrokenPart(const std::string& faults);
   // Starts a load that replaces the scene in a later frame.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
   // Where a scene's files may still be on their way (the browser fetches the levels after the
@@ -269,6 +279,9 @@ class World {
   void unloadScene();
   bool applyPendingLoad();  // true when a scene came in
   bool replaceScene(const std::string& name, const std::string* text, std::string* errors);
+  // A deferred load: replaceScene, else the load-failure handler. Whether a scene was placed (the
+  // one asked for, or one the handler loaded); `failed` says whether the one asked for failed.
+  bool replaceOrReport(const std::string& name, bool& failed);
 
   Registry registry_;
   Log log_;
@@ -298,6 +311,8 @@ class World {
 
   std::vector<std::string> buildList_;
   std::string requestedScene_;
+  LoadFailed loadFailed_;
+  std::string brokenPart_;  // faults of a part that could not be built this frame
   std::function<bool(const std::string&)> sceneGate_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   uint64_t asyncFrame_ = 0;

@@ -245,7 +245,12 @@ void SceneLoader::buildPart(const std::shared_ptr<SceneDesc>& scene, int index) 
   if (!scene->budget) return;
   scene::SceneParser parser(world_, errors_, *scene->budget);
   if (!parser.parseDeferredPart(*scene, index, parts)) {
-    for (const std::string& e : errors_) world_.log().write(e);
+    std::string faults;
+    for (const std::string& e : errors_) {
+      world_.log().write(e);
+      faults += e + "\n";
+    }
+    world_.reportBrokenPart(faults);  // the scene cannot be played without it
     return;
   }
   make(*scene, scene, parts, true);

@@ -16,8 +16,9 @@
 // object work at once; a reference that reaches inside one ("inst.inner", or a component of its
 // root) has it read with the scene instead. Its own references resolve when it is built, in the
 // scope it was placed in. Its faults are reported when it is built (logged, each line as below,
-// and the object stays as it stood), so a check of the content reads every part with its scene
-// (setDeferInactive(false)).
+// the object stays as it stood, and World::reportBrokenPart hands them to the world's
+// load-failure handler at the end of the frame), so a check of the content reads every part with
+// its scene (setDeferInactive(false)).
 //
 // Format (JSON):
 //   scene file   {"objects": [OBJECT, ...]}
