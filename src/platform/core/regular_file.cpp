@@ -109,31 +109,6 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
   return true;
 }
 
-int openOwnFile(const std::string& path, int flags, std::string& why) {
-  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) {
-    // O_NOFOLLOW's answer for a link; a named pipe opened for writing without a reader is ENXIO.
-    const int error = errno;
-    why = notAnOwnFile(path);
-    if (why.empty()) why = error == ENOENT ? "no such file" : std::strerror(error);
-    return -1;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    why = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    why = whatIsThere(info.st_mode);
-  } else {
-    why.clear();
-  }
-  if (!why.empty()) {
-    ::close(fd);
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
 std::string notAnOwnFile(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";

@@ -20,17 +20,11 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
 
 // Opens one of the game's own files: `flags` as for open(2) (O_RDONLY, O_WRONLY | O_APPEND |
 // O_CREAT...; a created file gets mode 0644), never following a symbolic link and never waiting
-// (the descriptor is blocking again once it is known to be a regular file). -1 otherwise, with
-// `why` as above; `notAFile` (when given) says whether something other than a regular file
-// stands at the path (a link, a folder, a pipe...), which the caller may set aside, rather than
-// a refusal of the system (no such file, no permission, a full disk).
+// (the descriptor is blocking again once it is known to be a regular file, and closes on exec).
+// -1 otherwise, with `why` as above; `notAFile` (when given) says whether something other than
+// a regular file stands at the path (a link, a folder, a pipe...), which the caller may set
+// aside, rather than a refusal of the system (no such file, no permission, a full disk).
 int openOwnFile(const std::string& path, int flags, std::string& why, bool* notAFile = nullptr);
-
-// Opens a file of the game's own folder (a save, a log the game appends to) with `flags`
-// (O_RDONLY, O_WRONLY | O_APPEND | O_CREAT, ...) only when what is there is a regular file: a
-// symbolic link is not followed and a named pipe is refused, not waited on. The descriptor
-// returned blocks as usual and closes on exec; -1 with `why` otherwise.
-int openOwnFile(const std::string& path, int flags, std::string& why);
 
 // What stands at `path` when it is not a regular file ("a symbolic link, not a file", "a folder,
 // not a file", ...), looked at without following a link; "" for a regular file or nothing.
