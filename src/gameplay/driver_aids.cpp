@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
@@ -34,22 +35,24 @@ constexpr size_t kLineCapacity = 64;
 constexpr float kLimitSpeed = kLimitKmh / 3.6f;  // the same limit in path metres a second
 constexpr float kClosingSpeed = 1.0f;  // slower than this the train stands: metres, not seconds
 // Dark amber: the lit button still carries its white label at more than 4.5:1.
-const glm::vec3 kLit{0.62f, 0.36f, 0.0f};
+const glm::vec3 kLit{rules::kHudCueLit[0], rules::kHudCueLit[1], rules::kHudCueLit[2]};
+
+const std::string kLimitText = std::to_string(kLimitKmh) + " km/h";
 
 struct HintLine {
   Kind kind;
   int32_t bit;
-  const char* text;
+  std::string text;
 };
 const HintLine kHints[] = {
     {Kind::Junction, outcome::kHintJunction,
      "Junction ahead: hold the button the arrow shows until past it."},
     {Kind::SpeedZone, outcome::kHintSpeedZone,
-     "Speed limit ahead: brake to 36 km/h before the zone begins."},
+     "Speed limit ahead: brake to " + kLimitText + " before the zone begins."},
     {Kind::CrossingStop, outcome::kHintCrossing,
      "Level crossing: stop at the line until the barriers are down."},
     {Kind::StopPoint, outcome::kHintStation,
-     "Station ahead: stop at the platform at 36 km/h or less."},
+     "Station ahead: stop at the platform at " + kLimitText + " or less."},
 };
 
 // "350 m" below a kilometre, "1.4 km" above.
@@ -269,7 +272,7 @@ void DriverAids::offerHints(double here) {
     if (seen & h.bit) continue;
     for (const TrackFeature& f : features_) {
       if (f.kind != h.kind || f.to < here || f.from - here > kHintNear) continue;
-      write(hintText, h.text);
+      write(hintText, h.text.c_str());
       panel->setActive(true);
       hintShown_ = 0.0f;
       store.setInt(stored::kHintsSeen, seen | h.bit);  // once ever

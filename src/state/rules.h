@@ -22,6 +22,9 @@ inline constexpr int32_t kLevelsPerMode = json::kLevelsPerMode;
 // Trains in the shop, in trains.json's order.
 inline constexpr int32_t kTrainCount = json::kTrainCount;
 
+// The colour of a lit HUD cue (the button to hold), linear RGB.
+inline constexpr const float (&kHudCueLit)[3] = json::kHudCueLit;
+
 // The money label's text for a balance, as every screen and the payout show it.
 inline std::string moneyLabel(int32_t balance) {
   return json::kMoneyLabelPrefix + std::to_string(balance);
