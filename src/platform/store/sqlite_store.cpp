@@ -223,10 +223,13 @@ void SqliteStore::openConnection() {
     fail(StoreError::Kind::Damaged, "is " + what + " the game wrote");
   noteWhatIsFound();
   const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-  if (vfs && file_.string().size() >= static_cast<size_t>(vfs->mxPathname)) {
+  // SQLite also opens the save's name with "-journal" added (the longest of its files' names),
+  // and a name past mxPathname fails with its generic "unable to open database file".
+  const size_t suffix = std::string_view("-journal").size();
+  if (vfs && file_.string().size() + suffix > static_cast<size_t>(vfs->mxPathname)) {
     fail("cannot be opened: its path is " + std::to_string(file_.string().size()) +
-         " bytes long, and SQLite opens paths of up to " + std::to_string(vfs->mxPathname - 1) +
-         " (choose a save folder with a shorter path)");
+         " bytes long, and SQLite opens save paths of up to " +
+         std::to_string(vfs->mxPathname - suffix) + " (choose a save folder with a shorter path)");
   }
   // No SQLITE_OPEN_URI: the path is a plain file name whatever characters it holds.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
