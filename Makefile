@@ -48,17 +48,18 @@ soak: asan
 	  UBSAN_OPTIONS=print_stacktrace=1 SB_SOAK_LEVELS=$(SOAK_LEVELS) SB_CRASH_KILLS=$(SOAK_KILLS) \
 	  ctest --output-on-failure --timeout 7200 -R 'LongPlay|CrashDurability'
 
-# libFuzzer on the scene loader, the scenario parser and the remote configuration, in a clang
-# build of its own (build-fuzz: only the fuzz targets and what they link, through ccache).
+# libFuzzer on the scene loader, the scenario parser, the remote configuration and the journals
+# of level runs, in a clang build of its own (build-fuzz: only the fuzz targets and what they link, through ccache).
 # `make fuzz` is the long run, FUZZ_SECONDS each; new finds go to build-fuzz/corpus,
 # tests/fuzz/corpus seeds. `make test` ends with the short run: each target on its corpus, then
 # a fixed number of new inputs made from it (a fixed seed, so a run can be repeated), so that a
 # fuzz build that breaks or a crash that comes back fails the tests in a few seconds.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = scene scenario remote_config
+FUZZ_TARGETS = scene scenario remote_config journal
 FUZZ_RUNS_scene ?= 500
 FUZZ_RUNS_scenario ?= 5000
 FUZZ_RUNS_remote_config ?= 5000
+FUZZ_RUNS_journal ?= 5000
 # The live files each target is seeded with besides tests/fuzz/corpus/TARGET (libFuzzer reads
 # folders: build-fuzz/seeds/TARGET links to them, remade each run).
 FUZZ_LIVE_scene = assets/scenes/*.json

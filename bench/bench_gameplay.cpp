@@ -1,4 +1,4 @@
-// links: sb_autoplay sb_app sb_test_support
+// links: sb_game sb_test_support
 // The game's own figures, on the real content and the engine as the game runs it headless (every
 // module, the null backends, the SQLite save):
 //   - one headless frame of "GamePlay" while driving, every level of both modes in the scene

@@ -13,7 +13,7 @@
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
 #include "platform/path/path_positioner.h"
-#include "platform/path/path_types.h"
+#include "platform/path/register_types.h"
 #include "platform/store/memory_store.h"
 
 namespace {

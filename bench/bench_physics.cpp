@@ -13,7 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_module.h"
-#include "platform/physics/physics_types.h"
+#include "platform/physics/register_types.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"

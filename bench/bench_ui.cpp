@@ -19,6 +19,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/register_types.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"

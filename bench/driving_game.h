@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "autoplay/run_journal.h"
 #include "game.h"
 #include "gameplay/game_manager.h"
 #include "platform/app/engine_backends.h"
+#include "platform/app/journal_recorder.h"
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
 #include "platform/scene/scene_loader.h"
@@ -28,7 +30,8 @@ constexpr int kMeasuredFrames = 600;  // 10 s of driving, well short of any leve
 
 using sbtest::assetsDir;
 
-// The game as `switchback --headless` builds it, with a fresh save of its own.
+// The game as `switchback --headless` builds it, with a fresh save of its own, journaling its level
+// runs as the game does (the recorder is the world's frame tap unless a benchmark puts its own).
 struct DrivingGame {
   DrivingGame() {
     std::string pattern = (std::filesystem::temp_directory_path() / "sb_bench_XXXXXX").string();
@@ -48,8 +51,11 @@ struct DrivingGame {
     settings.windowed = false;
     settings.saveDir = saveDir;
     ok = backends->install(settings, error);
+    recorder = std::make_unique<sb::JournalRecorder>(hooks, "");
+    world->setFrameTap(recorder.get());
   }
   ~DrivingGame() {
+    world->setFrameTap(nullptr);
     backends.reset();
     world.reset();
     store.reset();
@@ -99,6 +105,8 @@ struct DrivingGame {
   std::unique_ptr<sb::Store> store;
   std::unique_ptr<sb::World> world;
   std::unique_ptr<sb::EngineBackends> backends;
+  sb::JournalHooks hooks = game::journalHooks();
+  std::unique_ptr<sb::JournalRecorder> recorder;
   game::GameManager* manager = nullptr;
   bool ok = false;
   std::string error;

@@ -21,9 +21,11 @@ target_link_options(switchback PRIVATE
   -lidbfs.js -sFORCE_FILESYSTEM=1
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=switchback_audio_helpers
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/save_owner.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
 set_property(TARGET switchback APPEND PROPERTY LINK_DEPENDS
-             ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library.js)
+             ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/save_owner.js
+             ${CMAKE_SOURCE_DIR}/web/library.js)
 
 # The fonts cut to the characters the game's texts use (Latin-1 and the few symbols of the
 # scenes and the code), with their hinting as the whole fonts have it; the build fails when a text

@@ -33,6 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.gameplay import build_gameplay  # noqa: E402
 from scenegen.level import LevelBuilder, compact_scenery, strip_private  # noqa: E402
+from scenegen.rules import LEVELS_PER_MODE  # noqa: E402
 from scenegen.scene import ASSETS, Outputs, compact_json, indented_json  # noqa: E402
 from scenegen.trains import TRAINS, build_train  # noqa: E402
 
@@ -45,7 +46,8 @@ def main():
     args = ap.parse_args()
 
     src_dir = os.path.join(ASSETS, "levels", "src")
-    names = [f"city{n:02d}" for n in range(1, 11)] + [f"forest{n:02d}" for n in range(1, 11)]
+    levels = range(1, LEVELS_PER_MODE + 1)
+    names = [f"city{n:02d}" for n in levels] + [f"forest{n:02d}" for n in levels]
     outputs = Outputs()
     failed = False
     for name in names:

@@ -11,6 +11,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, ui_rect)
+from scenegen.rules import BUTTON_RED, LEVELS_PER_MODE  # noqa: E402
 from scenegen.trains import CAB_EYE, TRAINS, cab_view, display_model  # noqa: E402
 
 # Menu models are placed as they are, unbatched, unless a call says static=True.
@@ -27,7 +28,7 @@ def save(path, data):
 GOLD = [1.0, 0.78, 0.18]
 GREEN = [0.1, 0.47, 0.2]
 BLUE = [0.16, 0.42, 0.82]
-RED = [0.82, 0.22, 0.2]
+RED = BUTTON_RED  # the rules table's buttonRed (the signals' red is signalRed)
 GREY = [0.4, 0.42, 0.46]
 DARK = [0.08, 0.1, 0.14]
 ORANGE = [0.7, 0.32, 0.04]
@@ -61,29 +62,34 @@ def loading_overlay():
         extra=[{"type": "LoadingIndicator", "block": {"ref": "block"},
                 "travel": (BAR_WIDTH - BLOCK_WIDTH) / 2, "period": 1.6}])
 
-def switch_row(label, y, on_id, off_id, on_op, off_op):
+def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings"):
     return panel(label + "Row", ui_rect((0.5, 0.5), (0, y), (460, 80)), [0.16, 0.2, 0.28], radius=14,
                  children=[
         text("Label", label, 34, ui_rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)), bold=True,
              align="left"),
         button(label + "On", "ON", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), GREEN,
-               call("panel", "Settings", on_op), oid=on_id),
+               call("panel", comp, on_op), oid=on_id),
         button(label + "Off", "OFF", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), RED,
-               call("panel", "Settings", off_op), oid=off_id, active=False),
+               call("panel", comp, off_op), oid=off_id, active=False),
     ])
 
 def settings_panel():
     comps = [{"type": "Canvas", "sortOrder": 20},
              {"type": "Settings", "buttonSound": {"ref": "clickSound", "component": "AudioSource"},
               "soundOnButton": {"ref": "soundOn"}, "soundOffButton": {"ref": "soundOff"},
-              "musicOnButton": {"ref": "musicOn"}, "musicOffButton": {"ref": "musicOff"}}]
+              "musicOnButton": {"ref": "musicOn"}, "musicOffButton": {"ref": "musicOff"}},
+             # the race against the best run's ghost (its own switch: stored key Ghost)
+             {"type": "GhostSwitch", "ghostOnButton": {"ref": "ghostOn"},
+              "ghostOffButton": {"ref": "ghostOff"}}]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(600, 460)), [0.1, 0.13, 0.2], radius=28,
+        panel("Window", ui_rect(size=(600, 560)), [0.1, 0.13, 0.2], radius=28,
               outline=([1.0, 0.78, 0.18], 4), children=[
             text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
-            switch_row("Sound", 55, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
-            switch_row("Music", -45, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
+            switch_row("Sound", 105, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
+            switch_row("Music", 5, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
+            switch_row("Ghost", -95, "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton",
+                       comp="GhostSwitch"),
             button("Back", "BACK", ui_rect((0.5, 0), (0, 60), (240, 70)), BLUE,
                    call("panel", "Settings", "BackButton"), key="Escape"),
             button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,
@@ -260,8 +266,8 @@ def level_title(ref, k):
 
 def grid_marks(ref, city):
     return {"type": "LevelGridMarks", "city": city,
-            "stars": [{"ref": "%s%dStars" % (ref, k), "component": "Text"} for k in range(1, 11)],
-            "doneMarks": [{"ref": "%s%dDone" % (ref, k)} for k in range(1, 11)]}
+            "stars": [{"ref": "%s%dStars" % (ref, k), "component": "Text"} for k in range(1, LEVELS_PER_MODE + 1)],
+            "doneMarks": [{"ref": "%s%dDone" % (ref, k)} for k in range(1, LEVELS_PER_MODE + 1)]}
 
 
 TILE_W, TILE_H, TILE_STEP_X, TILE_STEP_Y = 206, 176, 218, 192
@@ -342,11 +348,11 @@ def selection():
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
                pivot=(0.5, 0)), PURPLE, ms("WatchAdsButton"), font=28, oid="modeWatchVideo"),
     ], oid="modePanel")
-    city_levels = [level_button("CityLevelSelection", "cityGrid", k, 0) for k in range(1, 11)]
+    city_levels = [level_button("CityLevelSelection", "cityGrid", k, 0) for k in range(1, LEVELS_PER_MODE + 1)]
     city = obj("CityLevelGrid", [full(), image([0.1, 0.16, 0.3], 1.0),
         {"type": "CityLevelSelection", "modeSelectionPanel": {"ref": "modePanel"},
          "loading": {"ref": "loading"},
-         "levels": [{"ref": "cityGrid%d" % k} for k in range(1, 11)],
+         "levels": [{"ref": "cityGrid%d" % k} for k in range(1, LEVELS_PER_MODE + 1)],
          "totalEarning": {"ref": "cityMoney", "component": "Text"},
          "settingsPanel": {"ref": "settingsPanel"},
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}},
@@ -360,11 +366,11 @@ def selection():
         button("WatchVideo", "WATCH VIDEO  +$100", ui_rect((0.5, 0), (0, 30), (380, 76),
                pivot=(0.5, 0)), PURPLE, cg("WatchAdsButton"), font=28, oid="cityWatchVideo"),
     ], oid="cityGrid", active=False)
-    forest_levels = [level_button("ForestLevelSelection", "forestGrid", k, 1) for k in range(1, 11)]
+    forest_levels = [level_button("ForestLevelSelection", "forestGrid", k, 1) for k in range(1, LEVELS_PER_MODE + 1)]
     forest = obj("ForestLevelGrid", [full(), image([0.08, 0.24, 0.14], 1.0),
         {"type": "ForestLevelSelection", "modeSelectionPanel": {"ref": "modePanel"},
          "loading": {"ref": "loading"},
-         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, 11)]},
+         "levels": [{"ref": "forestGrid%d" % k} for k in range(1, LEVELS_PER_MODE + 1)]},
         grid_marks("forestGrid", False)],
         title("FOREST LEVELS", sub="Complete a level to open the next one", width=620) +
         forest_levels + [
@@ -579,6 +585,9 @@ def game_over():
                GREY, go("GotoMainMenubtn"), font=32, key="Escape"),
         button("Restart", "RESTART", ui_rect((0.5, 0), (165, 60), (280, 90), pivot=(0.5, 0)), ORANGE,
                go("RestartLevelbtn"), font=32),
+        # the run just driven, again (ReplayOffer; shown when there is one)
+        button("WatchReplay", "WATCH REPLAY", ui_rect((1, 1), (-30, -30), (280, 70), pivot=(1, 1)),
+               BLUE, call("controller", "ReplayOffer", "WatchReplay"), oid="watchReplay", font=26),
     ])
     controller = obj("GameOverController", [{
         "type": "GameOver", "Loading": {"ref": "loading"},
@@ -590,7 +599,8 @@ def game_over():
         "tipText": {"ref": "failTip", "component": "Text"},
         "starsText": {"ref": "runStars", "component": "Text"},
         "figuresText": {"ref": "runFigures", "component": "Text"},
-        "bestText": {"ref": "runBest", "component": "Text"}}], oid="controller")
+        "bestText": {"ref": "runBest", "component": "Text"}}, {
+        "type": "ReplayOffer", "watchButton": {"ref": "watchReplay"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
             obj("Backdrop", None, scenery() + [
                 prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 26], rot=[0, 180, 0])]),

@@ -24,7 +24,7 @@ void addAdsWords(sb::ScenarioRunner& runner, sb::App& app);
 // --autoplay: the whole campaign from a fresh install; returns the exit status.
 int runAutoplay(sb::App& app);
 
-// Everything above, as the engine takes it.
+// Everything above, as the engine takes it: the game's composition root (src/hooks.cpp).
 sb::GameHooks hooks();
 
 }  // namespace game

@@ -8,6 +8,8 @@
 //   index.html?scenario=URL  runs that scenario file (URL relative to the page) as --scenario does,
 //                            its lines on the console
 //   index.html?autoplay      the autopilot plays the whole campaign
+//   index.html?replay=URL    plays that journal of a level run (URL relative to the page) back in
+//                            the page, as --replay does; with &headless, as fast as it runs
 // At the end the console gets "switchback exited with status N" and window.switchbackExitStatus
 // is N.
 'use strict';
@@ -232,24 +234,38 @@
     },
   };
 
+  // The file the query names (`what`: scenario or replay), fetched, with its path relative to the
+  // page, which it keeps in the game's file system so that its lines read as on the desktop; and
+  // the step that puts it there before the game starts.
+  async function fileOfQuery(what) {
+    const url = new URL(query.get(what), location.href);
+    const answer = await fetch(url);
+    if (!answer.ok) throw new Error(what + ' ' + url.href + ': HTTP ' + answer.status);
+    const contents = what === 'scenario' ? await answer.text()
+                                         : new Uint8Array(await answer.arrayBuffer());
+    const base = new URL('.', location.href).pathname;
+    const path = decodeURIComponent(
+      url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1));
+    const place = () => {
+      const dir = path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '';
+      if (dir) FS.mkdirTree('/' + dir);
+      FS.writeFile('/' + path, contents);
+    };
+    return { path, place };
+  }
+
   // What the query asks for, as the game's command line, and the files it needs first.
   async function commandLine() {
     const remoteConfig = new URL('remote.json', location.href).href;
     if (query.has('scenario')) {
-      const url = new URL(query.get('scenario'), location.href);
-      const answer = await fetch(url);
-      if (!answer.ok) throw new Error('scenario ' + url.href + ': HTTP ' + answer.status);
-      const text = await answer.text();
-      // The file keeps its path relative to the page, so its lines read as on the desktop.
-      const base = new URL('.', location.href).pathname;
-      const path = decodeURIComponent(
-        url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1));
-      const place = () => {
-        const dir = path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '';
-        if (dir) FS.mkdirTree('/' + dir);
-        FS.writeFile('/' + path, text);
-      };
+      const { path, place } = await fileOfQuery('scenario');
       return { args: ['--scenario', path, '--remote-config', remoteConfig], before: [place] };
+    }
+    if (query.has('replay')) {
+      const { path, place } = await fileOfQuery('replay');
+      const args = ['--replay', path, '--remote-config', remoteConfig];
+      if (query.has('headless')) args.push('--headless');
+      return { args, before: [place] };
     }
     if (query.has('autoplay')) return { args: ['--autoplay', '--remote-config', remoteConfig], before: [] };
     return { args: ['--save-dir', '/saves', '--remote-config', remoteConfig], before: [] };

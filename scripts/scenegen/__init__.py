@@ -1,5 +1,6 @@
 """Switchback's content generators, shared by scripts/levelgen.py and scripts/menusgen.py.
 
+  rules      the rules of the game, from assets/levels/src/rules.json (the C++ reads it too)
   scene      the scene-file writing helpers both generators use (objects, meshes, UI, output)
   geometry   vectors and the Catmull-Rom track sampling the engine's Path uses
   route      a level source's route words read into track segments and features

@@ -5,9 +5,9 @@ from scenegen.geometry import add, look_rotation, mul, right_of, yaw_of
 from scenegen.palette import CAR_COLOURS, POST, RED, WHITE
 from scenegen.road_end import road_end
 from scenegen.route import RAIL_Y
+from scenegen.rules import CROSSING_WAIT  # seconds from the crossing start to barriers down
 from scenegen.scene import mesh, obj, part, r3, ref, trigger
 
-CROSSING_WAIT = 12.0  # seconds from the crossing start until the barriers are down
 
 
 def lamp(name, oid, pos, color, active):

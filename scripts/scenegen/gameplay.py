@@ -1,8 +1,8 @@
 """The driving scene: the trains and levels as prefab instances, the GameManager with its sounds,
 the camera and sun, the driving controls, the pause panel and the loading cover."""
 
-from scenegen.scene import (HUD_BUTTON, button, call, canvas, full, obj, panel, prefab, ref, text,
-                            ui_rect)
+from scenegen.scene import (HUD_BUTTON, button, call, canvas, full, mesh, obj, panel, prefab, ref,
+                            text, ui_rect)
 from scenegen.track import SPEED_LIMIT_KMH
 from scenegen.trains import CHASE_FOV
 
@@ -68,6 +68,7 @@ def build_gameplay(levels, trains):
         {"type": "Light", "color": [1.0, 0.95, 0.85], "intensity": 1.05,
          "ambient": [0.42, 0.46, 0.55]}]))
 
+    objs.append(ghost_race())
     objs.append(driving_canvas())
     objs.append(notice_canvas())
     objs.append(pause_canvas())
@@ -184,6 +185,26 @@ def pause_canvas():
     return canvas("PauseCanvas", 5, [
         hud_button("PauseButton", "II", ui_rect((1, 1), (-60, -60), (84, 84)), (0.2, 0.22, 0.26),
                    gm_call("PauseButton"), key="Escape", font=34)])
+
+
+def ghost_race():
+    """The best run's ghost (GhostRace): a see-through engine and wagon that only are drawn, and
+    the line that tells at each junction and at the stop how far ahead or behind it the train is."""
+    def model(name, oid, scale):
+        look = mesh("box", (0.4, 0.85, 1.0), static=False, shadow=False)
+        look["alpha"] = 0.5
+        return obj(name, oid=oid, active=False, children=[
+            obj(name + "Body", pos=(0, scale[1] / 2 + 0.3, 0), scale=scale, comps=[look])])
+    box = panel("GhostTime", ui_rect((0.5, 1), (0, -140), (360, 60)), (0.06, 0.06, 0.08),
+                alpha=0.8, radius=14, raycast=False, oid="ghostTimeBox", active=False, children=[
+                    text("GhostTimeText", "", 34, full(), bold=True, oid="ghostTimeText")])
+    return obj("GhostRace", children=[
+        model("GhostEngine", "ghostEngine", (3.0, 3.8, 11.0)),
+        model("GhostWagon", "ghostWagon", (2.9, 3.4, 12.0)),
+        canvas("GhostCanvas", 3, [box])], comps=[{
+            "type": "GhostRace", "gameManager": ref("gm", "GameManager"),
+            "ghostEngine": ref("ghostEngine"), "ghostWagon": ref("ghostWagon"),
+            "timeBox": ref("ghostTimeBox"), "timeText": ref("ghostTimeText", "Text")}])
 
 
 def notice_canvas():

@@ -6,6 +6,7 @@ import math
 from scenegen.geometry import Track, add, heading_vec, look_rotation, mul, right_of, rotate_about, yaw_of
 from scenegen.palette import RED, WHITE
 from scenegen.route import RAIL_Y, VISIBLE_RUNOUT
+from scenegen.rules import SPEED_LIMIT_KMH  # the speed zones' limit, from the rules table
 from scenegen.scene import call, mesh, obj, part, r3, ref, trigger
 from scenegen.trains import FOREST_START, MIN_LEAD, TRAINS, city_start
 
@@ -87,10 +88,6 @@ def arrow_sign(level, s, side):
     # a second, closer repeater on a gantry-like low post
     level.sign_post(s + 80, 3.9, [p for p in parts], "JunctionSign")
 
-
-# The limit in a speed zone and before the stop point: 10 m/s, the speed above which the train
-# controller warns and a stop fails. Signs and the warning say it in km/h.
-SPEED_LIMIT_KMH = 36
 
 # Seven-segment digits: segment -> (centre u, centre v, horizontal), in units of the digit's
 # width (u, the reader's right) and height (v, up), from its centre.

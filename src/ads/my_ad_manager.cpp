@@ -1,21 +1,29 @@
 #include "ads/my_ad_manager.h"
 
+// Sections (each under a "// --- NAME" banner):
+//   Lifecycle                     the one manager that survives scene loads
+//   Initialisation and loads      the networks, the remote switch, the controllers per scene
+//   Showing and hiding            banners, interstitials and the rewarded video
+//   Network events                what the networks report back
+//   Reward                        the payout and the open screens' money labels
+//   Helpers
+
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_on_off.h"
+#include "ads/money_label.h"
 #include "ads/survive_scene_loads.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 #include "platform/services/banner_ad_network.h"
 #include "platform/services/services_module.h"
 #include "platform/services/video_ad_network.h"
-#include "platform/ui/text.h"
 #include "state/build_list.h"
 #include "state/stored_keys.h"
 
@@ -65,13 +73,14 @@ bool isTestDeviceId(const std::string& id) {
 // The test-device id from assets/config/ads.json ({"testDeviceId": "<32 lowercase hex>"}); ""
 // with a logged reason when it is missing or malformed. The id itself is never logged.
 std::string readTestDeviceId(sb::World& world) {
+  constexpr size_t kMaxConfigBytes = 64 * 1024;
   const std::string path = world.assetsDir() + "/config/ads.json";
-  std::ifstream in(path);
-  if (!in) {
-    world.log().write("myAdManager: cannot read config/ads.json; no test device");
+  std::string text, why;
+  if (!sb::readRegularFile(path, kMaxConfigBytes, text, why)) {
+    world.log().write("myAdManager: cannot read config/ads.json (" + why + "); no test device");
     return {};
   }
-  const nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json config = nlohmann::json::parse(text, nullptr, false);
   if (config.is_discarded() || !config.is_object() || !config.contains("testDeviceId") ||
       !config["testDeviceId"].is_string()) {
     world.log().write("myAdManager: config/ads.json has no string testDeviceId; no test device");
@@ -392,14 +401,7 @@ void myAdManager::GiveReward() {
 }
 
 void myAdManager::refreshLabel(const sb::Ref<sb::Component>& controller, int32_t balance) {
-  sb::Component* c = controller.get();
-  if (!c) return;
-  const sb::FieldInfo* field = c->type().field("totalEarning");
-  if (!field) return;
-  const sb::Value value = field->get(*c);
-  const auto* ref = std::get_if<sb::Ref<sb::Component>>(&value);
-  auto* label = ref ? dynamic_cast<sb::Text*>(ref->get()) : nullptr;
-  if (label) label->text = "  $" + std::to_string(balance);
+  if (auto* screen = dynamic_cast<MoneyLabel*>(controller.get())) screen->showBalance(balance);
 }
 
 // --- Helpers ---------------------------------------------------------------------------------

@@ -69,7 +69,7 @@ class myAdManager : public sb::Component {
   std::string zetaAppID;
   int32_t sceneIndex = 0;
   // The open menu controllers, found by type name ("MainMenu", "ModeSelection",
-  // "CityLevelSelection", "TrainSelection"); each has a Text field `totalEarning`.
+  // "CityLevelSelection", "TrainSelection"); each is a MoneyLabel, told the balance after a payout.
   sb::Ref<sb::Component> mainMenuScript;
   sb::Ref<sb::Component> modeSelectionScript;
   sb::Ref<sb::Component> cityLevelSelectionScript;

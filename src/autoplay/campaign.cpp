@@ -10,13 +10,14 @@
 #include "platform/app/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kLevels = 10;
+constexpr int kLevels = rules::kLevelsPerMode;
 constexpr int kAttempts = 3;
 constexpr double kLevelTimeout = 600.0;  // game seconds: a level that does not end is a fault
 
@@ -77,7 +78,7 @@ bool Campaign::playMode(bool city) {
   if (!waitForScene("MainMenu")) return fail("the main menu did not come");
   if (!press("MainMenu", "PlayButton")) return false;
   if (!waitForScene("Selection")) return fail("the selection did not come");
-  if (!press("ModeSelection", city ? "CityModeButton" : "ForestModeButton")) return false;
+  if (!chooseMode(city)) return false;
   for (int level = 1; level <= kLevels; ++level) {
     if (!playLevel(city, level)) return false;
     if (level < kLevels) {
@@ -86,6 +87,16 @@ bool Campaign::playMode(bool city) {
     }
   }
   return press("GameOver", "GotoMainMenubtn");
+}
+
+// The selection opens on the grid of the mode last chosen (a stored setting of the save), over
+// the mode buttons: as a player would, go back from the other mode's grid, and stay on this one's.
+bool Campaign::chooseMode(bool city) {
+  const char* grid = city ? "CityLevelSelection" : "ForestLevelSelection";
+  const char* other = city ? "ForestLevelSelection" : "CityLevelSelection";
+  if (pressable(grid, "LoadLevel", "1")) return true;
+  if (pressable(other, "BackButton") && !press(other, "BackButton")) return false;
+  return press("ModeSelection", city ? "CityModeButton" : "ForestModeButton");
 }
 
 bool Campaign::playLevel(bool city, int level) {

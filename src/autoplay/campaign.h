@@ -37,6 +37,7 @@ class Campaign {
              double seconds = 30.0);
   bool pressable(const char* type, const char* op, std::optional<std::string> arg = std::nullopt);
   bool playMode(bool city);
+  bool chooseMode(bool city);
   bool playLevel(bool city, int level);
   bool chooseTrain();
   bool throughCutScene();

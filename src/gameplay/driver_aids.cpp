@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "state/level_outcome.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -21,7 +22,7 @@ namespace {
 
 using Kind = TrackFeature::Kind;
 
-constexpr int kLimitKmh = 36;       // the speed zones' limit (10 m/s)
+constexpr int kLimitKmh = rules::kSpeedZoneLimitKmh;  // the speed zones' limit
 constexpr double kHoldLead = 60.0;  // hold a junction's button from this far before it ...
 constexpr double kHoldPast = 8.0;   // ... until this far past its volume
 constexpr double kJunctionNear = 500.0;

@@ -6,6 +6,7 @@
 #include "gameplay/crossing_bell.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
+#include "gameplay/ghost_race.h"
 #include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/level_watch.h"
@@ -42,6 +43,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<RunningSound>();
   registry.add<CrossingBell>();
   registry.add<SmokePuffs>();
+  registry.add<GhostRace>();
 }
 
 }  // namespace game

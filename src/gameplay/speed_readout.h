@@ -11,6 +11,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
+#include "state/rules.h"
 
 namespace sb {
 class Text;
@@ -25,9 +26,9 @@ class SpeedReadout : public sb::Component {
   static constexpr const char* kTypeName = "SpeedReadout";
   static void describe(sb::TypeBuilder<SpeedReadout>& t);
 
-  sb::Ref<GameManager> gameManager;  // whose trainsEngine holds the driven engine
-  sb::Ref<sb::Text> label;           // where the speed is written
-  float kmhPerUnit = 3.6f;           // path units are metres: 1 m/s is 3.6 km/h
+  sb::Ref<GameManager> gameManager;                 // whose trainsEngine holds the driven engine
+  sb::Ref<sb::Text> label;                          // where the speed is written
+  float kmhPerUnit = rules::kKmhPerMetrePerSecond;  // path units are metres
 
   // The number the label shows for the train's current speed (rounded, never negative).
   int32_t shownKmh() const;

@@ -17,6 +17,8 @@
 #include "platform/tween/tween_module.h"
 #include "state/build_list.h"
 #include "state/level_outcome.h"
+#include "state/level_reward.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -24,12 +26,12 @@ namespace game {
 namespace {
 
 constexpr float kWalkLegSeconds = 4.0f;
-constexpr float kSpeedLimit = 10.0f;      // above it: speed warning, failed stop
-constexpr float kCrossingLimit = 3.0f;    // above it an open crossing is run
-constexpr float kCrossingCloses = 12.0f;  // seconds from the crossing start to barriers down
-constexpr float kWarningLingers = 2.0f;   // the speed warning stays this long after the last excess
-constexpr double kTimeSlack = 1e-4;       // timed calls fall due within this of their time
-constexpr float kKmhPerUnit = 3.6f;       // path units are metres
+constexpr float kSpeedLimit = rules::kSpeedZoneLimit;  // above it: speed warning, failed stop
+constexpr float kCrossingLimit = 3.0f;                 // above it an open crossing is run
+constexpr float kCrossingCloses = rules::kCrossingWaitSeconds;  // crossing start to barriers down
+constexpr float kWarningLingers = 2.0f;  // the speed warning stays this long after the last excess
+constexpr double kTimeSlack = 1e-4;      // timed calls fall due within this of their time
+constexpr float kKmhPerUnit = rules::kKmhPerMetrePerSecond;  // path units are metres
 
 void setActive(const sb::Ref<sb::Object>& o, bool active) {
   if (sb::Object* p = o.get()) p->setActive(active);
@@ -114,6 +116,7 @@ void TrainController::stopPoint() {
     world().store().setString(stored::kFailCause, std::string(outcome::kTooFast));
   } else {
     world().store().setString(stored::kGameOver, "LevelComplete");
+    markRewardDue(world().store());
     world().store().setString(stored::kFailCause, "");
     storeRunFigures();
     if (auto* f = object().getComponent<sb::PathFollower>()) f->setEnabled(false);

@@ -58,6 +58,10 @@ void CityLevelSelection::WatchAdsButton() {
   ads::showRewardedVideo();
 }
 
+void CityLevelSelection::showBalance(int32_t balance) {
+  setText(totalEarning, moneyText(balance));
+}
+
 void CityLevelSelection::describe(sb::TypeBuilder<CityLevelSelection>& t) {
   t.field("modeSelectionPanel", &CityLevelSelection::modeSelectionPanel);
   t.field("loading", &CityLevelSelection::loading);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ads/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
@@ -19,10 +20,12 @@ class Text;
 
 namespace game {
 
-class CityLevelSelection : public sb::Component {
+class CityLevelSelection : public sb::Component, public MoneyLabel {
  public:
   static constexpr const char* kTypeName = "CityLevelSelection";
   static void describe(sb::TypeBuilder<CityLevelSelection>& t);
+  // The payout's new balance, shown on the money label.
+  void showBalance(int32_t balance) override;
 
   sb::Ref<sb::Object> modeSelectionPanel;
   sb::Ref<sb::Object> loading;  // inactive as built

@@ -10,12 +10,12 @@
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
 #include "state/build_list.h"
+#include "state/level_reward.h"
 #include "state/stored_keys.h"
 
 namespace game {
 
 namespace {
-constexpr int32_t kReward = 100;    // money per completed level
 constexpr int32_t kLastLevel = 10;  // of each mode
 constexpr float kButtonDelay = 3.0f;
 }  // namespace
@@ -41,6 +41,7 @@ void GameOver::start() {
   if (store.getInt(stored::kCityMode) == 1) settle(stored::kUnlockedCityLevel, stored::kCityLevel);
   if (store.getInt(stored::kForestMode) == 1)
     settle(stored::kUnlockedForestLevel, stored::kForestLevel);
+  store.setInt(stored::kRewardDue, 0);  // settled here, in this frame's commit
 }
 
 void GameOver::settle(const char* unlockKey, const char* levelKey) {
@@ -52,11 +53,8 @@ void GameOver::settle(const char* unlockKey, const char* levelKey) {
   }
   if (store.getString(stored::kGameOver) == "LevelComplete") {
     setActive(LevelCompleteDialog, true);
-    setText(earningText, "$ " + std::to_string(kReward));
-    store.setInt(stored::kTotalEarning, store.getInt(stored::kTotalEarning) + kReward);
-    // Only completing the newest open level opens the next one.
-    if (store.getInt(unlockKey) == store.getInt(levelKey))
-      store.setInt(unlockKey, store.getInt(unlockKey) + 1);
+    setText(earningText, "$ " + std::to_string(kLevelReward));
+    payLevelReward(store, unlockKey, store.getInt(levelKey));
     if (store.getInt(levelKey) == kLastLevel) setActive(nextBtn, false);
   }
 }

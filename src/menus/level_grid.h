@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/object_ref.h"
+#include "state/rules.h"
 
 namespace sb {
 class Object;
@@ -14,7 +15,7 @@ class Store;
 
 namespace game {
 
-inline constexpr int kLevelsPerMode = 10;
+inline constexpr int kLevelsPerMode = rules::kLevelsPerMode;
 
 // Opens levels[i] for i < min(U, 10) (and within `levels`): enables the Button on the level
 // object and deactivates its lock marker, child `lockChild`. U < 1 opens nothing.

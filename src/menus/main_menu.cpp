@@ -67,6 +67,10 @@ void MainMenu::openLink(const std::string& url) {
   if (auto* app = world().module<sb::AppRequests>()) app->openUrl(url);
 }
 
+void MainMenu::showBalance(int32_t balance) {
+  setText(totalEarning, moneyText(balance));
+}
+
 void MainMenu::describe(sb::TypeBuilder<MainMenu>& t) {
   t.field("loading", &MainMenu::loading);
   t.field("settingsPanel", &MainMenu::settingsPanel);

@@ -3,8 +3,10 @@
 // to its own sources, and offers play (to "Selection" after 3 s), settings, exit, a rewarded video
 // and three links (rate us, more games, privacy policy).
 
+#include <cstdint>
 #include <string>
 
+#include "ads/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
@@ -17,10 +19,12 @@ class Text;
 
 namespace game {
 
-class MainMenu : public sb::Component {
+class MainMenu : public sb::Component, public MoneyLabel {
  public:
   static constexpr const char* kTypeName = "MainMenu";
   static void describe(sb::TypeBuilder<MainMenu>& t);
+  // The payout's new balance, shown on the money label.
+  void showBalance(int32_t balance) override;
   // The operations it calls on itself by name (timed calls), named once for describe() too.
   struct Op {
     static constexpr const char* kHideBanner = "HideBanner";

@@ -3,11 +3,12 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
+#include "state/rules.h"
 
 namespace game {
 
 std::string moneyText(int32_t balance) {
-  return "  $" + std::to_string(balance);
+  return rules::moneyLabel(balance);
 }
 
 void click(const sb::Ref<sb::AudioSource>& source) {

@@ -6,10 +6,12 @@
 #include "menus/exit.h"
 #include "menus/forest_level_selection.h"
 #include "menus/game_over.h"
+#include "menus/ghost_switch.h"
 #include "menus/level_grid_marks.h"
 #include "menus/locked_level_note.h"
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
+#include "menus/replay_offer.h"
 #include "menus/result_details.h"
 #include "menus/settings.h"
 #include "menus/shop_question.h"
@@ -36,6 +38,8 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<LevelGridMarks>();
   registry.add<LockedLevelNote>();
   registry.add<ShopQuestion>();
+  registry.add<ReplayOffer>();
+  registry.add<GhostSwitch>();
 }
 
 }  // namespace game

@@ -61,6 +61,10 @@ void ModeSelection::WatchAdsButton() {
   ads::showRewardedVideo();
 }
 
+void ModeSelection::showBalance(int32_t balance) {
+  setText(totalEarning, moneyText(balance));
+}
+
 void ModeSelection::describe(sb::TypeBuilder<ModeSelection>& t) {
   t.field("cityModePanel", &ModeSelection::cityModePanel);
   t.field("forestModePanel", &ModeSelection::forestModePanel);

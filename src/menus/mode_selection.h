@@ -3,6 +3,9 @@
 // and opens that mode's level grid (a panel of the same scene); back returns to "MainMenu" after
 // 3 s. A mode flag already set when the scene starts opens its grid at once.
 
+#include <cstdint>
+
+#include "ads/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
@@ -15,10 +18,12 @@ class Text;
 
 namespace game {
 
-class ModeSelection : public sb::Component {
+class ModeSelection : public sb::Component, public MoneyLabel {
  public:
   static constexpr const char* kTypeName = "ModeSelection";
   static void describe(sb::TypeBuilder<ModeSelection>& t);
+  // The payout's new balance, shown on the money label.
+  void showBalance(int32_t balance) override;
 
   sb::Ref<sb::Object> cityModePanel;    // the city grid, inactive as built
   sb::Ref<sb::Object> forestModePanel;  // the forest grid, inactive as built

@@ -9,13 +9,14 @@
 #include "platform/ui/text.h"
 #include "state/audio_settings.h"
 #include "state/build_list.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
 
 namespace {
 
-constexpr int32_t kTrainCount = 4;
+constexpr int32_t kTrainCount = rules::kTrainCount;
 
 }  // namespace
 
@@ -166,6 +167,10 @@ int32_t TrainSelection::priceOf(int32_t index) {
   world().log().write("TrainSelection: trainsPrice has no entry for train " +
                       std::to_string(index));
   return -1;
+}
+
+void TrainSelection::showBalance(int32_t balance) {
+  setText(totalEarning, moneyText(balance));
 }
 
 void TrainSelection::describe(sb::TypeBuilder<TrainSelection>& t) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ads/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
@@ -22,10 +23,12 @@ class Text;
 
 namespace game {
 
-class TrainSelection : public sb::Component {
+class TrainSelection : public sb::Component, public MoneyLabel {
  public:
   static constexpr const char* kTypeName = "TrainSelection";
   static void describe(sb::TypeBuilder<TrainSelection>& t);
+  // The payout's new balance, shown on the money label.
+  void showBalance(int32_t balance) override;
 
   std::vector<sb::Ref<sb::Object>> trains;  // the four train models, by train index
 

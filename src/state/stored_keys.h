@@ -42,6 +42,13 @@ inline constexpr const char* kSkip = "Skip";
 // The outcome of the level played last, "LevelComplete" or "LevelFailed" (a string).
 inline constexpr const char* kGameOver = "GameOver";
 
+// The completed level whose reward is not paid yet: from the gentle stop until the result screen
+// (or, when the run ended before it, the next start) pays it; 0 when none is due. A city level
+// is its number, a forest level 100 + its number. Written in the same frame as the outcome and
+// as the payment, so each reaches the disk in one commit with it.
+inline constexpr const char* kRewardDue = "RewardDue";
+inline constexpr int32_t kForestRewardDue = 100;
+
 // The analytics component's own level counter.
 inline constexpr const char* kAnalyticsLevel = "level";
 
@@ -67,5 +74,8 @@ inline std::string bestStarsKey(bool city, int32_t level) {
 // Which driving hints have been shown (and so are never shown again): one bit per hazard, as
 // state/level_outcome.h numbers them.
 inline constexpr const char* kHintsSeen = "HintsSeen";
+
+// The ghost of the best run on each level: 1 = off, 2 = on, 0 (never switched) = on.
+inline constexpr const char* kGhost = "Ghost";
 
 }  // namespace game::stored

@@ -7,26 +7,33 @@
 #include <fstream>
 #include <thread>
 
+#include "ads/money_label.h"
 #include "game.h"
 #include "platform/core/type_registry.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/register_types.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "state/build_list.h"
+#include "state/rules.h"
 #include "test_support.h"
 
 namespace game::test {
 
 namespace {
 
-// Stand-ins for the menu controllers the manager looks up by type name.
-#define SB_FAKE_CONTROLLER(Class, Name)               \
-  struct Class : sb::Component {                      \
-    static constexpr const char* kTypeName = Name;    \
-    static void describe(sb::TypeBuilder<Class>& t) { \
-      t.field("totalEarning", &Class::totalEarning);  \
-    }                                                 \
-    sb::Ref<sb::Text> totalEarning;                   \
+// Stand-ins for the menu controllers the manager looks up by type name: money labels that write
+// the balance as the screens do.
+#define SB_FAKE_CONTROLLER(Class, Name)                                  \
+  struct Class : sb::Component, MoneyLabel {                             \
+    static constexpr const char* kTypeName = Name;                       \
+    static void describe(sb::TypeBuilder<Class>& t) {                    \
+      t.field("totalEarning", &Class::totalEarning);                     \
+    }                                                                    \
+    void showBalance(int32_t balance) override {                         \
+      if (totalEarning) totalEarning->text = rules::moneyLabel(balance); \
+    }                                                                    \
+    sb::Ref<sb::Text> totalEarning;                                      \
   };
 SB_FAKE_CONTROLLER(FakeMainMenu, "MainMenu")
 SB_FAKE_CONTROLLER(FakeModeSelection, "ModeSelection")

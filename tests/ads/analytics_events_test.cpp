@@ -3,6 +3,7 @@
 // down for a while.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -96,7 +97,9 @@ TEST(AnalyticsEvents, AnEndpointThatIsDownLosesNothingAndGetsNothingTwice) {
     for (const auto& e : nlohmann::json::parse(r.body)) ++accepted[e["id"].get<std::string>()];
     return Server::answer(200, "{}");
   });
-  const auto assets = std::filesystem::temp_directory_path() / "sb_ads_analytics_assets";
+  // A folder of this process's own: runs of the suite side by side must not share the endpoint.
+  const auto assets = std::filesystem::temp_directory_path() /
+                      ("sb_ads_analytics_assets_" + std::to_string(::getpid()));
   std::filesystem::create_directories(assets / "config");
   std::ofstream(assets / "config/analytics.json") << nlohmann::json{
       {"endpoint", server.url("/events")},

@@ -18,6 +18,8 @@ class HeadlessGame {
   HeadlessGame& operator=(const HeadlessGame&) = delete;
 
   sb::World& world() { return app_->world(); }
+  sb::App& app() { return *app_; }
+  const std::filesystem::path& saveDir() const { return save_; }
   void step() { app_->step(); }
   // Loads `scene` now and runs its first frame (wake-up and start-up); fails the test when the
   // scene does not load.

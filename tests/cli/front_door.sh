@@ -2,13 +2,7 @@
 # Runs the binary the way a player or a level designer would and checks what it says and returns.
 set -u
 bin="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fails=0
-check() {  # check NAME CONDITION...
-  local name="$1"; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 
 "$bin" --help >"$work/help" 2>&1
 check "help exits 0" test $? -eq 0

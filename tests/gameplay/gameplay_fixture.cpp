@@ -8,14 +8,15 @@
 
 #include "game.h"
 #include "platform/anim/anim_module.h"
-#include "platform/anim/anim_types.h"
-#include "platform/audio/audio_types.h"
+#include "platform/anim/register_types.h"
+#include "platform/audio/register_types.h"
 #include "platform/audio/sound_bank.h"
-#include "platform/path/path_types.h"
+#include "platform/path/register_types.h"
 #include "platform/physics/physics_module.h"
-#include "platform/physics/physics_types.h"
+#include "platform/physics/register_types.h"
+#include "platform/tween/register_types.h"
 #include "platform/tween/tween_module.h"
-#include "platform/tween/tween_types.h"
+#include "platform/ui/register_types.h"
 #include "platform/ui/ui_module.h"
 
 namespace gptest {

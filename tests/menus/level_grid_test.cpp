@@ -11,6 +11,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/register_types.h"
 #include "platform/ui/ui_module.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
+#include "platform/ui/register_types.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 

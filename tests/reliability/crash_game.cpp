@@ -5,7 +5,7 @@
 // Before the scenario runs it also prints what the store held when it opened ("store KEY VALUE").
 // Its disk can fail on request: SB_TEST_DISK=full|read-only makes the save's disk full or
 // read-only from the start, and the setting "CrashDisk" ("full", "read-only", "fine") changes it
-// after the commit of the frame that wrote it.
+// after the commit of the frame that wrote it; "CrashHold" = 1 stops it after that frame's commit.
 
 #include <unistd.h>
 
@@ -37,6 +37,10 @@ class FrameWitness final : public sb::Module {
  public:
   void present(sb::World& world, float) override {
     applyDiskState(world.store().getString(sb::crash::kDiskKey));
+    if (world.store().getInt(sb::crash::kHoldKey) == 1) {
+      say("holding");
+      for (;;) ::pause();
+    }
     const int32_t counter = world.store().getInt(sb::crash::kCounterKey);
     if (counter == last_) return;
     last_ = counter;

@@ -14,6 +14,10 @@ inline constexpr int kSlots = 16;
 // commit of that frame.
 inline constexpr const char* kDiskKey = "CrashDisk";
 
+// Written 1 by a scenario: after that frame's commit the game binary says "holding" and stops
+// there (the main thread waits for ever), to be killed at a known moment.
+inline constexpr const char* kHoldKey = "CrashHold";
+
 inline std::string slotKey(int slot) {
   return "CrashSlot" + std::to_string(slot);
 }

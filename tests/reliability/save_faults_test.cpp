@@ -216,6 +216,8 @@ struct LogDamage {
 };
 
 constexpr size_t kPage = 4096, kFrame = 24 + kPage;
+// The game empties its log every few saves; this many leave the longest log it keeps.
+constexpr int kSaves = 302;
 
 // A game writing its settings every frame is killed with a long write-ahead log left behind; a
 // bit of that log is flipped before the next start. SQLite replays a log only up to a broken
@@ -234,23 +236,30 @@ TEST_F(SaveFaults, AWriteAheadLogBrokenAfterAKillIsKeptAsideWithOneLine) {
     fs::remove_all(save());
     std::ostringstream s;
     s << "launch\n";
-    for (int k = 1; k <= 2000; ++k)
+    // Saves in kSaves frames, then plays on without writing until it is killed.
+    for (int k = 1; k <= kSaves; ++k)
       s << "set int " << crash::kCounterKey << " " << k << "\nset string " << crash::kTextKey
         << " \"" << crash::textFor(k) << "\"\nframes 1\n";
+    s << "wait 86400\n";
     writeFileText((work_ / "run.scn").string(), s.str());
     Child game(
         {SB_CRASH_GAME, "--scenario", (work_ / "run.scn").string(), "--save-dir", save().string()});
-    // Killed once 300 frames have ended (a hang guard of 60 s, not a timing).
-    for (int waited = 0; witnessOf(game.out()).lastEnded < 300 && waited < 600; ++waited)
+    // Killed once every save has ended (a hang guard of 60 s, not a timing).
+    for (int waited = 0; witnessOf(game.out()).lastEnded < kSaves && waited < 600; ++waited)
       game.readFor(0.1);
     ASSERT_TRUE(game.kill());
     const int ended = witnessOf(game.out()).lastEnded;
-    ASSERT_GE(ended, 300);
+    ASSERT_EQ(ended, kSaves);
 
     const fs::path wal = save() / "save.db-wal";
     std::string log = readFileText(wal.string());
-    const size_t frames = (log.size() - 32) / kFrame;
-    ASSERT_GT(frames, 300u) << "the log should hold every frame's save";
+    // The frames of the log's current run (the header's salts); any after them are left from
+    // before the log last started again from its beginning.
+    size_t frames = 0;
+    while (32 + (frames + 1) * kFrame <= log.size() &&
+           log.compare(32 + frames * kFrame + 8, 8, log, 16, 8) == 0)
+      ++frames;
+    ASSERT_GE(frames, 3u) << "the log should hold the last saves";
     if (damage.offset) log[damage.offset(frames)] ^= 0x10;
     writeFileText(wal.string(), log);
 
@@ -274,6 +283,48 @@ TEST_F(SaveFaults, AWriteAheadLogBrokenAfterAKillIsKeptAsideWithOneLine) {
     EXPECT_NE(said[0].find(copies[0].filename().string()), std::string::npos) << said[0];
     EXPECT_EQ(readFileText(copies[0].string()), log) << "the copy is the log as it was found";
     EXPECT_LT(restarted.opened, ended);
+  }
+}
+
+struct KillCase {
+  const char* name;
+  const char* untilKilled;  // scenario lines after the gentle stop, before the game is held
+};
+
+// A gentle stop stores the outcome and the result screen pays 2 s later; a game killed in
+// between (a closed tab, a dead battery) has the reward paid at its next start, and a game
+// killed after the result screen has it paid once only, however often it starts again.
+TEST_F(SaveFaults, AGameKilledBetweenTheStopAndTheResultIsPaidOnceAtTheNextStart) {
+  const KillCase cases[] = {
+      {"between the stop and the result", "expect scene GamePlay\n"},
+      {"after the result screen", "until scene GameOver within 3\nframes 2\n"},
+  };
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(save());
+    const std::string run =
+        std::string("set int CityMode 1\nset int CityLevel 3\nset int UnlockedCityLevel 3\n") +
+        "set int TotalEarning 50\nload GamePlay\nframes 1\nautopilot\n" +
+        "expect string GameOver \"LevelComplete\"\n" + c.untilKilled + "set int " +
+        crash::kHoldKey + " 1\nframes 1\n";
+    writeFileText((work_ / "run.scn").string(), run);
+    Child game(
+        {SB_CRASH_GAME, "--scenario", (work_ / "run.scn").string(), "--save-dir", save().string()});
+    for (int waited = 0; game.out().find("holding") == std::string::npos && waited < 600; ++waited)
+      game.readFor(0.1);  // a hang guard of 60 s, not a timing
+    ASSERT_NE(game.out().find("holding"), std::string::npos) << game.out();
+    ASSERT_TRUE(game.kill());
+
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      const fs::path file = work_ / "check.scn";
+      writeFileText(file.string(),
+                    "launch\nframes 2\nexpect int TotalEarning 150\n"
+                    "expect int UnlockedCityLevel 4\nexpect scene MainMenu\n");
+      const Finished f =
+          runToEnd({SB_SWITCHBACK, "--scenario", file.string(), "--save-dir", save().string()});
+      EXPECT_EQ(f.exitCode, 0) << f.out << f.err;
+    }
   }
 }
 

@@ -167,14 +167,20 @@ void commitAndCrash(const fs::path& save, int frames) {
 }
 
 TEST_F(SaveFigures, BitFlipsInALogLeftByACrashAreKeptOrLoseOnlyTheLastSave) {
-  constexpr int kFlips = 300, kFrames = 60;
+  // The game empties its log every few saves; this many leave the longest log it keeps.
+  constexpr int kFlips = 300, kFrames = 63;
   constexpr size_t kFrameSize = 24 + 4096;
   fs::create_directories(save());
   commitAndCrash(save(), kFrames);
   const std::string db = readFileText((save() / "save.db").string());
   const std::string log = readFileText((save() / "save.db-wal").string());
-  ASSERT_GT(log.size(), 32 + 10 * kFrameSize);
-  const size_t frames = (log.size() - 32) / kFrameSize;
+  // The frames of the log's current run (the header's salts); any after them are left from
+  // before the log last started again from its beginning.
+  size_t frames = 0;
+  while (32 + (frames + 1) * kFrameSize <= log.size() &&
+         log.compare(32 + frames * kFrameSize + 8, 8, log, 16, 8) == 0)
+    ++frames;
+  ASSERT_GE(frames, 4u) << "the log should hold the last saves";
   // Where the last save's frames begin: after the commit frame before the last one.
   std::vector<size_t> commits;
   for (size_t i = 0; i < frames; ++i)

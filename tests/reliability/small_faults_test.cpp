@@ -90,8 +90,16 @@ TEST(SmallFaults, EachIsRefusedOrReportedWithItsReason) {
        [longPath](const fs::path& w) {
          return headless(w, {"--save-dir", (w / longPath).string()});
        },
-       0, "bytes long, and SQLite opens paths of up to 511 (choose a save folder with a shorter",
-       ""},
+       0, "bytes long, and SQLite opens save paths of up to 504 (choose a save folder with a", ""},
+      {"a save whose own path SQLite takes but whose journal's it does not",
+       [](const fs::path& w) {
+         // save.db's path is 505 bytes: with "-journal" 513, one past SQLite's 512.
+         fs::path folder = w;
+         while (folder.string().size() + 55 < 497) folder /= std::string(54, 'p');
+         folder /= std::string(497 - folder.string().size() - 1, 'q');
+         return headless(w, {"--save-dir", folder.string()});
+       },
+       0, "its path is 505 bytes long, and SQLite opens save paths of up to 504 (choose", ""},
       {"the remote configuration is /dev/zero",
        [](const fs::path& w) {
          return headless(w, {"--remote-config", "/dev/zero"});

@@ -11,7 +11,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/audio_types.h"
+#include "platform/audio/register_types.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/command_line.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/app/game_hooks.h"
 #include "platform/app/scenario_runner.h"
 #include "platform/core/world.h"
@@ -15,6 +16,9 @@
 namespace sb {
 
 class EngineBackends;
+class JournalPlayer;
+class JournalRecorder;
+class JournalWatch;
 class ScriptedDriver;
 
 class App : public ScenarioHost {
@@ -43,6 +47,10 @@ class App : public ScenarioHost {
   // and the autopilot, so their scripted fingers never share an id.
   ScriptedDriver* driver() override { return driver_.get(); }
 
+  // The journals of level runs (null when the game journals none, or in a replay).
+  JournalRecorder* recorder() { return recorder_.get(); }
+  const GameHooks& hooks() const { return hooks_; }
+
   // The assets folder this run uses.
   static std::string findAssets(const std::string& given, const char* envAssets);
 
@@ -52,8 +60,11 @@ class App : public ScenarioHost {
   int runScenario();
   int runHeadless();
   int runWindowed();
+  int runReplay();
   // Ends the run in order: world, store (last commit), a scenario's temporary save.
   void shutDown();
+  // Ends the run as `signal` would, after the temporary save folder is gone.
+  [[noreturn]] void endBySignal(int signal);
   std::string saveDirectory(std::string& error);
   void saveLine(const std::string& line);
 
@@ -66,7 +77,11 @@ class App : public ScenarioHost {
   std::unique_ptr<World> world_;
   std::unique_ptr<EngineBackends> backends_;
   std::unique_ptr<ScriptedDriver> driver_;  // works the UI module of world_
-  int framesDrawn_ = 0;                     // windowed frames, for --frames
+  std::unique_ptr<JournalRecorder> recorder_;
+  std::unique_ptr<JournalPlayer> player_;  // --replay
+  JournalWatch* watch_ = nullptr;          // a module of world_
+  int framesDrawn_ = 0;                    // windowed frames, for --frames
+  FramePacer pacer_;                       // windowed: game frames for the measured time
   bool framesRunOn_ = false;
 };
 

@@ -25,6 +25,13 @@ std::string usageText() {
          "                        menu and prints one line per level\n"
          "  --screenshot FILE     with --frames N: render N frames in a window, save a PNG, quit\n"
          "  --frames N            quit after N frames\n"
+         "  --record FILE         also write the journal of each level run to FILE\n"
+         "  --replay FILE         play a level run's journal back (headless or in the window);\n"
+         "                        exit 0 when it ends as recorded, else 1 with FILE: second N:\n"
+         "                        the state differs (...), or FILE: byte N: ... for a damaged one\n"
+         "  --steps N             with --replay --headless: the recorded input at the same\n"
+         "                        times, as a display drawing N frames a second hands it to\n"
+         "                        the game; prints the outcome\n"
          "  --describe [TYPE]     list every component type (or one) with its fields and\n"
          "                        operations, then quit\n"
          "  --help                this text\n"
@@ -35,7 +42,8 @@ namespace {
 
 bool takesValue(std::string_view opt) {
   return opt == "--save-dir" || opt == "--log" || opt == "--remote-config" || opt == "--assets" ||
-         opt == "--scenario" || opt == "--screenshot" || opt == "--frames";
+         opt == "--scenario" || opt == "--screenshot" || opt == "--frames" || opt == "--record" ||
+         opt == "--replay" || opt == "--steps";
 }
 
 }  // namespace
@@ -61,14 +69,19 @@ std::optional<Options> parseCommandLine(int argc, const char* const* argv, std::
       if (arg == "--assets") o.assets = value;
       if (arg == "--scenario") o.scenario = value;
       if (arg == "--screenshot") o.screenshot = value;
-      if (arg == "--frames") {
+      if (arg == "--record") o.record = value;
+      if (arg == "--replay") o.replay = value;
+      if (arg == "--frames" || arg == "--steps") {
         int n = 0;
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (ec != std::errc() || end != value.data() + value.size() || n < 0) {
-          error = "--frames takes a whole number of frames, got \"" + value + "\"";
+        const bool steps = arg == "--steps";
+        if (ec != std::errc() || end != value.data() + value.size() || n < 0 ||
+            (steps && (n < 10 || n > 1000))) {
+          error = steps ? "--steps takes frames a second from 10 to 1000, got \"" + value + "\""
+                        : "--frames takes a whole number of frames, got \"" + value + "\"";
           return std::nullopt;
         }
-        o.frames = n;
+        (steps ? o.steps : o.frames) = n;
       }
     } else if (arg == "--headless") {
       o.headless = true;
@@ -85,6 +98,10 @@ std::optional<Options> parseCommandLine(int argc, const char* const* argv, std::
       error = "unknown option \"" + std::string(arg) + "\" (see --help)";
       return std::nullopt;
     }
+  }
+  if (o.steps > 0 && o.replay.empty()) {
+    error = "--steps needs --replay FILE";
+    return std::nullopt;
   }
   if (!o.screenshot.empty() && o.frames < 0) {
     error = "--screenshot needs --frames N";

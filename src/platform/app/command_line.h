@@ -15,7 +15,10 @@ struct Options {
   std::string scenario;
   bool autoplay = false;
   std::string screenshot;
-  int frames = -1;  // -1: run until the game quits
+  int frames = -1;     // -1: run until the game quits
+  std::string record;  // every journaled run is also written here
+  std::string replay;  // a journal to play back
+  int steps = 0;       // --replay --steps N: the recorded input re-timed to N frames a second
   bool describe = false;
   std::string describeType;  // empty: every type
   bool help = false;

@@ -1,23 +1,27 @@
 #include "platform/app/engine_backends.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "platform/anim/anim_module.h"
-#include "platform/anim/anim_types.h"
+#include "platform/anim/register_types.h"
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
+#include "platform/app/journal.h"
+#include "platform/app/load_failure_screen.h"
 #include "platform/audio/audio_module.h"
-#include "platform/audio/audio_types.h"
+#include "platform/audio/register_types.h"
 #include "platform/core/world.h"
-#include "platform/path/path_types.h"
+#include "platform/path/register_types.h"
 #include "platform/physics/physics_module.h"
-#include "platform/physics/physics_types.h"
+#include "platform/physics/register_types.h"
+#include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
-#include "platform/render/render_types.h"
 #include "platform/render/window.h"
 #include "platform/services/services_module.h"
+#include "platform/tween/register_types.h"
 #include "platform/tween/tween_module.h"
-#include "platform/tween/tween_types.h"
+#include "platform/ui/register_types.h"
 #include "platform/ui/ui_module.h"
 
 namespace sb {
@@ -30,6 +34,7 @@ void EngineBackends::registerTypes(Registry& registry) {
   registerAudioTypes(registry);
   registerUiTypes(registry);
   registerRenderTypes(registry);
+  registry.add<LoadFailureScreen>();
 }
 
 EngineBackends::EngineBackends(World& world) : world_(world) {}
@@ -84,8 +89,10 @@ float EngineBackends::frameTime() {
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const double dt = lastTime_ < 0 ? World::kFrameStep : now - lastTime_;
   lastTime_ = now;
-  // A hitch (a breakpoint, a window drag) must not become one giant step of game time.
-  return static_cast<float>(dt > 0.1 ? 0.1 : dt);
+  // A hitch (a breakpoint, a window drag) must not become one giant step of game time. Whole
+  // microseconds keep a run's journal short (app/journal.h); the clock is no finer anyway.
+  const double us = std::round((dt > 0.1 ? 0.1 : dt) * 1e6);
+  return journalStep(static_cast<uint32_t>(us));
 }
 
 }  // namespace sb

@@ -196,10 +196,15 @@ bool ScriptedDriver::dragSlider(const Slider& slider, float value, int32_t point
   const std::optional<glm::vec2> to = ui_.handleCentre(slider, t);
   if (!from || !to) return false;
   exactDrags_.push_back({pointer, *to, value});
+  if (FrameTap* tap = world_.frameTap()) tap->exactDrag(world_, pointer, to->x, to->y, value);
   pointerDown(pointer, *from);
   pointerMove(pointer, *to);
   pointerUp(pointer, *to);
   return true;
+}
+
+void ScriptedDriver::expectExactDrag(int32_t pointer, glm::vec2 point, float value) {
+  exactDrags_.push_back({pointer, point, value});
 }
 
 // The UI asks this for every slider drag: a drag this driver scripted, reaching the slider at

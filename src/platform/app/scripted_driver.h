@@ -91,6 +91,9 @@ class ScriptedDriver {
   // place for that value (the value is taken exactly when the slider receives it), then up.
   // False when it is not under a canvas.
   bool dragSlider(const Slider& slider, float value, int32_t pointer = 0);
+  // A drag whose events come from elsewhere (a replayed journal) lands on `value` when `pointer`
+  // reaches `point`, as the drag dragSlider scripted did.
+  void expectExactDrag(int32_t pointer, glm::vec2 point, float value);
 
  private:
   struct ScriptedHold {

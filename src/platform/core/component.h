@@ -78,9 +78,8 @@ class Component {
   friend class World;
 
   Object* object_ = nullptr;
-  // The world and the object's activity in the hierarchy, kept beside the flags below: the
-  // per-frame passes then read one cache line per component and never the object (with 5,000
-  // components, the objects' lines were most of the frame's cost).
+  // The world and the object's activity in the hierarchy, kept beside the flags below, so that
+  // the per-frame passes read one cache line per component and never the object.
   World* world_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool objectActive_ = false;  // = object_->activeInHierarchy(), set by Object

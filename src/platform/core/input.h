@@ -39,9 +39,27 @@ class InputQueue {
   int width = 1280;
   int height = 720;
 
+  // What the player's own devices produce (the window's mouse, fingers and keys). While a replay
+  // drives the world, these go aside, where the replay reads them (skip, way out), and the
+  // window's size no longer changes the size the recorded touches refer to.
+  void pushFromPlayer(PointerEvent e) { (replaying_ ? asidePointers_ : pointers_).push_back(e); }
+  void pushFromPlayer(KeyEvent e) { (replaying_ ? asideKeys_ : keys_).push_back(std::move(e)); }
+  void playerWindowSize(int w, int h) {
+    if (replaying_) return;
+    width = w;
+    height = h;
+  }
+  void setReplaying(bool on) { replaying_ = on; }
+  bool replaying() const { return replaying_; }
+  std::vector<PointerEvent>& asidePointers() { return asidePointers_; }
+  std::vector<KeyEvent>& asideKeys() { return asideKeys_; }
+
  private:
   std::vector<PointerEvent> pointers_;
   std::vector<KeyEvent> keys_;
+  bool replaying_ = false;
+  std::vector<PointerEvent> asidePointers_;
+  std::vector<KeyEvent> asideKeys_;
 };
 
 }  // namespace sb

@@ -46,4 +46,21 @@ std::vector<std::string> Log::recent() const {
   return out;
 }
 
+bool RepeatedFault::report(std::string_view text, double now) {
+  active_ = true;
+  if (!said_.empty() && said_ == text) return false;
+  if (everSaid_ && now - saidAt_ < kMinInterval) return false;
+  said_.assign(text.data(), text.size());
+  saidAt_ = now;
+  everSaid_ = true;
+  return true;
+}
+
+bool RepeatedFault::clear() {
+  active_ = false;
+  if (said_.empty()) return false;
+  said_.clear();
+  return true;
+}
+
 }  // namespace sb

@@ -2,6 +2,7 @@
 // Log: the engine log. One line per call, to stderr (unless quiet) and to a file when set, and kept
 // in memory (the most recent lines) for scenario conditions. Main thread only.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,6 +39,31 @@ class Log {
   uint64_t markIndex_ = 0;
   bool echo_ = true;
   std::FILE* file_ = nullptr;
+};
+
+// RepeatedFault: one fault that may recur every frame (a file that cannot be opened, an endpoint
+// that is down), said once instead of at every attempt. A fault is said the first time; while the
+// same text recurs nothing more is said; a changed text is said, but never sooner than a minute
+// after the fault was last said; the end of a fault that was said is said once. So a fault costs
+// at most two lines a minute however often it recurs or flaps. Does not allocate after the first
+// text of each length; the caller writes the line (to the engine log or a service's log).
+class RepeatedFault {
+ public:
+  static constexpr double kMinInterval = 60;  // seconds between two lines about the same fault
+
+  // Whether `text`, the fault as it stands now, is to be written now. `now` is in seconds of any
+  // clock that does not go back (the world's real time, a steady clock).
+  bool report(std::string_view text, double now);
+  // Whether the fault has just ended after it was said (write that once).
+  bool clear();
+  // Whether a fault is current (reported and not cleared since).
+  bool active() const { return active_; }
+
+ private:
+  std::string said_;  // the text last written; empty while no fault was said or after its end
+  double saidAt_ = 0;
+  bool everSaid_ = false;
+  bool active_ = false;
 };
 
 }  // namespace sb

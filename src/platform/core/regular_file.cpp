@@ -12,6 +12,7 @@ namespace sb {
 namespace {
 
 std::string whatIsThere(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link, not a file";
   if (S_ISDIR(mode)) return "a folder, not a file";
   if (S_ISFIFO(mode)) return "a named pipe, not a file";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
@@ -28,27 +29,64 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   int fd_;
 };
 
-}  // namespace
+// Why open(2) failed with `error`: what stands at the path when it is not a regular file (a link
+// refused by O_NOFOLLOW, a pipe without a reader refused by O_NONBLOCK), else the system's reason.
+std::string whyNotOpened(const std::string& path, int error, bool* notAFile) {
+  struct stat info {};
+  if (error != ENOENT && ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (notAFile) *notAFile = true;
+    return whatIsThere(info.st_mode);
+  }
+  return error == ENOENT ? "no such file" : std::strerror(error);
+}
 
-bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why) {
-  // O_NONBLOCK: opening a named pipe does not wait for a writer.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+// Opens without waiting (O_NONBLOCK: a named pipe does not wait for its other end) and keeps the
+// descriptor only for a regular file.
+int openChecked(const std::string& path, int flags, std::string& why, bool* notAFile) {
+  if (notAFile) *notAFile = false;
+  Descriptor file(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
   if (file.get() < 0) {
-    why = errno == ENOENT ? "no such file" : std::strerror(errno);
-    return false;
+    why = whyNotOpened(path, errno, notAFile);
+    return -1;
   }
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) {
     why = std::strerror(errno);
-    return false;
+    return -1;
   }
   if (!S_ISREG(info.st_mode)) {
+    if (notAFile) *notAFile = true;
     why = whatIsThere(info.st_mode);
+    return -1;
+  }
+  return file.release();
+}
+
+}  // namespace
+
+int openOwnFile(const std::string& path, int flags, std::string& why, bool* notAFile) {
+  const int fd = openChecked(path, flags | O_NOFOLLOW, why, notAFile);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why,
+                     bool followLinks) {
+  Descriptor file(openChecked(path, O_RDONLY | (followLinks ? 0 : O_NOFOLLOW), why, nullptr));
+  if (file.get() < 0) return false;
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) {
+    why = std::strerror(errno);
     return false;
   }
   if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
@@ -69,6 +107,12 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
   }
   out.resize(got);
   return true;
+}
+
+std::string notAnOwnFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+  return whatIsThere(info.st_mode);
 }
 
 }  // namespace sb

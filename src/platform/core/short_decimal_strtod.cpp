@@ -1,8 +1,8 @@
 // strtod as the game links it (--wrap=strtod): the short decimals of the game's files are read by
 // readShortDecimal, the rest by the C library's own strtod. nlohmann's JSON reader calls strtod
-// for every number of a scene file, and both C libraries take the long way for each: glibc's
-// multi-precision arithmetic (a fifth of a level's load on the desktop), musl's software 128-bit
-// floating point in the browser build (half of the campaign's time there). The game never sets
+// for every number of a scene file, and both C libraries take the long way for each, glibc with
+// multi-precision arithmetic and musl (the browser build's) with software 128-bit floating
+// point, which would make numbers the larger part of reading a level. The game never sets
 // the C locale, so '.' is the decimal point for both readers.
 
 #include <cstdlib>

@@ -2,19 +2,18 @@
 // The component registry: every component type registers its name, its fields and its operations.
 //
 // Scene files set fields and bind events by these names; timed calls, event bindings, the scenario
-// runner and --describe all go through it. Each component class describes itself in one static
-// function at the bottom of its .cpp:
+// runner and --describe all go through it. Each component class carries its registered name as
+// `static constexpr const char* kTypeName` and describes itself in one static function at the
+// bottom of its .cpp:
 //
-//   void GameManager::describe(TypeBuilder<GameManager>& t) {
-//     t.field("trainSlider", &GameManager::trainSlider);
+//   void myAdManager::describe(TypeBuilder<myAdManager>& t) {   // kTypeName = "myAdManager"
+//     t.field("zetaAppID", &myAdManager::zetaAppID);
 //     t.field("mainMenuScript", &myAdManager::mainMenuScript, "MainMenu");  // Ref<Component>
-//     t.op("PauseButton", &GameManager::PauseButton);
+//     t.op("showBanner", &myAdManager::showBanner);
 //   }
 //
 // A component reference is a Ref<T> of a registered type T, or a Ref<Component> with the name of
-// the type it holds, for a type the describing library cannot see.
-//
-// and carries `static constexpr const char* kTypeName = "GameManager";`.
+// the type it holds, for a type the describing library cannot see (the ads cannot see the menus).
 
 #include <functional>
 #include <memory>

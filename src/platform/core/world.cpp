@@ -1,5 +1,13 @@
 #include "platform/core/world.h"
 
+// Sections (each under a "// --- NAME" banner):
+//   Objects                       creating, destroying on request, lookups, the per-frame lists
+//   Timed calls and routines      scheduling and running them in the order they fell due
+//   The frame                     World::frame in the order world.h gives, fixed steps, passes
+//   Destroying                    end-of-frame destroys and their notifications
+//   Unbuilt objects               parts built on first activation, placed in scene order
+//   Scenes                        the build list, loads at the end of the frame, World::build
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -161,14 +169,26 @@ void World::runRoutines() {
 
 // --- The frame ---------------------------------------------------------------------------------
 
+void World::setClock(const Clock& c) {
+  time_ = c.time;
+  realTime_ = c.realTime;
+  fixedAccumulator_ = c.fixedAccumulator;
+  setTimeScale(c.timeScale);
+  deltaTime_ = c.deltaTime;
+  unscaledDeltaTime_ = c.unscaledDeltaTime;
+}
+
 void World::frame(float realDt) {
+  if (frameTap_) frameTap_->frameBegins(*this, realDt);
   unscaledDeltaTime_ = realDt;
   deltaTime_ = realDt * timeScale_;
   time_ += deltaTime_;
   realTime_ += realDt;
   ++frameCount_;
 
+  inInputStep_ = true;
   for (auto& m : modules_) m.module->input(*this);  // 1
+  inInputStep_ = false;
   input_.clear();
   runFixedSteps();  // 2
   runStarts();      // 3
@@ -178,11 +198,15 @@ void World::frame(float realDt) {
   for (auto& m : modules_) m.module->animate(*this, deltaTime_);  // 5
   runUpdates(kCbLateUpdate);                                      // 6
   finishDestroys();                                               // 7
-  // A scene that came in now starts before it is first drawn: drawn as built, the driving
-  // scene showed a frame of bare sky (its camera before set-up puts it on the train).
+  // A scene that came in now starts before it is first drawn: a scene drawn as built would show
+  // its cameras before their start() puts them in place (the driving scene's, on the train).
+  loadingInFrame_ = true;
   if (applyPendingLoad()) runStarts();
-  store_->commit();                                                       // 8
-  for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9
+  loadingInFrame_ = false;
+  store_->commit();  // 8
+  if (frameTap_) frameTap_->frameEnds(*this);
+  if (presenting_)
+    for (auto& m : modules_) m.module->present(*this, unscaledDeltaTime_);  // 9
 }
 
 void World::runFixedSteps() {
@@ -431,22 +455,45 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
   return asyncLoad_;
 }
 
+void World::reportBrokenPart(const std::string& faults) {
+  brokenPart_ += faults;
+}
+
 bool World::applyPendingLoad() {
   const auto ready = [this](const std::string& name) { return !sceneGate_ || sceneGate_(name); };
+  if (!brokenPart_.empty()) {
+    const std::string faults = std::move(brokenPart_);
+    brokenPart_.clear();
+    if (requestedScene_.empty() && !(asyncLoad_ && frameCount_ > asyncFrame_) && loadFailed_) {
+      const uint64_t before = scenesLoaded_;
+      loadFailed_(activeSceneName_, faults);
+      if (scenesLoaded_ != before) return true;
+    }
+  }
   if (!requestedScene_.empty()) {
     if (!ready(requestedScene_)) return false;
     std::string name = std::move(requestedScene_);
     requestedScene_.clear();
-    return replaceScene(name, nullptr, nullptr);
+    bool failed = false;
+    return replaceOrReport(name, failed);
   }
   if (asyncLoad_ && frameCount_ > asyncFrame_ && ready(asyncLoad_->scene)) {
     auto load = std::move(asyncLoad_);
     asyncLoad_.reset();
-    load->failed = !replaceScene(load->scene, nullptr, nullptr);
+    const bool placed = replaceOrReport(load->scene, load->failed);
     load->done = true;
-    return !load->failed;
+    return placed;
   }
   return false;
+}
+
+bool World::replaceOrReport(const std::string& name, bool& failed) {
+  std::string faults;
+  failed = !replaceScene(name, nullptr, &faults);
+  if (!failed) return true;
+  const uint64_t before = scenesLoaded_;
+  if (loadFailed_) loadFailed_(name, faults);
+  return scenesLoaded_ != before;
 }
 
 bool World::loadSceneNow(std::string_view name, std::string* errors) {
@@ -467,6 +514,7 @@ void World::unloadScene() {
 }
 
 bool World::replaceScene(const std::string& name, const std::string* text, std::string* errors) {
+  if (frameTap_ && !text) frameTap_->sceneLoading(*this, name, loadingInFrame_);
   std::vector<std::string> faults;
   std::unique_ptr<SceneSource::Scene> scene;
   if (sceneSource_)

@@ -27,6 +27,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/frame_tap.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/module.h"
@@ -59,6 +60,9 @@ class World {
   const Registry& registry() const { return registry_; }
   Log& log() { return log_; }
   Store& store() { return *store_; }
+  // Puts another store in the world's place (a replay's, app/journal_watch.h); it must outlive
+  // its use. The frame commits whichever store is in place.
+  void setStore(Store& store) { store_ = &store; }
 
   // --- Assets ------------------------------------------------------------------------------
   void setAssetsDir(std::string dir) { assetsDir_ = std::move(dir); }
@@ -94,6 +98,21 @@ class World {
   // Unscaled seconds since the world began, summed from frame times.
   double realTime() const { return realTime_; }
   uint64_t frameCount() const { return frameCount_; }
+  // The clocks a run depends on: game and real time, the physics step's remainder, the time
+  // scale. A replay restores them as they stood when its level loaded, so that timed calls fall
+  // due and physics steps fall in the same frames.
+  struct Clock {
+    double time = 0.0;
+    double realTime = 0.0;
+    double fixedAccumulator = 0.0;
+    float timeScale = 1.0f;
+    float deltaTime = 0.0f;  // the frame's, as start() calls in it read it
+    float unscaledDeltaTime = 0.0f;
+  };
+  Clock clock() const {
+    return {time_, realTime_, fixedAccumulator_, timeScale_, deltaTime_, unscaledDeltaTime_};
+  }
+  void setClock(const Clock& c);
 
   // --- Objects -----------------------------------------------------------------------------
   // A new active object, at the end of scene order; under `parent` when given.
@@ -126,8 +145,18 @@ class World {
   // The build index of `scene`, or -1 when the build list does not name it.
   int buildIndexOf(std::string_view scene) const;
   // Replaces the scene at the end of this frame (frame step 7). A later request in the same frame
-  // wins. A scene file with faults loads nothing; the faults are logged and the scene stays.
+  // wins. A scene file with faults loads nothing; the faults are logged, the scene stays and the
+  // load-failure handler (when set) is called.
   void loadScene(std::string_view name);
+  // Called when a scene asked for by loadScene or loadSceneAsync cannot load, with its name and
+  // its faults, one per line; it may load another scene (a screen that says so). Loads at once
+  // (loadSceneNow, loadSceneText) report to their caller instead.
+  using LoadFailed = std::function<void(const std::string& scene, const std::string& faults)>;
+  void onLoadFailed(LoadFailed handler) { loadFailed_ = std::move(handler); }
+  // A part of the loaded scene that is built later (a prefab instance placed inactive, built when
+  // first active) cannot be built: at the end of this frame the load-failure handler is called
+  // for the loaded scene, as for a scene that cannot load, unless another scene is loading then.
+  void reportBrokenPart(const std::string& faults);
   // Starts a load that replaces the scene in a later frame.
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
   // Where a scene's files may still be on their way (the browser fetches the levels after the
@@ -141,6 +170,9 @@ class World {
   // Loads a scene from JSON text (fixtures); `label` names it in fault messages.
   bool loadSceneText(const std::string& text, const std::string& label,
                      std::string* errors = nullptr);
+  // Runs the start() calls due now, as a frame does after a load at its step 7 (a replay that
+  // loads its level between frames starts it as the recorded frame did).
+  void runStartsNow() { runStarts(); }
   // The build index of the loaded scene; -1 when the build list does not name it.
   int activeSceneIndex() const { return activeSceneIndex_; }
   const std::string& activeSceneName() const { return activeSceneName_; }
@@ -160,6 +192,9 @@ class World {
   // --- Frame -------------------------------------------------------------------------------
   // Runs one frame of `realDt` seconds (see the order above).
   void frame(float realDt);
+  // Whether frames draw and play (step 9); a replay catching up with the clock runs the frames
+  // in between without drawing them.
+  void setPresenting(bool on) { presenting_ = on; }
 
   // Adds an engine module; modules run in the order they were added at each hook.
   template <class M>
@@ -177,6 +212,11 @@ class World {
 
   // This frame's pointer and key events; the UI module drains them in frame step 1.
   InputQueue& input() { return input_; }
+  // The observer of this world's frames, input and loads (null: none); see frame_tap.h.
+  void setFrameTap(FrameTap* tap) { frameTap_ = tap; }
+  FrameTap* frameTap() const { return frameTap_; }
+  // True during frame step 1 (input), false between frames.
+  bool inInputStep() const { return inInputStep_; }
 
   // --- For modules and components ------------------------------------------------------------
   void scheduleCall(Component& c, const OpInfo& op, float seconds, Value arg);
@@ -239,6 +279,9 @@ class World {
   void unloadScene();
   bool applyPendingLoad();  // true when a scene came in
   bool replaceScene(const std::string& name, const std::string* text, std::string* errors);
+  // A deferred load: replaceScene, else the load-failure handler. Whether a scene was placed (the
+  // one asked for, or one the handler loaded); `failed` says whether the one asked for failed.
+  bool replaceOrReport(const std::string& name, bool& failed);
 
   Registry registry_;
   Log log_;
@@ -268,6 +311,8 @@ class World {
 
   std::vector<std::string> buildList_;
   std::string requestedScene_;
+  LoadFailed loadFailed_;
+  std::string brokenPart_;  // faults of a part that could not be built this frame
   std::function<bool(const std::string&)> sceneGate_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   uint64_t asyncFrame_ = 0;
@@ -277,10 +322,14 @@ class World {
 
   std::vector<ModuleEntry> modules_;
   InputQueue input_;
+  FrameTap* frameTap_ = nullptr;
+  bool inInputStep_ = false;
+  bool loadingInFrame_ = false;  // replaceScene runs from frame step 7
   bool building_ = false;  // inside build() or a part's build: nothing wakes until it is complete
   std::vector<Batch> batches_;                  // builds of parts in progress, innermost last
   std::vector<Component*>* walking_ = nullptr;  // the per-frame list a pass is walking
   std::vector<Component*> mergeAfterPass_;      // calls built during that pass
+  bool presenting_ = true;
 };
 
 template <class T>

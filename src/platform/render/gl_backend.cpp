@@ -1,5 +1,8 @@
 #include "platform/render/gl_backend.h"
 
+// Sections: set-up and meshes (init, createMesh, destroyMesh) · the passes (drawSky, drawMeshes,
+// drawShadows, drawGlows, in the frame's order below) · draw, read-back and the factory.
+//
 // The passes of a frame, in order:
 //   1. clear (colour with alpha 1, what the window system is shown; depth);
 //   2. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
@@ -211,7 +214,7 @@ void GlBackend::surfaceSize(int& width, int& height, float& uiScale) const {
 void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats) {
   if (!f.hasCamera || !f.useSky) return;
   // After the meshes, tested against their depth: a software rasteriser then shades only the
-  // sky that shows (drawn first, all of it was shaded and most of it covered again).
+  // sky that shows (drawn first, all of it would be shaded and most of it covered again).
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -248,12 +251,22 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
   // sections of a batch in view are drawn in their order, as the whole batch would be).
   order_.clear();
   for (const DrawItem& item : f.items) order_.push_back(&item);
+  // See-through meshes come last, blended over everything opaque and writing no depth.
   std::sort(order_.begin(), order_.end(), [](const DrawItem* a, const DrawItem* b) {
+    const bool ta = a->color.w < 1.0f, tb = b->color.w < 1.0f;
+    if (ta != tb) return tb;
     return a->mesh != b->mesh ? a->mesh < b->mesh : a < b;
   });
   MeshId bound = 0;
   float emissive = -1.0f;
+  bool blending = false;
   for (const DrawItem* item : order_) {
+    if (!blending && item->color.w < 1.0f) {
+      blending = true;
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
     auto it = meshes_.find(item->mesh);
     if (it == meshes_.end()) continue;
     if (item->mesh != bound) {
@@ -271,6 +284,10 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
                    reinterpret_cast<const void*>(size_t{item->firstIndex} * sizeof(uint32_t)));
     ++stats.drawCalls;
     stats.triangles += static_cast<uint64_t>(count / 3);
+  }
+  if (blending) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
   }
   glDisable(GL_CULL_FACE);
 }

@@ -68,7 +68,7 @@ void main() {
     fog = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
     fog = fog * (2.0 - fog) * (1.0 - 0.6 * u_emissive);
   }
-  o_color = vec4(mix(c, u_fogColor, fog), 1.0);
+  o_color = vec4(mix(c, u_fogColor, fog), u_color.a);
 }
 )";
 

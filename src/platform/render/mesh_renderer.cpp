@@ -44,6 +44,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.field("isStatic", &MeshRenderer::isStatic);
   t.field("segments", &MeshRenderer::segments);
   t.field("castShadow", &MeshRenderer::castShadow);
+  t.field("alpha", &MeshRenderer::alpha);
 }
 
 }  // namespace sb

@@ -10,6 +10,7 @@
 // A static mesh with `sway` bends in the wind (a tree's crown): its vertices move sideways by up
 // to `sway` metres at 10 m above the ground and more above, in gusts that cross the land with game
 // time; it costs the renderer nothing on the CPU.
+// `alpha` below 1 draws the mesh see-through over what is behind it.
 //
 // Registers itself with the RenderModule while enabled and active; works without one (tests).
 
@@ -42,6 +43,7 @@ class MeshRenderer : public Component {
   int32_t segments = 16;  // around the axis of cylinders, cones and spheres
   bool castShadow = true;
   float sway = 0.0f;  // metres at 10 m up; static meshes only
+  float alpha = 1.0f;  // below 1: drawn see-through, after every opaque mesh (a ghost train)
 
   void onEnable() override;
   void onDisable() override;

@@ -481,7 +481,7 @@ void RenderModule::gatherMovingRenderers(const Frustum& frustum) {
     item.mesh = e.shape->gpu;
     item.model = model;
     item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    item.color = glm::vec4(r.color, 1.0f);
+    item.color = glm::vec4(r.color, std::clamp(r.alpha, 0.0f, 1.0f));
     item.emissive = r.emissive;
     f.items.push_back(item);
     if (r.emissive) f.glows.push_back(glowOf(lo, hi, r.color));

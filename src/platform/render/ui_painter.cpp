@@ -70,8 +70,8 @@ bool UiPainter::init(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // No font search here: the UI's measurer has the faces (a search of its own was 5 ms of every
-  // windowed start, and each face was opened a second time on the first frame).
+  // No font search here: the UI's measurer has the faces, and the painter uses those, so that a
+  // windowed start searches once and opens each face once.
   return true;
 }
 

@@ -141,14 +141,14 @@ void Window::pumpEvents(World& world) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        in.push(PointerEvent{
+        in.pushFromPlayer(PointerEvent{
             e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
             static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        in.push(PointerEvent{PointerEvent::Kind::Move, 0, static_cast<float>(e.motion.x),
-                             static_cast<float>(e.motion.y)});
+        in.pushFromPlayer(PointerEvent{PointerEvent::Kind::Move, 0, static_cast<float>(e.motion.x),
+                                       static_cast<float>(e.motion.y)});
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
@@ -160,7 +160,7 @@ void Window::pumpEvents(World& world) {
                           : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
                                                    : PointerEvent::Kind::Move;
         // Finger positions come normalised to 0..1 of the window.
-        in.push(PointerEvent{kind, id, e.tfinger.x * sz.x, e.tfinger.y * sz.y});
+        in.pushFromPlayer(PointerEvent{kind, id, e.tfinger.x * sz.x, e.tfinger.y * sz.y});
         if (kind == PointerEvent::Kind::Up) fingers_[static_cast<size_t>(id - 1)] = -1;
         break;
       }
@@ -169,7 +169,7 @@ void Window::pumpEvents(World& world) {
         if (e.key.repeat) break;
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
-        in.push(KeyEvent{SDL_GetKeyName(e.key.keysym.sym), down});
+        in.pushFromPlayer(KeyEvent{SDL_GetKeyName(e.key.keysym.sym), down});
         break;
       }
       default:
@@ -178,8 +178,7 @@ void Window::pumpEvents(World& world) {
   }
   // Read after the events: a fullscreen change (F11) or a resize in them counts this frame.
   const glm::ivec2 now = size();
-  in.width = now.x;
-  in.height = now.y;
+  in.playerWindowSize(now.x, now.y);
 }
 
 }  // namespace sb

@@ -13,9 +13,8 @@
 //
 // Storage: the nodes and the strings go into pages mapped for the tree alone, sized from the
 // text (a value takes at least two bytes of it, a string's text at most its length), so they
-// never grow and go back to the system when the tree goes. From the heap, every thread that
-// had parsed a level kept its largest tree's memory: the driving scene's peak grew by 2.5 MB
-// per parsing thread.
+// never grow and go back to the system when the tree goes; heap memory would stay with each
+// parsing thread at its largest tree's size.
 
 #include <cstdint>
 #include <string>

@@ -11,7 +11,7 @@ namespace sb::scene {
 namespace {
 
 // A menu's handful of small prefabs parse in less time than it takes to start and wake workers
-// on a busy machine (measured: 2 ms serial, 5 ms with workers); levels are the case.
+// on a busy machine; levels, with their many prefabs, are the case for workers.
 constexpr size_t kReadAheadFrom = 12;
 
 struct Found {

@@ -60,9 +60,8 @@ struct ValueLink {
   std::string where;  // FILE: PATH, for reference faults
 };
 
-// One field's value as read. Most values of a level are plain (a mesh name, a colour, a flag):
-// they keep their links out of line, which took a plain value from 176 bytes to 56 and the
-// driving scene's description (36,000 objects, ~4 fields each) down by ~17 MB at its peak.
+// One field's value as read. Most values of a level are plain (a mesh name, a colour, a flag),
+// so the links the other kinds need are kept out of line and a plain value stays small.
 struct ValueDesc {
   enum class Kind { Plain, ObjectRef, ComponentRef, Bindings, List, Array } kind = Kind::Plain;
   Value plain;
@@ -123,8 +122,8 @@ struct Scope {
 };
 
 // Where a value sits in its file ("objects[3].components[1].speed"), spelled out only when a
-// fault names it: the driving scene has ~250,000 places, and a string for each was a tenth of
-// its load.
+// fault names it: a scene has hundreds of thousands of places and a string for each would cost
+// more than the rest of its reading.
 struct Where {
   const Where* parent = nullptr;
   std::string_view key;                  // a member's key; empty for an array element

@@ -26,8 +26,8 @@ bool readTextFile(const std::string& path, std::string& out) {
   const uintmax_t size = std::filesystem::file_size(path, ec);
   std::ifstream in(path, std::ios::binary);
   if (ec || !in) return false;
-  // Read straight into the string: a stream buffer and its copy were two more level-sized
-  // allocations per file.
+  // Read straight into the string: a stream buffer and its copy would be two more file-sized
+  // allocations.
   out.resize(static_cast<size_t>(size));
   in.read(out.data(), static_cast<std::streamsize>(size));
   out.resize(static_cast<size_t>(in.gcount()));
@@ -245,7 +245,12 @@ void SceneLoader::buildPart(const std::shared_ptr<SceneDesc>& scene, int index) 
   if (!scene->budget) return;
   scene::SceneParser parser(world_, errors_, *scene->budget);
   if (!parser.parseDeferredPart(*scene, index, parts)) {
-    for (const std::string& e : errors_) world_.log().write(e);
+    std::string faults;
+    for (const std::string& e : errors_) {
+      world_.log().write(e);
+      faults += e + "\n";
+    }
+    world_.reportBrokenPart(faults);  // the scene cannot be played without it
     return;
   }
   make(*scene, scene, parts, true);

@@ -16,8 +16,9 @@
 // object work at once; a reference that reaches inside one ("inst.inner", or a component of its
 // root) has it read with the scene instead. Its own references resolve when it is built, in the
 // scope it was placed in. Its faults are reported when it is built (logged, each line as below,
-// and the object stays as it stood), so a check of the content reads every part with its scene
-// (setDeferInactive(false)).
+// the object stays as it stood, and World::reportBrokenPart hands them to the world's
+// load-failure handler at the end of the frame), so a check of the content reads every part with
+// its scene (setDeferInactive(false)).
 //
 // Format (JSON):
 //   scene file   {"objects": [OBJECT, ...]}
@@ -59,9 +60,8 @@ namespace scene {
 struct ObjectDesc;
 }
 
-// The measures a scene file may not pass (see the top of this file). The game's scenes, measured
-// when these were set: 5 levels deep, 3,534 objects (the driving scene), files of 284 KB at most
-// and 3.9 MB read for the driving scene, names of 77 bytes at most.
+// The measures a scene file may not pass (see the top of this file), each far above what the
+// game's own scenes need.
 struct SceneLimits {
   static constexpr int kDepth = 32;
   static constexpr size_t kObjects = 100'000;

@@ -1,5 +1,10 @@
 #include "platform/scene/scene_parser.h"
 
+// Sections, in file order: the scene file (parseSceneText, finish) · deferred parts (prefab
+// instances read when first activated) · prefab files (read, parsed ahead, appended) · objects
+// (parseJson, parseObject, the header and the transform) · components and their fields · prefab
+// instances (deferred, placed, parsed here) · overrides.
+
 #include <algorithm>
 #include <filesystem>
 

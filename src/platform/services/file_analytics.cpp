@@ -1,12 +1,19 @@
 #include "platform/services/file_analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/regular_file.h"
+#include "platform/services/analytics_files.h"
 #include "platform/services/analytics_uploader.h"
 
 namespace sb {
@@ -26,9 +33,11 @@ std::string randomSession() {
 
 // Reads the configuration into `settings`; on failure, returns why.
 std::string readConfig(const std::string& path, UploaderSettings* settings) {
-  std::ifstream in(path);
-  if (!in) return "cannot read " + path;
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  constexpr size_t kMaxConfigBytes = 64 * 1024;
+  std::string contents, why;
+  if (!readRegularFile(path, kMaxConfigBytes, contents, why))
+    return "cannot read " + path + " (" + why + ")";
+  const nlohmann::json doc = nlohmann::json::parse(contents, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return path + ": not a JSON object";
   auto text = [&doc](const char* key, std::string* out) -> bool {
     if (!doc.contains(key)) return true;
@@ -78,6 +87,12 @@ FileAnalytics::FileAnalytics(FileAnalyticsOptions options)
 FileAnalytics::~FileAnalytics() {
   uploader_.reset();
   pump();  // the uploader's last lines
+  closeEventsFile();
+}
+
+double FileAnalytics::now() const {
+  if (options_.clock) return options_.clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string FileAnalytics::eventsPath() const {
@@ -101,6 +116,8 @@ bool FileAnalytics::initialize() {
     log("analytics: no endpoint; " + whereEventsAreKept());
     return true;
   }
+  // Before the uploader reads its cursor: a cursor of a file set aside would be wrong.
+  openEventsFile();
   settings.retryMin = options_.retryMin;
   settings.retryMax = options_.retryMax;
   settings.eventsPath = eventsPath();
@@ -137,7 +154,13 @@ bool FileAnalytics::addProgression(ProgressionStatus status,
                          {"names", names}};
   // Names are the game's text; dump() escapes them, and replaces invalid UTF-8 instead of
   // throwing, so no name can break the line format.
-  unwritten_.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > AnalyticsUploader::kMaxLineBytes) {
+    log("analytics: an event of " + std::to_string(text.size()) + " bytes is over the " +
+        std::to_string(AnalyticsUploader::kMaxLineBytes) + " an event may take; not recorded");
+    return false;
+  }
+  unwritten_.push_back(std::move(text));
   recorded_.push_back(std::move(event));
   writePending();
   return true;
@@ -150,43 +173,67 @@ void FileAnalytics::pump() {
   for (const std::string& line : delivering_) log(line);
 }
 
+bool FileAnalytics::setAsideEventsFile(const std::string& what) {
+  const std::string path = eventsPath();
+  const std::string aside = setAside(path);
+  if (aside.empty()) return false;
+  log("analytics: " + path + " is " + what + "; kept aside as " + aside +
+      ", events go to a new file");
+  // The cursor counted the bytes of what was set aside.
+  ::unlink(cursorPath().c_str());
+  if (uploader_) uploader_->eventsFileReplaced();
+  return true;
+}
+
+void FileAnalytics::closeEventsFile() {
+  if (events_ >= 0) ::close(events_);
+  events_ = -1;
+}
+
 bool FileAnalytics::openEventsFile() {
-  if (events_) return true;
+  if (events_ >= 0) return true;
   std::error_code ec;
   std::filesystem::create_directories(options_.saveDir, ec);
   const std::string path = eventsPath();
-  // A line torn by a crash must not swallow the next event: end it first.
-  bool needsNewline = false;
-  if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(-1, std::ios::end);
-    needsNewline = in.get() != '\n';
+  constexpr int kAppend = O_RDWR | O_APPEND | O_CREAT;
+  std::string why;
+  bool notAFile = false;
+  events_ = openOwnFile(path, kAppend, why, &notAFile);
+  if (events_ < 0 && notAFile && setAsideEventsFile(why))
+    events_ = openOwnFile(path, kAppend | O_EXCL, why, &notAFile);
+  if (events_ < 0) {
+    if (openFault_.report(why, now()))
+      log("analytics: cannot open " + path + " (" + why + "); events wait in memory");
+    return false;
   }
-  events_.reset(std::fopen(path.c_str(), "ab"));
-  if (!events_) return false;
-  if (needsNewline) std::fputc('\n', events_.get());
+  if (openFault_.clear()) log("analytics: " + path + " opens again");
+  // A line torn by a crash must not swallow the next event: end it first.
+  struct stat info {};
+  char last = '\n';
+  if (::fstat(events_, &info) == 0 && info.st_size > 0 &&
+      ::pread(events_, &last, 1, info.st_size - 1) == 1 && last != '\n')
+    writeWhole(events_, "\n");
   return true;
 }
 
 bool FileAnalytics::writePending() {
-  if (!openEventsFile()) {
-    log("analytics: cannot open " + eventsPath() + "; " + std::to_string(unwritten_.size()) +
-        " events wait in memory");
-    return false;
-  }
+  if (!openEventsFile()) return false;
   size_t written = 0;
   for (const std::string& line : unwritten_) {
-    const std::string text = line + '\n';
-    if (std::fwrite(text.data(), 1, text.size(), events_.get()) != text.size()) break;
+    // One write a line: an appended line is whole or (on a full disk) torn at its end.
+    std::string text = line + '\n';
+    if (!writeWhole(events_, text)) break;
     ++written;
   }
-  const bool flushed = std::fflush(events_.get()) == 0;
-  if (written < unwritten_.size() || !flushed) {
-    log("analytics: cannot write " + eventsPath() + "; events wait in memory");
-    events_.reset();  // reopen next time
-    if (!flushed) return false;
-  }
   unwritten_.erase(unwritten_.begin(), unwritten_.begin() + static_cast<std::ptrdiff_t>(written));
+  if (!unwritten_.empty()) {
+    const std::string why = std::strerror(errno);
+    if (writeFault_.report(why, now()))
+      log("analytics: cannot write " + eventsPath() + " (" + why + "); events wait in memory");
+    closeEventsFile();  // reopen next time
+  } else if (writeFault_.clear()) {
+    log("analytics: " + eventsPath() + " is written again");
+  }
   if (written > 0 && uploader_) uploader_->wake();
   return unwritten_.empty();
 }

@@ -11,17 +11,24 @@
 // With an http(s) endpoint, the uploader posts the events in batches (a JSON array of events) and
 // moves a cursor (analytics.sent) past those the endpoint accepted, so events survive an endpoint
 // that is down and a restart of the game, and none is posted twice (see AnalyticsUploader).
-// The game key is sent with each post and never written to the log.
+// The game key is sent with each post, only to the configured address, and never written to the
+// log.
+//
+// Both files are the game's own: never written through a symbolic link, never opened so that a
+// pipe could hold the game; a link, folder or pipe standing at either name is set aside
+// ("analytics.jsonl.aside-1") with one log line, and a fresh file takes its place. An event line
+// is at most AnalyticsUploader::kMaxLineBytes long; a longer event is refused. A fault that recurs
+// (a file that cannot be opened or written) is said once, then only when it changes or ends.
 //
 // Main thread only. pump() (every frame) moves the uploads along and hands the uploader's log
 // lines to the log callback.
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/main_thread_queue.h"
 #include "platform/services/service_types.h"
@@ -35,8 +42,9 @@ struct FileAnalyticsOptions {
   std::string saveDir;                // where analytics.jsonl and analytics.sent live
   LogFn log;                          // may be empty
   std::function<double()> wallClock;  // seconds since 1970, for event times; empty: the system's
-  double retryMin = 1;                // seconds before retrying a failed post, doubling...
-  double retryMax = 60;               // ...up to this
+  RealClock clock;       // for how often a recurring fault is said; empty: a steady clock
+  double retryMin = 1;   // seconds before retrying a failed post, doubling...
+  double retryMax = 60;  // ...up to this
 };
 
 class FileAnalytics final : public Analytics {
@@ -58,11 +66,11 @@ class FileAnalytics final : public Analytics {
   std::string cursorPath() const;
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
   bool openEventsFile();
+  // Sets aside what stands at the events file's name when it is not a regular file; whether it did.
+  bool setAsideEventsFile(const std::string& what);
+  void closeEventsFile();
+  double now() const;
   bool writePending();
   void log(const std::string& line) const;
   // "events are kept in FILE", or why they cannot be kept on disk (the save folder is a file).
@@ -72,7 +80,8 @@ class FileAnalytics final : public Analytics {
   bool initialized_ = false;
   std::string session_;  // random; with a counter, makes each event's id
   long nextEvent_ = 1;
-  std::unique_ptr<std::FILE, FileCloser> events_;
+  int events_ = -1;  // the events file, open for appending
+  RepeatedFault openFault_, writeFault_;
   std::vector<std::string> unwritten_;  // lines the disk refused; retried at the next add or pump
   std::vector<ProgressionEvent> recorded_;
   MainThreadQueue<std::string> workerLogs_;  // declared before uploader_: outlives it

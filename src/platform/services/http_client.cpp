@@ -64,11 +64,17 @@ struct Sink {
   std::string body;
   size_t cap = 0;
   bool overflow = false;
+  bool statusOnly = false;
+  bool cut = false;  // stopped at the body's first bytes (statusOnly)
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const size_t n = size * count;
+  if (sink->statusOnly) {
+    sink->cut = true;
+    return 0;  // the status is in: stop here (CURLE_WRITE_ERROR, taken as the answer)
+  }
   if (sink->body.size() + n > sink->cap) {
     sink->overflow = true;
     return 0;  // makes curl stop with CURLE_WRITE_ERROR
@@ -93,15 +99,16 @@ void configure(CURL* easy, const HttpRequest& request, Sink& sink, curl_slist* h
   g_curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   g_curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   g_curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  g_curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  g_curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
   g_curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
   g_curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM from worker threads
   g_curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
   g_curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   g_curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   g_curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  g_curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(request.maxResponseBytes));
+  if (!request.statusOnly)
+    g_curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                       static_cast<curl_off_t>(request.maxResponseBytes));
   g_curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
   g_curl.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
   g_curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -145,6 +152,7 @@ HttpResponse performHttp(const HttpRequest& request, const std::atomic<bool>& ca
   }
   Sink sink;
   sink.cap = request.maxResponseBytes;
+  sink.statusOnly = request.statusOnly;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   configure(easy.get(), request, sink, headers.get(), errorBuffer);
 
@@ -167,6 +175,7 @@ HttpResponse performHttp(const HttpRequest& request, const std::atomic<bool>& ca
   }
   g_curl.multi_remove_handle(multi.get(), easy.get());
 
+  if (sink.cut && code == CURLE_WRITE_ERROR) code = CURLE_OK;
   if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
     response.error = "answer larger than " + std::to_string(request.maxResponseBytes) + " bytes";
   } else if (code != CURLE_OK) {

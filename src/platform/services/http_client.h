@@ -7,11 +7,11 @@
 // the web build (http_client_fetch.cpp, which has no performHttp: the browser has no threads to
 // block).
 //
-// Only http and https (also across redirects, at most 3). Certificates and host names are
-// checked. The whole exchange is bounded by the timeout, and the answer by a size cap, so a slow
-// or hostile server costs at most the timeout and the cap. Watches `cancel` about every 50 ms and
-// gives up soon after it turns true, so a service can stop its worker without waiting for the
-// timeout.
+// Only http and https (also across redirects, at most 3, when the request follows them).
+// Certificates and host names are checked. The whole exchange is bounded by the timeout, and the
+// answer by a size cap, so a slow or hostile server costs at most the timeout and the cap. Watches
+// `cancel` about every 50 ms and gives up soon after it turns true, so a service can stop its
+// worker without waiting for the timeout.
 
 #include <atomic>
 #include <cstddef>
@@ -22,13 +22,22 @@
 
 namespace sb {
 
+// Seconds an exchange with an outside service may take as a whole, unless its caller sets its own.
+inline constexpr double kHttpTimeoutSeconds = 10;
+
 struct HttpRequest {
   std::string url;
   bool post = false;  // POST with `body`, else GET
   std::string body;
   std::vector<std::string> headers;  // "Name: value"
-  double timeoutSeconds = 10;
+  double timeoutSeconds = kHttpTimeoutSeconds;
   size_t maxResponseBytes = 1 << 20;
+  // Redirects are followed only when asked: a followed POST may arrive as a GET without its body,
+  // and the headers (a key) would go to whatever host the answer names.
+  bool followRedirects = true;
+  // Only the status is wanted: the exchange ends when the answer's body begins, whatever its size,
+  // and the body stays empty.
+  bool statusOnly = false;
 };
 
 struct HttpResponse {

@@ -1,7 +1,8 @@
 // HTTP in the browser: HttpExchange through emscripten_fetch (the page's XMLHttpRequest), which
 // never blocks: the answer comes from the browser's event loop, between frames, on the main (the
 // only) thread. The browser follows redirects, checks certificates and applies its same-origin
-// rules itself. No libcurl and no performHttp here.
+// rules itself; a request that must not follow them (a post) is failed when its answer came from
+// another address. No libcurl and no performHttp here.
 
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -21,6 +22,13 @@ EM_JS(void, sb_abort_fetch_request, (unsigned id), {
   request.onprogress = request.onreadystatechange = null;
   request.abort();
   runtimeKeepalivePop();
+});
+
+// Whether the request behind a fetch was answered from another address than it asked (the
+// browser followed a redirect).
+EM_JS(int, sb_fetch_redirected, (unsigned id, const char* url), {
+  var request = Fetch.xhrs[id - 1];
+  return request && request.responseURL && request.responseURL != UTF8ToString(url) ? 1 : 0;
 });
 
 namespace sb {
@@ -68,10 +76,20 @@ struct HttpExchange::State {
     if (call) call(std::move(response));
   }
 
+  // A redirect the request does not follow: no answer of the address asked.
+  bool redirected(emscripten_fetch_t* f) const {
+    return !request.followRedirects && sb_fetch_redirected(f->id, request.url.c_str());
+  }
+
   static void succeeded(emscripten_fetch_t* f) {
     auto* s = static_cast<State*>(f->userData);
     HttpResponse response;
-    if (f->numBytes > s->request.maxResponseBytes) {
+    if (s->redirected(f)) {
+      response.error = "redirected elsewhere, not followed";
+    } else if (s->request.statusOnly) {
+      response.transferred = true;
+      response.status = f->status;
+    } else if (f->numBytes > s->request.maxResponseBytes) {
       response.error =
           "answer larger than " + std::to_string(s->request.maxResponseBytes) + " bytes";
     } else {
@@ -103,6 +121,13 @@ struct HttpExchange::State {
   // A declared or received length above the cap stops the download there.
   static void progressed(emscripten_fetch_t* f) {
     auto* s = static_cast<State*>(f->userData);
+    if (s->request.statusOnly && f->status >= 200 && f->status < 300 && !s->redirected(f)) {
+      HttpResponse response;  // the status is all that is wanted: stop the download here
+      response.transferred = true;
+      response.status = f->status;
+      s->finish(std::move(response));
+      return;
+    }
     const uint64_t cap = s->request.maxResponseBytes;
     if (f->totalBytes <= cap && f->dataOffset + f->numBytes <= cap) return;
     HttpResponse response;

@@ -68,6 +68,7 @@ ServicesModule::ServicesModule(World& world, std::string saveDir, std::string re
   FileAnalyticsOptions options;
   options.configPath = world.assetsDir() + "/config/analytics.json";
   options.saveDir = saveDir_;
+  options.clock = clock;
   options.log = [this](std::string_view line) { logLine(line); };
   analytics_ = std::make_unique<FileAnalytics>(std::move(options));
   attachOverlay();

@@ -38,10 +38,10 @@ std::string parseRemoteConfig(const std::string& body,
                               std::map<std::string, bool, std::less<>>* bools);
 
 struct UrlRemoteConfigOptions {
-  std::string address;         // where the configuration lives
-  double timeoutSeconds = 10;  // whole exchange, http(s) only
-  size_t maxBytes = 1 << 20;   // largest configuration accepted
-  LogFn log;                   // a line per failed fetch; may be empty
+  std::string address;                          // where the configuration lives
+  double timeoutSeconds = kHttpTimeoutSeconds;  // whole exchange, http(s) only
+  size_t maxBytes = 1 << 20;                    // largest configuration accepted
+  LogFn log;                                    // a line per failed fetch; may be empty
 };
 
 class UrlRemoteConfig final : public RemoteConfig {

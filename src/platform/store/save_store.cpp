@@ -1,6 +1,8 @@
 #include "platform/store/save_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/regular_file.h"
 #include "platform/store/memory_store.h"
+#include "platform/store/save_folder_lock.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_error.h"
 #include "platform/store/write_ahead_log.h"
@@ -33,7 +37,9 @@ fs::path unusedName(const std::string& base) {
   std::error_code ec;
   const std::string stamped = base + "-" + timestamp();
   fs::path name = stamped;
-  for (int n = 1; fs::exists(name, ec); ++n) name = stamped + "-" + std::to_string(n);
+  // A dangling link at a name is something there too (never written through).
+  for (int n = 1; fs::exists(fs::symlink_status(name, ec)); ++n)
+    name = stamped + "-" + std::to_string(n);
   return name;
 }
 
@@ -49,18 +55,67 @@ bool moveAside(const fs::path& file, fs::path& kept) {
   if (ec) return false;
   for (const char* suffix : {"-wal", "-shm"}) {
     const fs::path side = file.string() + suffix;
-    if (fs::exists(side, ec)) fs::rename(side, kept.string() + suffix, ec);
+    if (fs::exists(fs::symlink_status(side, ec))) fs::rename(side, kept.string() + suffix, ec);
   }
   return true;
 }
 
-bool readBytes(const fs::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  bytes = text.str();
-  return true;
+// Copies `from` to the new file `to` a block at a time; false when it cannot be made whole.
+bool copyAside(const fs::path& from, const fs::path& to) {
+  std::string why;
+  const int in = openOwnFile(from.string(), O_RDONLY, why);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  bool ok = out >= 0;
+  char block[1 << 16];
+  while (ok) {
+    const ssize_t n = ::read(in, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, block + done, static_cast<size_t>(n - done));
+      ok = w > 0 || (w < 0 && errno == EINTR);
+      if (w > 0) done += w;
+    }
+  }
+  ok = ok && ::fdatasync(out) == 0;
+  const int error = errno;
+  ::close(in);
+  if (out >= 0) ::close(out);
+  if (!ok && out >= 0) ::unlink(to.c_str());
+  errno = error;
+  return ok;
+}
+
+// What is wrong with a file SQLite keeps beside the save, or "" when it is usable: the game
+// writes only regular files there, and never a log anywhere near kLargestLogBytes.
+std::string unusableSideFile(const fs::path& side, bool isLog) {
+  std::string what = notAnOwnFile(side.string());
+  struct stat info {};
+  if (what.empty() && isLog && ::lstat(side.c_str(), &info) == 0 &&
+      static_cast<uint64_t>(info.st_size) > kLargestLogBytes)
+    what = "larger than any log the game writes (" + std::to_string(info.st_size) + " bytes)";
+  return what;
+}
+
+// A log or journal beside the save that the game cannot have left (a folder, a link, a named
+// pipe, a log of gigabytes) would make SQLite fail at every start, follow the link or read it
+// all: it is moved aside unread, as a damaged file is, and the save is played without it.
+void keepAsideUnusableSideFiles(const fs::path& file, const StoreLog& log) {
+  for (const char* suffix : {"-wal", "-journal", "-shm"}) {
+    const fs::path side = file.string() + suffix;
+    const std::string what = unusableSideFile(side, suffix == std::string_view("-wal"));
+    if (what.empty()) continue;
+    const fs::path kept = unusedName(side.string() + ".broken");
+    std::error_code ec;
+    fs::rename(side, kept, ec);
+    log("save: " + side.string() + ": " + what + "; " +
+        (ec ? "it cannot be moved aside (" + ec.message() + ")"
+            : "kept as " + kept.filename().string() + ", the save is played without it"));
+  }
 }
 
 // A write-ahead log left by a run that did not close the save (a crash, a kill, a dead battery)
@@ -69,15 +124,14 @@ bool readBytes(const fs::path& file, std::string& bytes) {
 // aside and one line says how much.
 void keepABrokenLog(const fs::path& file, const StoreLog& log) {
   const fs::path wal = file.string() + "-wal";
-  std::string bytes;
   std::error_code ec;
-  if (!fs::is_regular_file(wal, ec) || !readBytes(wal, bytes)) return;
-  const WalScan scan = scanWriteAheadLog(bytes);
-  if (!scan.losesSaves()) return;
+  WalScan scan;
+  std::string why;
+  if (!fs::is_regular_file(fs::symlink_status(wal, ec)) ||
+      !scanWriteAheadLogFile(wal.string(), scan, why) || !scan.losesSaves())
+    return;
   const fs::path kept = unusedName(wal.string() + ".broken");
-  std::ofstream out(kept, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
+  const bool copied = copyAside(wal, kept);
   const std::string where = scan.headerValid
                                 ? "breaks at frame " + std::to_string(scan.brokenAt) + " of " +
                                       std::to_string(scan.frames) + " (replayed up to frame " +
@@ -85,8 +139,8 @@ void keepABrokenLog(const fs::path& file, const StoreLog& log) {
                                 : "has a damaged header (none of its " +
                                       std::to_string(scan.frames) + " frames can be replayed)";
   const std::string copy =
-      out ? "kept as " + kept.filename().string()
-          : "it cannot be kept aside (" + std::string(std::strerror(errno)) + ")";
+      copied ? "kept as " + kept.filename().string()
+             : "it cannot be kept aside (" + std::string(std::strerror(errno)) + ")";
   log("save: " + wal.string() + ": the log of the last run's saves " + where + "; " +
       std::to_string(scan.lostCommits) + " later saves are lost from the game; " + copy);
 }
@@ -156,7 +210,7 @@ std::unique_ptr<SqliteStore> restoreLastGood(const fs::path& file,
                                              const SqliteStore::WarningSink& warn) {
   std::error_code ec;
   const fs::path copy = lastGoodCopy(file);
-  if (!fs::is_regular_file(copy, ec)) return nullptr;
+  if (!fs::is_regular_file(fs::symlink_status(copy, ec))) return nullptr;
   fs::copy_file(copy, file, fs::copy_options::overwrite_existing, ec);
   if (ec) return nullptr;
   try {
@@ -221,11 +275,9 @@ void refreshLastGood(SqliteStore& store, const StoreLog& log) {
   }
 }
 
-}  // namespace
-
-std::unique_ptr<Store> openSaveStore(const fs::path& dir, const StoreLog& log) {
-  const fs::path file = dir / SqliteStore::kFileName;
+std::unique_ptr<Store> openInFolder(const fs::path& file, const StoreLog& log) {
   SqliteStore::WarningSink warn = [log](const std::string& line) { log("save: " + line); };
+  keepAsideUnusableSideFiles(file, log);
   keepABrokenLog(file, log);
   try {
     auto store = std::make_unique<SqliteStore>(file, warn);
@@ -245,6 +297,46 @@ std::unique_ptr<Store> openSaveStore(const fs::path& dir, const StoreLog& log) {
     }
   }
   return std::make_unique<MemoryStore>();
+}
+
+// The store the game plays with, and the lock on its folder for as long as it is open.
+class FolderStore final : public Store {
+ public:
+  FolderStore(std::unique_ptr<SaveFolderLock> lock, std::unique_ptr<Store> inner)
+      : lock_(std::move(lock)), inner_(std::move(inner)) {}
+  ~FolderStore() override { inner_.reset(); }  // the last commit, then the lock goes
+
+  int32_t getInt(std::string_view key) const override { return inner_->getInt(key); }
+  void setInt(std::string_view key, int32_t value) override { inner_->setInt(key, value); }
+  const std::string& getString(std::string_view key) const override {
+    return inner_->getString(key);
+  }
+  void setString(std::string_view key, std::string_view value) override {
+    inner_->setString(key, value);
+  }
+  void commit() override { inner_->commit(); }
+
+ private:
+  std::unique_ptr<SaveFolderLock> lock_;
+  std::unique_ptr<Store> inner_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> openSaveStore(const fs::path& dir, const StoreLog& log) {
+  const fs::path file = dir / SqliteStore::kFileName;
+  std::error_code ec;
+  // The folder is locked before anything in it is looked at; one that cannot be made is
+  // reported by the store's own open below.
+  if (!fs::is_directory(dir, ec)) fs::create_directories(dir, ec);
+  auto lock = std::make_unique<SaveFolderLock>(dir);
+  if (lock->result() == SaveFolderLock::Result::InUse) {
+    throw StoreError(StoreError::Kind::InUse,
+                     fs::absolute(file, ec).string() + ": " + SqliteStore::kInUse);
+  }
+  auto store = openInFolder(file, log);
+  auto owned = std::make_unique<FolderStore>(std::move(lock), std::move(store));
+  return owned;
 }
 
 }  // namespace sb

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/regular_file.h"
 #include "platform/store/store_error.h"
 #include "platform/store/write_ahead_log.h"
 
@@ -34,6 +35,19 @@ constexpr int32_t kApplicationId = 0x5377426B;  // "SwBk"
 constexpr int kFormatVersion = 2;
 constexpr int kFirstSealedFormat = 2;
 constexpr char kSealKey[] = "seal";
+constexpr int kBusyWaitMs = 250;
+// The log is emptied once it holds this many pages: it stays a few pages long, and whatever a
+// log left by a kill holds are saves not yet in the file (SQLite's own checkpoint comes at a
+// thousand pages and leaves the log at its largest size).
+constexpr int kCheckpointPages = 8;
+
+// After each commit: once the log holds kCheckpointPages, its pages go into the save and the log
+// is cut to nothing.
+int checkpointWhenLong(void*, sqlite3* db, const char* name, int pages) {
+  if (pages >= kCheckpointPages)
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  return SQLITE_OK;
+}
 
 const char* const kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
@@ -131,20 +145,39 @@ StoreError::Kind kindOf(int rc) {
   }
 }
 
-// The whole of a file, or "" when it does not exist; false when it exists and cannot be read.
-bool readWhole(const std::filesystem::path& file, std::string& bytes, std::string& error) {
+// The largest save the game reads into memory (one that cannot be written): a save of every
+// setting the game has is a few pages.
+constexpr uint64_t kLargestSaveBytes = 64u << 20;
+
+// The whole of a file, or "" when there is none; false when something else is there or it cannot
+// be read.
+bool readWhole(const std::filesystem::path& file, uint64_t maxBytes, std::string& bytes,
+               std::string& error) {
   bytes.clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return true;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    error = "cannot read " + file.string() + ": " + std::strerror(errno);
+  std::string why;
+  const int fd = openOwnFile(file.string(), O_RDONLY, why);
+  if (fd < 0) {
+    if (why == "no such file") return true;
+    error = "cannot read " + file.string() + ": " + why;
     return false;
   }
-  bytes = text.str();
-  return true;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  bool ok = size >= 0 && static_cast<uint64_t>(size) <= maxBytes && ::lseek(fd, 0, SEEK_SET) == 0;
+  if (!ok) error = "cannot read " + file.string() + ": larger than any the game writes";
+  if (ok) bytes.resize(static_cast<size_t>(size));
+  for (size_t got = 0; ok && got < bytes.size();) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      bytes.resize(got);  // shorter than it was a moment ago
+      if (!ok) error = "cannot read " + file.string() + ": " + std::strerror(errno);
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return ok;
 }
 
 // Puts the file's bytes on the disk before it is renamed into place.
@@ -239,8 +272,7 @@ void SqliteStore::fail(StoreError::Kind kind, const std::string& what) const {
 
 void SqliteStore::failQuery(sqlite3* db, int rc, const std::string& doing) const {
   const StoreError::Kind kind = kindOf(rc);
-  if (kind == StoreError::Kind::InUse)
-    fail(kind, "in use by another running copy of the game (choose another --save-dir)");
+  if (kind == StoreError::Kind::InUse) fail(kind, kInUse);
   if ((rc & 0xff) == SQLITE_NOTADB)
     fail(kind, "not a settings file (it is not an SQLite database)");
   if (kind == StoreError::Kind::Unwritable)
@@ -255,15 +287,19 @@ void SqliteStore::openConnection() {
     std::filesystem::create_directories(dir, ec);
     if (ec) fail("cannot create the save directory: " + ec.message());
   }
-  if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec)) {
-    fail(StoreError::Kind::Damaged, "is not a regular file");
-  }
+  // Only a regular file is the game's save: a link would be written through (a dangling one
+  // would make a file wherever it points), a pipe would wait for ever.
+  if (const std::string what = notAnOwnFile(file_.string()); !what.empty())
+    fail(StoreError::Kind::Damaged, "is " + what + " the game wrote");
   noteWhatIsFound();
   const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-  if (vfs && file_.string().size() >= static_cast<size_t>(vfs->mxPathname)) {
+  // SQLite also opens the save's name with "-journal" added (the longest of its files' names),
+  // and a name past mxPathname fails with its generic "unable to open database file".
+  const size_t suffix = std::string_view("-journal").size();
+  if (vfs && file_.string().size() + suffix > static_cast<size_t>(vfs->mxPathname)) {
     fail("cannot be opened: its path is " + std::to_string(file_.string().size()) +
-         " bytes long, and SQLite opens paths of up to " + std::to_string(vfs->mxPathname - 1) +
-         " (choose a save folder with a shorter path)");
+         " bytes long, and SQLite opens save paths of up to " +
+         std::to_string(vfs->mxPathname - suffix) + " (choose a save folder with a shorter path)");
   }
   // No SQLITE_OPEN_URI: the path is a plain file name whatever characters it holds.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
@@ -272,6 +308,9 @@ void SqliteStore::openConnection() {
   }
   // SQLite opens a file it may not write read-only without a word.
   if (sqlite3_db_readonly(db_, "main") == 1) fail("cannot be written (a read-only file)");
+  // A file another program holds for a moment (a backup reading it) is waited for briefly; one
+  // still held after that is in use.
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
   // Hold the file's lock from the first access until close (see the header).
   if (sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) !=
       SQLITE_OK) {
@@ -282,12 +321,15 @@ void SqliteStore::openConnection() {
 // The file as a database in memory: its bytes with the pages of a write-ahead log left beside
 // it put in place, as replay would. `db` stays null when there is no file (or it is empty).
 void SqliteStore::openImage(sqlite3*& db) {
-  std::error_code ec;
-  if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec))
-    fail(StoreError::Kind::Damaged, "is not a regular file");
+  if (const std::string what = notAnOwnFile(file_.string()); !what.empty())
+    fail(StoreError::Kind::Damaged, "is " + what + " the game wrote");
   std::string image, log, error;
-  if (!readWhole(file_, image, error)) fail(error);
-  if (!readWhole(file_.string() + "-wal", log, error)) fail(error);
+  if (!readWhole(file_, kLargestSaveBytes, image, error)) fail(StoreError::Kind::Damaged, error);
+  // A log that cannot be used (not a file, too large) is left out, as when it is moved aside.
+  if (!readWhole(file_.string() + "-wal", kLargestLogBytes, log, error)) {
+    warn(error + "; the save is read without it");
+    log.clear();
+  }
   bytesFound_ = image.size();
   logFound_ = !log.empty();
   applyWriteAheadLog(log, scanWriteAheadLog(log), image);
@@ -427,9 +469,11 @@ void SqliteStore::loadRows(sqlite3* db) {
          "damaged (its settings do not match their seal: a value changed on disk)");
 }
 
-bool SqliteStore::execute(const char* sql, std::string& error) {
+bool SqliteStore::execute(const char* sql, std::string& error, int* rc) {
   char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  const int result = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc) *rc = result;
+  if (result == SQLITE_OK) return true;
   error = message ? message : sqlite3_errmsg(db_);
   sqlite3_free(message);
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -439,25 +483,52 @@ bool SqliteStore::execute(const char* sql, std::string& error) {
 // Switches to the write-ahead log, takes the exclusive lock and makes sure the table exists and
 // the file is of this format, sealed. A file that cannot take this write cannot be written.
 void SqliteStore::prepareForUse() {
+  // The log stays short: on a small disk it never takes the room the save needs.
+  sqlite3_wal_hook(db_, checkpointWhenLong, nullptr);
   std::string error;
+  int rc = SQLITE_OK;
   const std::string header = "PRAGMA application_id = " + std::to_string(kApplicationId) +
                              "; PRAGMA user_version = " + std::to_string(kFormatVersion);
-  bool ok = execute("PRAGMA journal_mode = WAL", error) &&
-            execute("PRAGMA synchronous = FULL", error) && execute("BEGIN EXCLUSIVE", error) &&
-            execute(kCreateTable, error) && execute(header.c_str(), error);
+  bool ok = execute("PRAGMA journal_mode = WAL", error, &rc) &&
+            execute("PRAGMA synchronous = FULL", error, &rc) &&
+            execute("BEGIN EXCLUSIVE", error, &rc) && execute(kCreateTable, error, &rc) &&
+            execute(header.c_str(), error, &rc);
   if (ok) {
     ok = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) ==
              SQLITE_OK &&
          sqlite3_prepare_v3(db_, kUpsertSeal, -1, SQLITE_PREPARE_PERSISTENT, &seal_, nullptr) ==
              SQLITE_OK &&
          (format_ >= kFirstSealedFormat || writeSeal());
-    if (!ok) error = sqlite3_errmsg(db_);
+    if (!ok) {
+      error = sqlite3_errmsg(db_);
+      rc = sqlite3_errcode(db_);
+    }
   }
-  if (ok) ok = execute("COMMIT", error);
+  if (ok) ok = execute("COMMIT", error, &rc);
+  // Every page of the save in the file from the start (a fresh save's are in the log only):
+  // emptying the log later never needs the file to grow, so it works on a full disk too.
+  if (ok && !wholeOnDisk())
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (!ok) {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Another program holding the file past the busy wait: in use, not unwritable.
+    if (kindOf(rc) == StoreError::Kind::InUse) fail(StoreError::Kind::InUse, kInUse);
     fail("cannot be written (" + error + ")");
   }
+}
+
+bool SqliteStore::wholeOnDisk() {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_int64 bytes = 0;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size",
+                         -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    bytes = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  std::error_code ec;
+  const auto onDisk = std::filesystem::file_size(file_, ec);
+  return !ec && bytes > 0 && onDisk >= static_cast<uintmax_t>(bytes);
 }
 
 bool SqliteStore::writeSeal() {
@@ -513,9 +584,9 @@ bool SqliteStore::copyTo(const std::filesystem::path& copy, std::string& error) 
   return false;
 }
 
-bool SqliteStore::writeChanges(std::string& error) {
-  bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (ok) {
+int SqliteStore::writeChanges(std::string& error) {
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
     map_.forEachChanged([&](const std::string& key, const SettingValue& value) {
       sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
       if (value.isString) {
@@ -524,19 +595,20 @@ bool SqliteStore::writeChanges(std::string& error) {
       } else {
         sqlite3_bind_int(upsert_, 2, value.number);
       }
-      ok = sqlite3_step(upsert_) == SQLITE_DONE;
+      const int step = sqlite3_step(upsert_);
+      rc = step == SQLITE_DONE ? SQLITE_OK : step;
       sqlite3_reset(upsert_);
-      return ok;
+      return rc == SQLITE_OK;
     });
   }
-  if (ok) ok = writeSeal();
-  if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!ok) {
+  if (rc == SQLITE_OK && !writeSeal()) rc = sqlite3_errcode(db_);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
     error = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   sqlite3_clear_bindings(upsert_);  // the bound texts point into map_
-  return ok;
+  return rc;
 }
 
 void SqliteStore::commit() {
@@ -546,7 +618,13 @@ void SqliteStore::commit() {
     return;
   }
   std::string error;
-  if (!writeChanges(error)) {
+  int rc = writeChanges(error);
+  if ((rc & 0xff) == SQLITE_FULL) {
+    // The log may hold the room the save needs: put its pages into the save, empty it, again.
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    rc = writeChanges(error);
+  }
+  if (rc != SQLITE_OK) {
     if (failedCommits_++ == 0) {
       warn("settings not saved (" + error +
            "); they are kept in memory and saving is retried every frame");

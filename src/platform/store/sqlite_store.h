@@ -44,6 +44,9 @@ class SqliteStore final : public Store {
 
   // The settings file's name inside a save directory.
   static constexpr const char* kFileName = "save.db";
+  // What a save held by another running copy is, after its path.
+  static constexpr const char* kInUse =
+      "in use by another running copy of the game (choose another --save-dir)";
 
   // Opens `file` for reading and writing, creating it and its directories when missing. Throws
   // StoreError.
@@ -94,9 +97,10 @@ class SqliteStore final : public Store {
   void checkIntegrity(sqlite3* db);
   void loadRows(sqlite3* db);
   void prepareForUse();
-  bool writeChanges(std::string& error);
+  int writeChanges(std::string& error);
   bool writeSeal();
-  bool execute(const char* sql, std::string& error);
+  bool wholeOnDisk();
+  bool execute(const char* sql, std::string& error, int* rc = nullptr);
   void warn(const std::string& message) const;
   [[noreturn]] void fail(const std::string& what) const;
   [[noreturn]] void fail(StoreError::Kind kind, const std::string& what) const;

@@ -1,6 +1,13 @@
 #include "platform/store/write_ahead_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/regular_file.h"
 
 namespace sb {
 
@@ -51,61 +58,122 @@ bool validPageSize(uint32_t size) {
   return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
 }
 
-}  // namespace
+// The scan, fed the header and then one whole frame at a time, so that a log is read in the
+// memory of one frame whatever its size.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view header) {
+    scan_.hasHeader = true;
+    const uint32_t magic = bigEndian(header, 0);
+    bigEndianWords_ = magic == kMagicBigEndian;
+    scan_.pageSize = bigEndian(header, 8);
+    headerSum_ = checksum(header.substr(0, 24), bigEndianWords_, {});
+    storedHeaderSum_ = storedChecksum(header, 24);
+    scan_.headerValid = (magic == kMagicLittleEndian || magic == kMagicBigEndian) &&
+                        bigEndian(header, 4) == kFormat && validPageSize(scan_.pageSize) &&
+                        headerSum_ == storedHeaderSum_;
+    // With a broken header the page size may be the broken part; the usual one still finds the
+    // frames of a log whose header alone was hit.
+    pageSize_ = validPageSize(scan_.pageSize) ? scan_.pageSize : 4096;
+    salt1_ = bigEndian(header, 16);
+    salt2_ = bigEndian(header, 20);
+    running_ = headerSum_;
+    chainIntact_ = scan_.headerValid;
+  }
 
-WalScan scanWriteAheadLog(std::string_view log) {
-  WalScan scan;
-  if (log.size() < kHeaderSize) return scan;
-  scan.hasHeader = true;
-  const uint32_t magic = bigEndian(log, 0);
-  const bool bigEndianWords = magic == kMagicBigEndian;
-  scan.pageSize = bigEndian(log, 8);
-  const Checksum headerSum = checksum(log.substr(0, 24), bigEndianWords, {});
-  scan.headerValid = (magic == kMagicLittleEndian || magic == kMagicBigEndian) &&
-                     bigEndian(log, 4) == kFormat && validPageSize(scan.pageSize) &&
-                     headerSum == storedChecksum(log, 24);
-  // With a broken header the page size may be the broken part; the usual one still finds the
-  // frames of a log whose header alone was hit.
-  const uint32_t pageSize = validPageSize(scan.pageSize) ? scan.pageSize : 4096;
-  const size_t frameSize = kFrameHeaderSize + pageSize;
-  scan.frames = static_cast<int>((log.size() - kHeaderSize) / frameSize);
-  // A log whose header is hit still has its frames: their own salts say which belong together.
-  const size_t saltsAt = scan.headerValid || scan.frames == 0 ? 16 : kHeaderSize + 8;
-  const uint32_t salt1 = bigEndian(log, saltsAt), salt2 = bigEndian(log, saltsAt + 4);
-  auto frameAt = [&](int i) { return kHeaderSize + static_cast<size_t>(i) * frameSize; };
-  auto sumOf = [&](int i, Checksum from) {
-    const size_t at = frameAt(i);
-    return checksum(log.substr(at + kFrameHeaderSize, pageSize), bigEndianWords,
-                    checksum(log.substr(at, 8), bigEndianWords, from));
-  };
+  size_t frameSize() const { return kFrameHeaderSize + pageSize_; }
 
-  Checksum running = headerSum;
-  bool chainIntact = scan.headerValid;
-  for (int i = 0; i < scan.frames; ++i) {
-    const size_t at = frameAt(i);
-    const bool ours = bigEndian(log, at + 8) == salt1 && bigEndian(log, at + 12) == salt2;
-    const bool commit = bigEndian(log, at + 4) != 0;
-    if (chainIntact) {
-      const Checksum sum = sumOf(i, running);
-      if (ours && sum == storedChecksum(log, at + 16)) {
-        running = sum;
+  void addFrame(std::string_view frame) {
+    const int i = scan_.frames++;
+    // A log whose header is hit still has its frames: their own salts say which belong together.
+    if (i == 0 && !scan_.headerValid) {
+      salt1_ = bigEndian(frame, 8);
+      salt2_ = bigEndian(frame, 12);
+    }
+    const bool ours = bigEndian(frame, 8) == salt1_ && bigEndian(frame, 12) == salt2_;
+    const bool commit = bigEndian(frame, 4) != 0;
+    const Checksum stored = storedChecksum(frame, 16);
+    const Checksum before = i == 0 ? storedHeaderSum_ : previousStored_;
+    previousStored_ = stored;
+    if (chainIntact_) {
+      const Checksum sum = sumOf(frame, running_);
+      if (ours && sum == stored) {
+        running_ = sum;
         if (commit) {
-          scan.replayed = i + 1;
-          scan.databasePages = bigEndian(log, at + 4);
+          scan_.replayed = i + 1;
+          scan_.databasePages = bigEndian(frame, 4);
         }
-        continue;
+        return;
       }
-      chainIntact = false;
-      scan.brokenAt = i + 1;
-      continue;
+      chainIntact_ = false;
+      scan_.brokenAt = i + 1;
+      // When only the stored checksum was hit, this is what it was: the next frame follows it.
+      brokenSum_ = sum;
+      return;
     }
     // Past the break: a later frame of this log that is whole in itself (its checksum follows
     // from the one stored in the frame before it) is a save that replay drops.
-    const Checksum before =
-        i == 0 ? storedChecksum(log, 24) : storedChecksum(log, at - frameSize + 16);
-    if (ours && commit && sumOf(i, before) == storedChecksum(log, at + 16)) ++scan.lostCommits;
+    const bool whole = sumOf(frame, before) == stored ||
+                       (i == scan_.brokenAt && sumOf(frame, brokenSum_) == stored);
+    if (ours && commit && whole) ++scan_.lostCommits;
   }
-  return scan;
+
+  const WalScan& result() const { return scan_; }
+
+ private:
+  Checksum sumOf(std::string_view frame, Checksum from) const {
+    return checksum(frame.substr(kFrameHeaderSize, pageSize_), bigEndianWords_,
+                    checksum(frame.substr(0, 8), bigEndianWords_, from));
+  }
+
+  WalScan scan_;
+  bool bigEndianWords_ = false;
+  uint32_t pageSize_ = 4096;
+  uint32_t salt1_ = 0, salt2_ = 0;
+  Checksum headerSum_, storedHeaderSum_, running_, previousStored_, brokenSum_;
+  bool chainIntact_ = false;
+};
+
+bool readFully(int fd, char* into, size_t size, size_t& got) {
+  got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, into + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+WalScan scanWriteAheadLog(std::string_view log) {
+  if (log.size() < kHeaderSize) return {};
+  Scanner scanner(log.substr(0, kHeaderSize));
+  const size_t frameSize = scanner.frameSize();
+  for (size_t at = kHeaderSize; at + frameSize <= log.size(); at += frameSize)
+    scanner.addFrame(log.substr(at, frameSize));
+  return scanner.result();
+}
+
+bool scanWriteAheadLogFile(const std::string& path, WalScan& scan, std::string& why) {
+  scan = {};
+  const int fd = openOwnFile(path, O_RDONLY, why);
+  if (fd < 0) return false;
+  std::string buffer(kHeaderSize, '\0');
+  size_t got = 0;
+  bool ok = readFully(fd, buffer.data(), kHeaderSize, got);
+  if (ok && got == kHeaderSize) {
+    Scanner scanner(buffer);
+    buffer.resize(scanner.frameSize());
+    while ((ok = readFully(fd, buffer.data(), buffer.size(), got)) && got == buffer.size())
+      scanner.addFrame(buffer);
+    scan = scanner.result();
+  }
+  if (!ok) why = std::strerror(errno);
+  ::close(fd);
+  return ok;
 }
 
 void applyWriteAheadLog(std::string_view log, const WalScan& scan, std::string& image) {

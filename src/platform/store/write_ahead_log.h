@@ -36,6 +36,14 @@ struct WalScan {
 
 WalScan scanWriteAheadLog(std::string_view log);
 
+// The same scan of the log at `path`, read a frame at a time (the memory of one frame, whatever
+// the file's size); false with `why` when it cannot be read or is not a regular file.
+bool scanWriteAheadLogFile(const std::string& path, WalScan& scan, std::string& why);
+
+// The largest log the game can leave: it checkpoints every few saves (and before that every
+// thousand pages), so a real log stays far below this; a larger file is not one of its logs.
+inline constexpr uint64_t kLargestLogBytes = 16u << 20;
+
 // Writes the pages of the replayed frames into `image` (a database file's bytes), as a
 // checkpoint would, and sizes it to the last replayed commit. Nothing when no frame replays.
 void applyWriteAheadLog(std::string_view log, const WalScan& scan, std::string& image);

@@ -31,17 +31,28 @@ size_t codePoints(std::string_view text) {
 }  // namespace
 
 TextMeasurer::TextMeasurer(std::string fontOverride, Log* log) : log_(log) {
-  findFonts(fontOverride);
-  if (!regularPath_.empty()) {
-    // SDL_ttf counts its inits, so every measurer (and the renderer) may hold one.
-    ttfReady_ = TTF_Init() == 0;
-    if (!ttfReady_) {
-      note(std::string("ui: SDL_ttf failed to start (") + TTF_GetError() +
-           "); text sizes are approximate");
-      regularPath_.clear();
-      boldPath_.clear();
-    }
+  // SDL_ttf counts its inits, so every measurer (and the renderer) may hold one.
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) {
+    note(std::string("ui: SDL_ttf failed to start (") + TTF_GetError() +
+         "); text sizes are approximate");
+    return;
   }
+  findFonts(fontOverride);
+}
+
+// Whether `path` holds a face SDL_ttf can open and measure with; else `why` says what failed.
+bool TextMeasurer::opens(const std::string& path, std::string& why) const {
+  if (!isFile(path)) {
+    why = "not found";
+    return false;
+  }
+  TTF_Font* f = TTF_OpenFont(path.c_str(), 16);
+  int w = 0, h = 0;
+  const bool ok = f && TTF_SizeUTF8(f, "Ag", &w, &h) == 0 && w > 0 && h > 0;
+  why = ok ? "" : (f ? "its glyphs cannot be read" : TTF_GetError());
+  if (f) TTF_CloseFont(f);
+  return ok;
 }
 
 TextMeasurer::~TextMeasurer() {
@@ -59,24 +70,29 @@ void TextMeasurer::findFonts(const std::string& fontOverride) {
       how = "SB_FONT";
     }
   }
+  std::string why;
   if (!chosen.empty()) {
-    if (isFile(chosen)) {
+    if (opens(chosen, why)) {
       // One file given: it is both faces; bold is synthesised.
       regularPath_ = boldPath_ = chosen;
       boldIsSynthetic_ = true;
       return;
     }
-    note(std::string("ui: font from ") + how + " not found: \"" + chosen +
-         "\"; looking for DejaVu Sans instead");
+    note(std::string("ui: font from ") + how + " \"" + chosen + "\" " +
+         (why == "not found" ? "not found" : "cannot be used (" + why + ")") +
+         "; using DejaVu Sans instead");
   }
   FontFiles found = findSystemFonts();
   regularPath_ = std::move(found.regular);
   boldPath_ = std::move(found.bold);
-  if (!isFile(regularPath_)) {
+  if (!opens(regularPath_, why)) {
+    if (!regularPath_.empty())
+      note("ui: the font \"" + regularPath_ + "\" cannot be used (" + why + ")");
     regularPath_.clear();
+    boldPath_.clear();
     return;
   }
-  if (!isFile(boldPath_)) {
+  if (!opens(boldPath_, why)) {
     boldPath_ = regularPath_;
     boldIsSynthetic_ = true;
   }

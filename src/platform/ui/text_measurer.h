@@ -4,8 +4,10 @@
 // exactly what a windowed run would draw.
 //
 // The font: an explicit path (a setting), else the SB_FONT environment variable, else fontconfig's
-// match for "DejaVu Sans" (regular and bold). When none can be opened, measuring falls back to an
-// approximation (average glyph widths) and says so once in the log.
+// match for "DejaVu Sans" (regular and bold; the browser build bundles them). A file that cannot be
+// used (missing, empty, truncated, not a font) is said in one line, and the next in that order is
+// tried. When none can be opened, measuring falls back to an approximation (average glyph widths)
+// and says so once in the log.
 //
 // Cost: the font search (fontconfig reads its whole configuration, about 5 ms); then one TTF_Font
 // per (pixel size, face), opened on first use (about 1 ms each) and kept; a measurement is a
@@ -46,6 +48,7 @@ class TextMeasurer {
 
  private:
   void findFonts(const std::string& fontOverride);
+  bool opens(const std::string& path, std::string& why) const;
   glm::vec2 approximateSize(std::string_view text, float pixelSize, bool bold) const;
   void note(const std::string& line);
 

@@ -41,7 +41,6 @@
 namespace sb {
 
 class World;
-class Registry;
 class TextMeasurer;
 
 // The window the UI is drawn into, for overlays.
@@ -96,6 +95,9 @@ class UIModule : public Module {
   // The smallest target a finger is given, in window px: a control drawn smaller is also pressed
   // a little outside its edges (see UITree::hitTest). 0 (the default): exactly where it is drawn.
   void setMinTouchTarget(float windowPx) { minTouchTarget_ = windowPx; }
+  // While set, the canvases are not drawn (they still take input), only the overlays: a replay
+  // shows the run without the controls the replayed fingers work.
+  void setCanvasesHidden(bool hidden) { canvasesHidden_ = hidden; }
 
   // --- Draw list -------------------------------------------------------------------------------
   // Lays out and lists everything visible for a window of width × height pixels (see
@@ -175,10 +177,8 @@ class UIModule : public Module {
   std::vector<OverlayEntry> overlays_;
   ExactDragValue exactDragValue_;
   float minTouchTarget_ = 0.0f;
+  bool canvasesHidden_ = false;
   int nextOverlayId_ = 1;
 };
-
-// Registers Canvas, UIRect, Image, Text, Button, HoldButton, Slider and KeyBinding.
-void registerUiTypes(Registry& registry);
 
 }  // namespace sb

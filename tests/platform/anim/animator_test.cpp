@@ -8,8 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/anim/anim_module.h"
-#include "platform/anim/anim_types.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/register_types.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"

@@ -15,7 +15,8 @@ std::optional<Options> parse(std::vector<const char*> args, std::string& error) 
 TEST(CommandLine, ReadsEveryOption) {
   std::string error;
   auto o = parse({"--headless", "--save-dir", "/tmp/s", "--log", "l.txt", "--remote-config",
-                  "file:///x.json", "--assets", "a", "--frames", "120", "--describe", "Slider"},
+                  "file:///x.json", "--assets", "a", "--frames", "120", "--record", "r.sbj",
+                  "--replay", "p.sbj", "--steps", "144", "--describe", "Slider"},
                  error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -24,6 +25,9 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o->remoteConfig, "file:///x.json");
   EXPECT_EQ(o->assets, "a");
   EXPECT_EQ(o->frames, 120);
+  EXPECT_EQ(o->record, "r.sbj");
+  EXPECT_EQ(o->replay, "p.sbj");
+  EXPECT_EQ(o->steps, 144);
   EXPECT_TRUE(o->describe);
   EXPECT_EQ(o->describeType, "Slider");
 }
@@ -48,6 +52,9 @@ TEST(CommandLine, MistakesAreOneClearLine) {
       {{"--frames", "-3"}, "--frames takes a whole number of frames, got \"-3\""},
       {{"--fullscreen"}, "unknown option \"--fullscreen\" (see --help)"},
       {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+      {{"--steps", "60"}, "--steps needs --replay FILE"},
+      {{"--replay", "a.sbj", "--steps", "5"},
+       "--steps takes frames a second from 10 to 1000, got \"5\""},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -58,9 +65,9 @@ TEST(CommandLine, MistakesAreOneClearLine) {
 
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = usageText();
-  for (const char* opt :
-       {"--headless", "--save-dir", "--log", "--remote-config", "--assets", "--scenario",
-        "--autoplay", "--screenshot", "--frames", "--describe", "--help", "--version"})
+  for (const char* opt : {"--headless", "--save-dir", "--log", "--remote-config", "--assets",
+                          "--scenario", "--autoplay", "--screenshot", "--frames", "--record",
+                          "--replay", "--steps", "--describe", "--help", "--version"})
     EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
 

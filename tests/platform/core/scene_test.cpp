@@ -1,5 +1,7 @@
 // Scenes: the build list, loading at the end of the frame, asynchronous loads, survivors.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +20,7 @@ namespace {
 struct Assets {
   Assets() {
     dir = std::filesystem::temp_directory_path() /
-          ("sb-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+          ("sb-scenes-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "prefabs");

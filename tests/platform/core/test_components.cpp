@@ -1,5 +1,7 @@
 #include "test_components.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -68,9 +70,10 @@ void Leaver::describe(sb::TypeBuilder<Leaver>& t) {
 }
 
 AssetDir::AssetDir() {
-  dir =
-      std::filesystem::temp_directory_path() /
-      ("sb-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  // The process id as well as the test's name: other builds on the machine run the same tests.
+  dir = std::filesystem::temp_directory_path() /
+        ("sb-assets-" + std::to_string(getpid()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::create_directories(dir / "prefabs");
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/path/path_types.h"
+#include "platform/path/register_types.h"
 
 namespace sbtest {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
-#include "platform/physics/physics_types.h"
+#include "platform/physics/register_types.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/physics/physics_types.h"
+#include "platform/physics/register_types.h"
 #include "platform/scene/scene_loader.h"
 
 namespace sbtest {

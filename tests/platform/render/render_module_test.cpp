@@ -11,13 +11,13 @@
 
 #include "platform/core/world.h"
 #include "platform/path/path.h"
-#include "platform/path/path_types.h"
+#include "platform/path/register_types.h"
 #include "platform/render/camera.h"
 #include "platform/render/frustum.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
-#include "platform/render/render_types.h"
 #include "platform/store/memory_store.h"
 
 namespace sb {

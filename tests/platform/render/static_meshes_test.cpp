@@ -11,8 +11,8 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
-#include "platform/render/render_types.h"
 #include "platform/render/static_meshes.h"
 #include "platform/store/memory_store.h"
 

@@ -1,13 +1,20 @@
 // Analytics: events kept in analytics.jsonl at once; configuration errors; with a loopback
-// endpoint that is down, failing, slow or up, every event arrives exactly once, also across a
-// restart of the service.
+// endpoint that is down, failing, slow, redirecting, long-winded or up, every event arrives
+// exactly once, also across a restart of the service; links, pipes and folders in place of the
+// service's files; lines past the bounds; a fault that recurs at every frame said once.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -32,6 +39,10 @@ class Collector {
  public:
   // Answers `failFirst` batches with 500 before accepting, each after `delay` seconds.
   explicit Collector(int failFirst = 0, double delay = 0) : failFirst_(failFirst), delay_(delay) {}
+  // Answers the first requests with `first` (in turn, without taking their events), then accepts
+  // every batch with `accept`.
+  Collector(std::vector<Server::Reply> first, Server::Reply accept)
+      : failFirst_(0), delay_(0), first_(std::move(first)), accept_(std::move(accept)) {}
 
   Server::Reply operator()(const Server::Request& request) {
     std::lock_guard lock(mutex_);
@@ -40,12 +51,20 @@ class Collector {
       --failFirst_;
       return Server::answer(500, "{}", delay_);
     }
+    if (!first_.empty()) {
+      Server::Reply reply = first_.front();
+      first_.erase(first_.begin());
+      return reply;
+    }
     const json body = json::parse(request.body, nullptr, false);
     if (!body.is_array()) return Server::answer(400, "{}");
     largestBatch_ = std::max(largestBatch_, static_cast<int>(body.size()));
+    ++accepted_;
     for (const json& e : body) events_.push_back(e);
     headers_ = request.headers;
-    return Server::answer(200, "{}", delay_);
+    Server::Reply reply = accept_;
+    reply.delaySeconds = delay_;
+    return reply;
   }
   std::vector<json> events() const {
     std::lock_guard lock(mutex_);
@@ -55,6 +74,10 @@ class Collector {
     std::vector<std::string> out;
     for (const json& e : events()) out.push_back(e["names"][0].get<std::string>());
     return out;
+  }
+  size_t accepted() const {
+    std::lock_guard lock(mutex_);
+    return accepted_;
   }
   int largestBatch() const {
     std::lock_guard lock(mutex_);
@@ -69,7 +92,10 @@ class Collector {
   mutable std::mutex mutex_;
   int failFirst_;
   double delay_;
+  std::vector<Server::Reply> first_;
+  Server::Reply accept_ = Server::answer(200, "{}");
   int batches_ = 0;
+  size_t accepted_ = 0;
   int largestBatch_ = 0;
   std::vector<json> events_;
   std::vector<std::string> headers_;
@@ -166,6 +192,23 @@ class AnalyticsTest : public ::testing::Test {
   fs::path dir;
   std::vector<std::string> logged;
 };
+
+// Runs `work` on a thread of its own and waits up to 10 s for it: a step that blocks (opening a
+// named pipe that has no other end) fails the test instead of hanging it. `unblock` then opens
+// the pipe's other end, so that the thread ends.
+bool finishesSoon(const std::function<void()>& work, const fs::path& pipe) {
+  auto done = std::async(std::launch::async, work);
+  if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
+  const int reader = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  done.wait();
+  if (reader >= 0) ::close(reader);
+  return false;
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A port on which nothing listens (for now).
 uint16_t freePort() {
@@ -335,6 +378,254 @@ TEST_F(AnalyticsTest, TornLineFromACrashIsSkippedAndLosesNoOtherEvent) {
   expectExactlyOnce(endpoint, levels(1, 3));
   EXPECT_TRUE(loggedContaining("damaged event"));
   EXPECT_EQ(lines().size(), 4u);
+}
+
+// What stands at the name of one of the service's files before the game starts.
+enum class Standing { LinkToAFile, DanglingLink, Pipe, Folder };
+
+const char* nameOf(Standing s) {
+  switch (s) {
+    case Standing::LinkToAFile:
+      return "a link to a file outside";
+    case Standing::DanglingLink:
+      return "a dangling link";
+    case Standing::Pipe:
+      return "a named pipe";
+    case Standing::Folder:
+      return "a folder";
+  }
+  return "";
+}
+
+// Puts `what` at `path`; `outside` is the link's target (created for LinkToAFile).
+void put(Standing what, const fs::path& path, const fs::path& outside) {
+  switch (what) {
+    case Standing::LinkToAFile:
+      std::ofstream(outside) << "the player's own file\n";
+      fs::create_symlink(outside, path);
+      break;
+    case Standing::DanglingLink:
+      fs::create_symlink(outside, path);
+      break;
+    case Standing::Pipe:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Standing::Folder:
+      fs::create_directories(path / "inside");
+      break;
+  }
+}
+
+const Standing kEveryStanding[] = {Standing::LinkToAFile, Standing::DanglingLink, Standing::Pipe,
+                                   Standing::Folder};
+
+// Something other than a regular file at the events file's name: nothing is written through it
+// and nothing waits on it; it is kept aside with one line and the events go to a file of the
+// game's own (and reach the endpoint once).
+TEST_F(AnalyticsTest, LinksPipesAndFoldersAtTheEventsFileAreKeptAside) {
+  for (const Standing what : kEveryStanding) {
+    SCOPED_TRACE(nameOf(what));
+    fs::remove_all(dir / "save");
+    fs::remove_all(dir / "outside");
+    fs::create_directories(dir / "save");
+    const fs::path events = dir / "save" / "analytics.jsonl";
+    const fs::path outside = dir / "outside";
+    put(what, events, outside);
+    const std::string before = readAll(outside);
+    logged.clear();
+    Collector endpoint;
+    Server server(std::ref(endpoint));
+    std::unique_ptr<FileAnalytics> analytics;
+    ASSERT_TRUE(finishesSoon(
+        [&] {
+          analytics = make(endpointConfig(server.port()));
+          analytics->initialize();
+          add(*analytics, 1, 2);
+        },
+        events))
+        << "blocked opening the events file";
+    ASSERT_TRUE(pumpUntil(*analytics, [&] { return endpoint.events().size() >= 2 && allSent(); }));
+    analytics.reset();
+    expectExactlyOnce(endpoint, levels(1, 2));
+    EXPECT_EQ(fs::symlink_status(events).type(), fs::file_type::regular);
+    EXPECT_EQ(lines().size(), 2u);
+    EXPECT_EQ(readAll(outside), before) << "nothing written through the link";
+    EXPECT_EQ(fs::exists(fs::symlink_status(outside)), what == Standing::LinkToAFile)
+        << "a dangling link's target is not created";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "save" / "analytics.jsonl.aside-1")));
+    int said = 0;
+    for (const std::string& l : logged) said += l.find("kept aside") != std::string::npos;
+    EXPECT_EQ(said, 1);
+  }
+}
+
+// The same at the cursor's name and at its temporary name: the cursor is set aside and every kept
+// event is sent; a link at the temporary name is not written through.
+TEST_F(AnalyticsTest, LinksPipesAndFoldersAtTheCursorAreNotUsed) {
+  for (const char* name : {"analytics.sent", "analytics.sent.tmp"}) {
+    for (const Standing what : kEveryStanding) {
+      SCOPED_TRACE(std::string(name) + " is " + nameOf(what));
+      fs::remove_all(dir / "save");
+      fs::remove_all(dir / "outside");
+      fs::create_directories(dir / "save");
+      const fs::path at = dir / "save" / name;
+      const fs::path outside = dir / "outside";
+      put(what, at, outside);
+      const std::string before = readAll(outside);
+      Collector endpoint;
+      Server server(std::ref(endpoint));
+      std::unique_ptr<FileAnalytics> analytics;
+      ASSERT_TRUE(finishesSoon(
+          [&] {
+            analytics = make(endpointConfig(server.port(), 2));
+            analytics->initialize();
+            add(*analytics, 1, 3);
+          },
+          at))
+          << "blocked opening " << name;
+      ASSERT_TRUE(
+          pumpUntil(*analytics, [&] { return endpoint.events().size() >= 3 && allSent(); }));
+      analytics.reset();
+      expectExactlyOnce(endpoint, levels(1, 3));
+      EXPECT_EQ(readAll(outside), before) << "nothing written through the link";
+      EXPECT_EQ(fs::symlink_status(dir / "save" / "analytics.sent").type(), fs::file_type::regular);
+    }
+  }
+}
+
+TEST_F(AnalyticsTest, ConfigurationThatIsAPipeIsRefusedWithoutWaiting) {
+  const fs::path path = dir / "analytics.json";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  std::unique_ptr<FileAnalytics> analytics;
+  bool initialized = true;
+  ASSERT_TRUE(finishesSoon(
+      [&] {
+        analytics = make(path.string());
+        initialized = analytics->initialize();
+      },
+      path));
+  EXPECT_FALSE(initialized);
+  EXPECT_TRUE(loggedContaining("named pipe"));
+}
+
+// Lines no game writes, left in the events file: each is skipped with one line, the rest sent.
+TEST_F(AnalyticsTest, LinesPastTheBoundsAreSkippedAndTheRestSent) {
+  const auto event = [](const std::string& name) {
+    return json{{"id", name}, {"time", 1}, {"status", "Complete"}, {"names", {name}}}.dump() + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* said;
+  };
+  const size_t deep = 100000;
+  const std::vector<Case> cases = {
+      {"nested 100,000 deep (200 KB)",
+       "{\"id\":" + std::string(deep, '[') + std::string(deep, ']') + "}\n", "bytes"},
+      {"nested 1,000 deep (2 KB)", std::string(1000, '[') + std::string(1000, ']') + "\n",
+       "nested"},
+      {"nested in an object", "{\"a\":" + std::string(20, '[') + std::string(20, ']') + "}\n",
+       "nested"},
+      {"one byte over the length", "{\"id\":\"" + std::string(4096, 'x') + "\"}\n", "bytes"},
+      {"5 MB long", "{\"id\":\"" + std::string(5 << 20, 'x') + "\"}\n", "bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "save");
+    fs::create_directories(dir / "save");
+    std::ofstream(dir / "save" / "analytics.jsonl", std::ios::binary)
+        << event("Level: 1") << c.line << event("Level: 2");
+    logged.clear();
+    Collector endpoint;
+    Server server(std::ref(endpoint));
+    auto analytics = make(endpointConfig(server.port()));
+    ASSERT_TRUE(analytics->initialize());
+    add(*analytics, 3, 3);
+    ASSERT_TRUE(pumpUntil(*analytics, [&] { return endpoint.events().size() >= 3 && allSent(); }));
+    analytics.reset();
+    expectExactlyOnce(endpoint, levels(1, 3));
+    int said = 0;
+    for (const std::string& l : logged) said += l.find("skipped") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    EXPECT_TRUE(loggedContaining(c.said));
+  }
+}
+
+TEST_F(AnalyticsTest, AnEventTooLongToKeepIsRefused) {
+  auto analytics = make(config("{}"));
+  EXPECT_FALSE(analytics->addProgressionEvent(ProgressionStatus::Complete, std::string(5000, 'x')));
+  EXPECT_TRUE(loggedContaining("not recorded"));
+  EXPECT_TRUE(analytics->addProgressionEvent(ProgressionStatus::Complete, std::string(3000, 'x')));
+  EXPECT_EQ(lines().size(), 1u);
+}
+
+// A collector that redirects, or answers at length: a redirect is no delivery and is not followed
+// (so no body-less GET, and the key goes to no other host); a 2xx is delivery whatever follows it.
+// Either way every event arrives once.
+TEST_F(AnalyticsTest, RedirectsAndLongAnswersDeliverEveryEventOnce) {
+  Collector elsewhere;
+  Server otherHost(std::ref(elsewhere));
+  const auto redirect = [](int status, std::string to) {
+    Server::Reply r = Server::redirect(std::move(to));
+    r.status = status;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Server::Reply> first;  // before the collector accepts
+    Server::Reply accept;
+  };
+  const std::string away = otherHost.url("/events");
+  const std::vector<Case> cases = {
+      {"301 to itself", {redirect(301, "/elsewhere")}, Server::answer(200, "{}")},
+      {"302 to itself", {redirect(302, "/elsewhere")}, Server::answer(200, "{}")},
+      {"307 to itself", {redirect(307, "/elsewhere")}, Server::answer(200, "{}")},
+      {"308 to itself", {redirect(308, "/elsewhere")}, Server::answer(200, "{}")},
+      {"302 to another host",
+       {redirect(302, away), redirect(302, away)},
+       Server::answer(200, "{}")},
+      {"200 with 65 KiB", {}, Server::answer(200, std::string(65 * 1024, 'x'))},
+      {"200 with 8 MB", {}, Server::answer(200, std::string(8 << 20, 'x'))},
+      {"201 with 1 MB", {}, Server::answer(201, std::string(1 << 20, 'x'))},
+      {"204, nothing", {}, Server::answer(204, "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "save");
+    fs::create_directories(dir / "save");
+    Collector endpoint(c.first, c.accept);
+    Server server(std::ref(endpoint));
+    auto analytics = make(endpointConfig(server.port(), 3));
+    ASSERT_TRUE(analytics->initialize());
+    add(*analytics, 1, 6);
+    ASSERT_TRUE(pumpUntil(*analytics, [&] { return allSent(); }));
+    analytics.reset();
+    expectExactlyOnce(endpoint, levels(1, 6));
+    const auto requests = server.requests();
+    EXPECT_EQ(requests.size(), c.first.size() + endpoint.accepted()) << "no batch posted twice";
+    for (const auto& r : requests) EXPECT_EQ(r.method, "POST") << r.target;
+  }
+  EXPECT_TRUE(otherHost.requests().empty()) << "nothing (and no key) went to the other host";
+}
+
+// A fault that recurs at every frame costs one line, and one more when it ends.
+TEST_F(AnalyticsTest, AnEventsFileThatCannotBeOpenedIsSaidOnce) {
+  std::ofstream(dir / "not-a-folder") << "x";
+  FileAnalyticsOptions options;
+  options.configPath = config("{}");
+  options.saveDir = (dir / "not-a-folder" / "save").string();
+  options.log = [this](std::string_view line) { logged.emplace_back(line); };
+  double clock = 0;
+  options.clock = [&clock] { return clock; };
+  FileAnalytics analytics(std::move(options));
+  analytics.initialize();
+  logged.clear();
+  for (int frame = 0; frame < 1000; ++frame) {
+    if (frame % 100 == 0) add(analytics, frame, frame);
+    analytics.pump();
+    clock += 1.0 / 60;
+  }
+  EXPECT_EQ(logged.size(), 1u) << "1,000 frames of one fault";
 }
 
 }  // namespace

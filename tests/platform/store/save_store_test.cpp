@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/store/store_error.h"
 #include "temp_dir.h"
 
 namespace sb {
@@ -30,10 +37,19 @@ std::vector<std::filesystem::path> brokenCopies(const std::filesystem::path& dir
   return out;
 }
 
+namespace fs = std::filesystem;
+
 struct DamageCase {
   const char* name;
   std::function<void(const std::filesystem::path& file)> damage;
+  // Checked at the end, e.g. that nothing was written where a link points.
+  std::function<void(const std::filesystem::path& file)> after = {};
 };
+
+// The file a link in the save folder points to, outside the folder.
+fs::path outside(const fs::path& file) {
+  return file.parent_path() / "elsewhere" / "save.db";
+}
 
 class DamagedSave : public ::testing::TestWithParam<DamageCase> {};
 
@@ -46,8 +62,12 @@ TEST_P(DamagedSave, IsKeptAsideAndTheGameStartsFresh) {
     good.commit();
   }
   GetParam().damage(file);
-  const bool wasDirectory = std::filesystem::is_directory(file);
-  const std::string before = wasDirectory ? "" : readFile(file);
+  const fs::file_type found = fs::symlink_status(file).type();
+  if (std::string_view(GetParam().name) == "NamedPipe" && found != fs::file_type::fifo)
+    GTEST_SKIP() << "no named pipes on this file system";
+  // Read through a link too; never from a pipe, which would wait for a writer.
+  const bool readable = found == fs::file_type::regular || fs::is_regular_file(file);
+  const std::string before = readable ? readFile(file) : "";
 
   std::vector<std::string> lines;
   auto store = openSaveStore(dir.path(), [&](const std::string& l) { lines.push_back(l); });
@@ -59,10 +79,10 @@ TEST_P(DamagedSave, IsKeptAsideAndTheGameStartsFresh) {
   const auto kept = brokenCopies(dir.path());
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_NE(lines[0].find(kept[0].filename().string()), std::string::npos);
-  if (wasDirectory)
-    EXPECT_TRUE(std::filesystem::is_directory(kept[0]));
-  else
+  EXPECT_EQ(fs::symlink_status(kept[0]).type(), found) << "kept aside as it was found";
+  if (readable) {
     EXPECT_EQ(readFile(kept[0]), before) << "the damaged save was changed";
+  }
 
   // The fresh save works and lasts.
   store->setInt("TotalEarning", 100);
@@ -70,6 +90,8 @@ TEST_P(DamagedSave, IsKeptAsideAndTheGameStartsFresh) {
   store.reset();
   SqliteStore again(file);
   EXPECT_EQ(again.getInt("TotalEarning"), 100);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  if (GetParam().after) GetParam().after(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,6 +145,32 @@ INSTANTIATE_TEST_SUITE_P(
                      std::filesystem::remove(f);
                      std::filesystem::create_directory(f);
                      writeFile(f / "inside.txt", "keep me");
+                   }},
+        // Only a regular file the game made is its save: a link is neither written through nor
+        // played with, a pipe neither waited on.
+        DamageCase{"LinkToASaveElsewhere",
+                   [](const auto& f) {
+                     fs::create_directory(outside(f).parent_path());
+                     fs::rename(f, outside(f));
+                     fs::create_symlink(outside(f), f);
+                   },
+                   [](const auto& f) {
+                     SqliteStore there(outside(f));
+                     EXPECT_EQ(there.getInt("TotalEarning"), 300) << "written through the link";
+                   }},
+        DamageCase{"DanglingLink",
+                   [](const auto& f) {
+                     fs::remove(f);
+                     fs::create_directory(outside(f).parent_path());
+                     fs::create_symlink(outside(f), f);
+                   },
+                   [](const auto& f) {
+                     EXPECT_FALSE(fs::exists(outside(f))) << "a file made through the link";
+                   }},
+        DamageCase{"NamedPipe",
+                   [](const auto& f) {
+                     fs::remove(f);
+                     ASSERT_EQ(mkfifo(f.c_str(), 0644), 0);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -135,6 +183,150 @@ Opened open(const std::filesystem::path& dir) {
   Opened o;
   o.store = openSaveStore(dir, [&o](const std::string& l) { o.lines.push_back(l); });
   return o;
+}
+
+// The names in a folder and the bytes of its files: what a refused copy must leave as it was.
+std::string snapshot(const fs::path& dir) {
+  std::string out;
+  std::vector<fs::path> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path());
+  std::sort(names.begin(), names.end());
+  for (const auto& p : names)
+    out += p.filename().string() + "=" + (fs::is_regular_file(p) ? readFile(p) : "?") + "\n";
+  return out;
+}
+
+struct FirstCopyCase {
+  const char* name;
+  std::function<void(const fs::path& dir)> prepare;  // what the first copy finds
+};
+
+// One copy owns the folder, whatever it plays with: a second is refused before it looks at, moves
+// or opens anything there, also when the first holds no lock on the save itself (it plays
+// without saving) or has just kept a damaged save aside.
+TEST(SaveStore, ASecondCopyIsRefusedWhateverTheFirstFound) {
+  const std::vector<FirstCopyCase> cases = {
+      {"a fresh folder", [](const fs::path&) {}},
+      {"a save", [](const fs::path& dir) { open(dir).store->setInt("TotalEarning", 300); }},
+      {"a save of a newer version",
+       [](const fs::path& dir) {
+         open(dir).store->setInt("TotalEarning", 300);
+         ASSERT_EQ(runSql(dir / "save.db", "PRAGMA user_version = 34"), "");
+       }},
+      {"a damaged save", [](const fs::path& dir) { writeFile(dir / "save.db", "garbage"); }},
+  };
+  for (const FirstCopyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.prepare(dir.path());
+    Opened first = open(dir.path());
+    first.store->setInt("Music", 2);
+    first.store->commit();
+    const std::string before = snapshot(dir.path());
+    try {
+      open(dir.path());
+      ADD_FAILURE() << "the second copy was not refused";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.kind(), StoreError::Kind::InUse);
+      EXPECT_EQ(std::string(e.what()), (dir / "save.db").string() + ": " + SqliteStore::kInUse);
+    }
+    EXPECT_EQ(snapshot(dir.path()), before);
+    first.store.reset();
+    EXPECT_NO_THROW(open(dir.path())) << "the folder is free once the first copy has ended";
+  }
+}
+
+// Another program holding the save for writing while the game opens it: the game is refused as
+// in use (after SQLite's short wait), not sent to play without saving as if the disk were bad.
+TEST(SaveStore, ASaveAnotherProgramHoldsIsInUseNotUnwritable) {
+  TempDir dir;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "save.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  try {
+    Opened o = open(dir.path());
+    ADD_FAILURE() << "opened while held: " << (o.lines.empty() ? "" : o.lines[0]);
+  } catch (const StoreError& e) {
+    EXPECT_EQ(e.kind(), StoreError::Kind::InUse) << e.what();
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
+struct SideFileCase {
+  const char* name;
+  const char* suffix;  // of the file beside the save
+  // Puts it there; false when this file system cannot make it (no pipes, no sparse files).
+  std::function<bool(const fs::path& side)> place;
+  const char* said;
+};
+
+// A log or journal beside the save that the game cannot have left is moved aside unread, as a
+// damaged save is, and the save itself is played and saved again (not played without saving at
+// every start, nor a link followed, a pipe waited on, gigabytes read).
+TEST(SaveStore, AnUnusableFileBesideTheSaveIsKeptAsideAndTheSavePlayed) {
+  const std::vector<SideFileCase> cases = {
+      {"a folder as the log", "-wal", [](const fs::path& p) { return fs::create_directory(p); },
+       "a folder, not a file"},
+      {"a link to a file elsewhere as the log", "-wal",
+       [](const fs::path& p) {
+         writeFile(p.parent_path() / "elsewhere.txt", "not a log");
+         fs::create_symlink(p.parent_path() / "elsewhere.txt", p);
+         return true;
+       },
+       "a symbolic link"},
+      {"a dangling link as the log", "-wal",
+       [](const fs::path& p) {
+         fs::create_symlink(p.parent_path() / "elsewhere.txt", p);
+         return true;
+       },
+       "a symbolic link"},
+      {"a named pipe as the log", "-wal",
+       [](const fs::path& p) { return mkfifo(p.c_str(), 0644) == 0 && fs::is_fifo(p); },
+       "a named pipe"},
+      {"a sparse log of 6 GB", "-wal",
+       [](const fs::path& p) {
+         writeFile(p, "");
+         std::error_code ec;
+         fs::resize_file(p, 6ull << 30, ec);
+         return !ec && fs::file_size(p) == 6ull << 30;
+       },
+       "larger than any log the game writes (6442450944 bytes)"},
+      {"a folder as the journal", "-journal",
+       [](const fs::path& p) { return fs::create_directory(p); }, "a folder, not a file"},
+  };
+  for (const SideFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto file = dir / "save.db";
+    {
+      SqliteStore good(file);
+      good.setInt("TotalEarning", 300);
+    }
+    const fs::path side = file.string() + c.suffix;
+    if (!c.place(side)) continue;  // not on this file system
+    const fs::file_type found = fs::symlink_status(side).type();
+
+    Opened o = open(dir.path());
+    EXPECT_EQ(o.store->getInt("TotalEarning"), 300);
+    ASSERT_EQ(o.lines.size(), 1u);
+    EXPECT_NE(o.lines[0].find(side.string() + ": " + c.said), std::string::npos) << o.lines[0];
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind(side.filename().string() + ".broken-", 0) == 0)
+        kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(o.lines[0].find("kept as " + kept[0].filename().string()), std::string::npos);
+    EXPECT_EQ(fs::symlink_status(kept[0]).type(), found);
+
+    o.store->setInt("TotalEarning", 400);
+    o.store->commit();
+    o.store.reset();
+    EXPECT_EQ(SqliteStore(file).getInt("TotalEarning"), 400);
+    if (fs::exists(dir / "elsewhere.txt")) {
+      EXPECT_EQ(readFile(dir / "elsewhere.txt"), "not a log");
+    }
+  }
 }
 
 // Each clean open leaves the save as it opened as the last good copy; a damaged save is kept

@@ -135,7 +135,7 @@ TEST_F(SqliteStoreTest, RefusesFilesThatAreNotItsOwnAndLeavesThemAlone) {
          std::filesystem::create_directory(dir / "settings.sqlite");
          return dir / "settings.sqlite";
        },
-       "not a regular file"},
+       "is a folder, not a file"},
       {"a save directory that is a file",
        [](const std::filesystem::path& dir) {
          test::writeFile(dir / "save", "x");

@@ -10,12 +10,12 @@
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
-#include "platform/path/path_types.h"
+#include "platform/path/register_types.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
+#include "platform/tween/register_types.h"
 #include "platform/tween/tween_module.h"
 #include "platform/tween/tween_move.h"
-#include "platform/tween/tween_types.h"
 #include "test_support.h"
 
 namespace {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
 #include "platform/ui/text_measurer.h"
 #include "ui_fixture.h"
 
@@ -41,6 +48,40 @@ TEST(Text, AMissingFontSettingIsReportedAndTheSystemFontUsed) {
   EXPECT_NE(lines[0].find("/nonexistent/font.ttf"), std::string::npos);
   EXPECT_FALSE(m.approximate());
   EXPECT_GT(m.measure("abc", 20, false).x, 0);
+}
+
+// A damaged font file given as the setting: the game's own face takes its place, with one line.
+TEST(Text, ADamagedFontFileIsReportedAndTheGamesFontUsed) {
+  const std::string good = sb::TextMeasurer().fontPath(false);
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(bytes.size(), 4096u);
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"garbage", std::string(50000, '\x5a')},
+      {"cut after its first kilobyte", bytes.substr(0, 1024)},
+      {"cut in half", bytes.substr(0, bytes.size() / 2)},
+  };
+  const auto path = std::filesystem::temp_directory_path() / "sb_damaged_font.ttf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.contents;
+    sb::Log log;
+    log.setEcho(false);
+    sb::TextMeasurer m(path.string(), &log);
+    const auto lines = log.recent();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot be used"), std::string::npos) << lines[0];
+    EXPECT_EQ(m.fontPath(false), good);
+    EXPECT_GT(m.measure("abc", 20, false).x, 0);
+    EXPECT_NE(m.font(20, false), nullptr);
+    EXPECT_EQ(log.recent().size(), 1u) << "nothing more to say";
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(Text, ALabelMeasuresItsOwnTextAndFollowsChanges) {

@@ -1,4 +1,5 @@
 #include "ui_fixture.h"
+#include "platform/ui/register_types.h"
 
 namespace uitest {
 

@@ -48,6 +48,7 @@ export async function serveWithScenarios() {
   const dir = mkdtempSync(join(tmpdir(), 'sb-web-'));
   for (const entry of readdirSync(WEB_DIR)) symlinkSync(join(WEB_DIR, entry), join(dir, entry));
   symlinkSync(join(ROOT, 'tests', 'scenarios'), join(dir, 'scenarios'));
+  symlinkSync(join(ROOT, 'tests', 'replays'), join(dir, 'replays'));
   symlinkSync(join(ROOT, 'tests', 'web', 'fixtures'), join(dir, 'fixtures'));
   const server = await startServer(dir);
   return { url: server.url, close: async () => { await server.close(); rmSync(dir, { recursive: true, force: true }); } };

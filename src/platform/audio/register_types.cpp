@@ -1,6 +1,6 @@
 // The audio module's entry in the component registry.
 
-#include "platform/audio/audio_types.h"
+#include "platform/audio/register_types.h"
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/type_registry.h"

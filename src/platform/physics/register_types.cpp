@@ -1,4 +1,4 @@
-#include "platform/physics/physics_types.h"
+#include "platform/physics/register_types.h"
 
 #include "platform/core/type_registry.h"
 #include "platform/physics/box_collider.h"

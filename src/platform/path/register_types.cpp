@@ -1,4 +1,4 @@
-#include "platform/path/path_types.h"
+#include "platform/path/register_types.h"
 
 #include "platform/core/type_registry.h"
 #include "platform/path/coupling.h"

@@ -1,4 +1,4 @@
-#include "platform/render/render_types.h"
+#include "platform/render/register_types.h"
 
 #include "platform/core/type_registry.h"
 #include "platform/render/camera.h"

@@ -1,7 +1,10 @@
 // The game's hooks: its types, its scenario words and its autopilot, handed to the engine.
 
+#include "autoplay/run_journal.h"
 #include "game.h"
+
 #include "state/build_list.h"
+#include "state/level_reward.h"
 
 namespace game {
 
@@ -19,7 +22,9 @@ sb::GameHooks hooks() {
     addMenuWords(runner, app);
     addAdsWords(runner, app);
   };
+  h.saveOpened = payAnUnpaidReward;
   h.autoplay = runAutoplay;
+  h.journal = journalHooks();
   return h;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/anim/anim_types.h"
+#include "platform/anim/register_types.h"
 
 #include "platform/anim/animator.h"
 #include "platform/core/type_registry.h"

@@ -1,4 +1,4 @@
-#include "platform/tween/tween_types.h"
+#include "platform/tween/register_types.h"
 
 #include "platform/core/type_registry.h"
 #include "platform/tween/tween_move.h"

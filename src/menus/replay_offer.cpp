@@ -1,0 +1,23 @@
+#include "menus/replay_offer.h"
+
+#include "menus/menu_helpers.h"
+#include "platform/app/journal_watch.h"
+#include "platform/core/world.h"
+
+namespace game {
+
+void ReplayOffer::start() {
+  const auto* watch = world().module<sb::JournalWatch>();
+  setActive(watchButton, watch && watch->canWatchLast());
+}
+
+void ReplayOffer::WatchReplay() {
+  if (auto* watch = world().module<sb::JournalWatch>()) watch->watchLast();
+}
+
+void ReplayOffer::describe(sb::TypeBuilder<ReplayOffer>& t) {
+  t.field("watchButton", &ReplayOffer::watchButton);
+  t.op("WatchReplay", &ReplayOffer::WatchReplay);
+}
+
+}  // namespace game

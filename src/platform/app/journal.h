@@ -1,0 +1,165 @@
+#pragma once
+// The journal of a level run: everything that drove the world from the frame its level loaded to
+// the frame it was left, so that the run plays again exactly (app/journal_player.h).
+//
+// A compact binary file, little-endian:
+//   header  "SBJR", format version (u16), build id, the game's fields (its run's name, mode,
+//           level, train...), the stored keys the level reads as they were when it loaded, the
+//           world's clocks then, the size the touches refer to, the scene and how it started;
+//   records one tag byte each, in the order things happened: frames (a time step in whole
+//           microseconds, an exact float, or a run of frames with the last step), pointer and key
+//           events as the UI took them (in frame step 1 or between frames), the scripted
+//           driver's exact slider values, a size change, a state digest every second of the run;
+//   end     the frame count, the outcome line, a final digest, then a check sum of every byte
+//           before it.
+// Pointer positions are window pixels of the recorded size, kept as integers when they are
+// whole: the replay lays its UI out for that size, so each touch lands where it landed.
+//
+// Reading checks every byte: a journal that is cut short, damaged or made up is refused with the
+// byte at which it goes wrong, before anything of it is played.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/world.h"
+
+namespace sb {
+
+inline constexpr uint16_t kJournalFormat = 1;
+
+// The time step of `us` whole microseconds, the same float in every build (one correctly rounded
+// division): the windowed frames' steps, which a journal keeps in a byte or two.
+inline float journalStep(uint32_t us) {
+  return static_cast<float>(us) / 1e6f;
+}
+
+// The figures of the world's state that a replay compares every second: a hash of everything the
+// game adds, and the lead figures (where the train is and how fast) that a drift names.
+class StateDigest {
+ public:
+  void lead(float x, float y, float z, float speed) {
+    lead_[0] = x;
+    lead_[1] = y;
+    lead_[2] = z;
+    lead_[3] = speed;
+    add(x);
+    add(y);
+    add(z);
+    add(speed);
+  }
+  void add(float v);
+  void add(double v);
+  void add(int32_t v);
+  void add(bool v) { add(static_cast<int32_t>(v)); }
+  void add(std::string_view s);
+
+  uint64_t hash() const { return hash_; }
+  const float* leadFigures() const { return lead_; }
+  bool operator==(const StateDigest& o) const;
+
+  // For reading one back from a journal.
+  void restore(const float lead[4], uint64_t hash);
+
+ private:
+  void mix(const void* bytes, size_t n);
+  uint64_t hash_ = 14695981039346656037ull;
+  float lead_[4] = {0, 0, 0, 0};
+};
+
+struct JournalHeader {
+  uint16_t format = kJournalFormat;
+  std::string build;
+  std::vector<std::pair<std::string, std::string>> fields;  // the game's own, in its order
+  std::vector<std::pair<std::string, int32_t>> storedInts;
+  std::vector<std::pair<std::string, std::string>> storedStrings;
+  World::Clock clock;
+  int inputWidth = 1280;
+  int inputHeight = 720;
+  std::string scene;
+  bool startsThisFrame = true;
+
+  void setField(std::string key, std::string value);
+  // "" when absent.
+  const std::string& field(std::string_view key) const;
+};
+
+// One record of a journal's body, as read back.
+struct JournalRecord {
+  enum class Kind : uint8_t {
+    Frames,      // `count` frames of `dt` seconds each
+    Pointer,     // `pointer` event; `inFrame` or between frames
+    Key,         // `key` event
+    DeliverNow,  // the events between frames so far reach the UI now
+    ExactDrag,   // the scripted driver's exact value for a drag (x, y, value)
+    InputSize,   // the touches from here on refer to width × height
+    Digest,      // the state after the frames so far, at `second`
+  };
+  Kind kind = Kind::Frames;
+  bool inFrame = true;
+  uint32_t count = 0;
+  float dt = 0.0f;
+  PointerEvent pointer;
+  KeyEvent key;
+  float value = 0.0f;
+  int width = 0, height = 0;
+  uint32_t second = 0;
+  StateDigest digest;
+  size_t offset = 0;  // where the record starts in the file
+};
+
+struct Journal {
+  JournalHeader header;
+  std::vector<JournalRecord> records;
+  uint64_t frames = 0;
+  std::string outcome;
+  StateDigest finalDigest;
+  bool endedByLoad = true;  // the run's scene was left (else the game ended during it)
+};
+
+// Appends a journal's parts to a byte buffer. The body writers neither allocate (within the
+// buffer's capacity) nor format text: they run in the driving frame.
+class JournalWriter {
+ public:
+  explicit JournalWriter(std::vector<uint8_t>& out) : out_(out) {}
+  // A new journal in the same buffer.
+  void restart() { lastMicros_ = -1; }
+  void header(const JournalHeader& h);
+  void frame(float dt);          // one frame (a time step of whole microseconds is kept short)
+  void runOfFrames(uint32_t n);  // n more frames with the last step
+  void pointer(const PointerEvent& e, bool inFrame);
+  void key(const KeyEvent& e, bool inFrame);
+  void deliverNow();
+  void exactDrag(int32_t pointer, float x, float y, float value);
+  void inputSize(int width, int height);
+  void digest(uint32_t second, const StateDigest& d);
+  // The end record and the check sum.
+  // `byLoad`: the run ended as its scene was left, in the last frame's step 7 (else the game
+  // ended after the last frame).
+  void end(uint64_t frames, std::string_view outcome, const StateDigest& last, bool byLoad);
+
+ private:
+  void u8(uint8_t v) { out_.push_back(v); }
+  void varint(uint64_t v);
+  void svarint(int64_t v);
+  void f32(float v);
+  void f64(double v);
+  void u64(uint64_t v);
+  void str(std::string_view s);
+  std::vector<uint8_t>& out_;
+  int64_t lastMicros_ = -1;  // the last step written in whole microseconds
+};
+
+// Reads a whole journal; nullopt with `error` = "byte N: what is wrong" (or, for another format
+// or build, both versions named) when it cannot be played as it is.
+std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::string_view build,
+                                   std::string& error);
+
+// The build a journal must come from to replay here: the game's version.
+std::string journalBuildId();
+
+}  // namespace sb

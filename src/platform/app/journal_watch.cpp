@@ -1,0 +1,181 @@
+#include "platform/app/journal_watch.h"
+
+#include <cstdio>
+
+#include "platform/app/journal.h"
+#include "platform/app/journal_player.h"
+#include "platform/app/journal_recorder.h"
+#include "platform/store/overlay_store.h"
+#include "platform/ui/ui_module.h"
+
+namespace sb {
+
+namespace {
+
+// The bar across the top, in reference pixels (scaled to the window like every overlay).
+constexpr float kBarHeight = 64.0f;
+struct Box {
+  float x, y, w, h;
+  bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+Box skipBox(const UIViewport& v) {
+  const float s = v.scale;
+  return {static_cast<float>(v.width) - 470 * s, 10 * s, 240 * s, 44 * s};
+}
+Box leaveBox(const UIViewport& v) {
+  const float s = v.scale;
+  return {static_cast<float>(v.width) - 210 * s, 10 * s, 190 * s, 44 * s};
+}
+
+std::string clockText(double seconds) {
+  const int s = static_cast<int>(seconds);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
+  return buf;
+}
+
+}  // namespace
+
+JournalWatch::JournalWatch(World& world, ScriptedDriver* driver, const JournalHooks& hooks,
+                           const JournalRecorder* recorder)
+    : world_(world),
+      driver_(driver),
+      hooks_(hooks),
+      recorder_(recorder),
+      ui_(world.module<UIModule>()) {}
+
+JournalWatch::~JournalWatch() = default;
+
+bool JournalWatch::canWatchLast() const {
+  return recorder_ && !recorder_->lastJournal().empty();
+}
+
+bool JournalWatch::watchLast() {
+  if (!canWatchLast() || watching()) {
+    world_.log().write("replay: no run to watch");
+    return false;
+  }
+  // The replay starts between frames: the press that asks for it runs inside a scene that the
+  // replay's load would destroy under it.
+  journal_ = recorder_->lastJournal();
+  pending_ = true;
+  skip_ = leave_ = false;
+  return true;
+}
+
+double JournalWatch::secondsPlayed() const {
+  return player_ ? player_->secondsPlayed() : 0.0;
+}
+
+double JournalWatch::secondsInAll() const {
+  if (!player_) return 0.0;
+  const Journal& j = player_->journal();
+  double s = 0.0;
+  for (const JournalRecord& r : j.records)
+    if (r.kind == JournalRecord::Kind::Frames) s += static_cast<double>(r.dt) * r.count;
+  return s;
+}
+
+bool JournalWatch::start() {
+  pending_ = false;
+  std::string error;
+  auto journal = readJournal(journal_, journalBuildId(), error);
+  if (!journal) {
+    world_.log().write("replay: " + error);
+    return false;
+  }
+  clockBefore_ = world_.clock();
+  playerStore_ = &world_.store();
+  overlay_ = std::make_unique<OverlayStore>(*playerStore_);
+  world_.setStore(*overlay_);
+  player_ = std::make_unique<JournalPlayer>(world_, driver_, hooks_, std::move(*journal));
+  if (!player_->begin(error)) {
+    world_.log().write("replay: " + error);
+    end();
+    return false;
+  }
+  wall_ = 0.0;
+  if (ui_) {
+    ui_->setCanvasesHidden(true);
+    UIOverlay bar;
+    bar.draw = [this](UIDrawList& list, const UIViewport& v) { drawBar(list, v); };
+    overlayId_ = ui_->addOverlay(std::move(bar));
+  }
+  world_.log().write("replay: watching " + player_->journal().header.field("run"));
+  return true;
+}
+
+void JournalWatch::end() {
+  if (player_) {
+    world_.log().write("replay: " + player_->message());
+    player_.reset();  // gives the frame tap and the player's devices back
+  }
+  if (playerStore_) world_.setStore(*playerStore_);
+  playerStore_ = nullptr;
+  overlay_.reset();
+  world_.setClock(clockBefore_);
+  world_.setPresenting(true);
+  if (ui_) {
+    ui_->setCanvasesHidden(false);
+    if (overlayId_ >= 0) ui_->removeOverlay(overlayId_);
+  }
+  overlayId_ = -1;
+}
+
+void JournalWatch::frame(double seconds) {
+  if (pending_ && !start()) return;
+  if (!player_) return;
+  bool playing = true;
+  world_.setPresenting(false);
+  if (leave_) {
+    player_->playToEnd();
+    playing = false;
+  } else if (skip_) {
+    // The last three seconds stay to be watched.
+    skip_ = false;
+    const uint64_t last = player_->framesTotal() > 180 ? player_->framesTotal() - 180 : 0;
+    if (player_->framesPlayed() < last) playing = player_->play(last - player_->framesPlayed());
+    wall_ = player_->secondsPlayed();
+  }
+  // The frames the clock is ahead by run undrawn; the last of this drawn frame is drawn.
+  wall_ += seconds;
+  while (playing && player_->secondsPlayed() < wall_ - 0.02) playing = player_->play(1);
+  world_.setPresenting(true);
+  if (playing) playing = player_->play(1);
+  if (!playing) end();
+}
+
+void JournalWatch::input(World& world) {
+  InputQueue& q = world.input();
+  if (!player_) return;
+  const UIViewport v = ui_ ? ui_->viewport() : UIViewport{};
+  for (const PointerEvent& e : q.asidePointers()) {
+    if (e.kind != PointerEvent::Kind::Down) continue;
+    if (skipBox(v).contains(e.x, e.y)) skip_ = true;
+    if (leaveBox(v).contains(e.x, e.y)) leave_ = true;
+  }
+  for (const KeyEvent& k : q.asideKeys()) {
+    if (k.down && k.key == "End") skip_ = true;
+    if (k.down && k.key == "Escape") leave_ = true;
+  }
+  q.asidePointers().clear();
+  q.asideKeys().clear();
+}
+
+void JournalWatch::drawBar(UIDrawList& list, const UIViewport& v) {
+  if (!player_) return;
+  const float s = v.scale;
+  const auto w = static_cast<float>(v.width);
+  const glm::vec4 white(1.0f), bar(0.05f, 0.07f, 0.12f, 0.72f), button(0.2f, 0.35f, 0.75f, 1.0f);
+  list.addRect(0, 0, w, kBarHeight * s, bar);
+  timeText_ = "REPLAY  " + clockText(secondsPlayed()) + " / " + clockText(secondsInAll());
+  list.addText(timeText_, 24 * s, 0, 520 * s, kBarHeight * s, 30 * s, white, TextAlign::Left, true,
+               0.0f);
+  for (const auto& [box, label] :
+       {std::pair{skipBox(v), "SKIP TO END"}, std::pair{leaveBox(v), "LEAVE"}}) {
+    list.addRect(box.x, box.y, box.w, box.h, button, 10 * s);
+    list.addText(label, box.x, box.y, box.w, box.h, 24 * s, white, TextAlign::Center, true, 0.0f);
+  }
+}
+
+}  // namespace sb

@@ -1,0 +1,122 @@
+// Two tabs of the page on one save. The first owns it; the second says so and does not start
+// until the player chooses to play there; then the first stops saving and says so, and the
+// second plays on with the save as the first left it. What each tab wrote while it owned the save
+// is in it afterwards: the tab that gave the save up writes nothing more, not even when it is
+// hidden or closed (each tab keeps a whole copy of the save folder, so it would write back its
+// old copy over the new owner's progress).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { browserSession, GamePage } from './lib/browser.mjs';
+import { uiPoint } from './lib/layout.mjs';
+
+const PANEL = 'prefabs/settings_panel.json';
+const session = browserSession();
+
+// The audio settings in a tab's copy of the save (its files in /saves, read with SQLite).
+async function storedAudio(game) {
+  const files = await game.page.evaluate(() => {
+    const read = (name) => {
+      try { return Array.from(FS.readFile('/saves/' + name)); } catch (e) { return null; }
+    };
+    return { db: read('save.db'), wal: read('save.db-wal') };
+  });
+  const dir = mkdtempSync(join(tmpdir(), 'sb-two-tabs-'));
+  try {
+    writeFileSync(join(dir, 'save.db'), Buffer.from(files.db));
+    if (files.wal) writeFileSync(join(dir, 'save.db-wal'), Buffer.from(files.wal));
+    const out = execFileSync('sqlite3', [join(dir, 'save.db'),
+      "SELECT key || '=' || value FROM settings WHERE key IN ('Sound', 'Music')"], { encoding: 'utf8' });
+    const values = { Sound: 0, Music: 0 };
+    for (const line of out.trim().split('\n').filter(Boolean)) {
+      const [key, value] = line.split('=');
+      values[key] = Number(value);
+    }
+    return values;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Opens the settings panel from the main menu and taps one of its switches; resolves once that
+// frame's commit has been written to IndexedDB.
+async function tapSetting(game, button) {
+  await game.fingers.tap(uiPoint('scenes/MainMenu.json', 'Settings'));
+  await game.gameSeconds(1.5);
+  await game.fingers.tap(uiPoint(PANEL, button));
+  await game.frames(5);
+  await game.page.evaluate(() => new Promise((resolve) => Module.switchbackSavesWritten(resolve)));
+}
+
+async function noticeText(game) {
+  return game.page.evaluate(() => document.getElementById('save-owner')?.textContent ?? '');
+}
+
+test('one tab owns the save; the second takes over and the first stops saving', async () => {
+  const url = `${session.server.url}index.html`;
+  const first = await GamePage.open(session.browser, url);
+  await first.waitForFirstFrame();
+  await first.frames(30);
+  await tapSetting(first, 'Window/MusicRow/MusicOn');  // music off
+  assert.deepEqual(await storedAudio(first), { Sound: 0, Music: 1 });
+
+  const second = await GamePage.open(session.browser, url);
+  await second.waitForLine(/the game is open in another tab/, 30000);
+  assert.match(await noticeText(second), /open in another tab/);
+  assert.equal(await second.page.evaluate(() => window.sbProbe.firstFrameMs), null,
+               'the second tab must not start while the first owns the save');
+  assert.equal(await noticeText(first), '', 'the first tab plays on');
+
+  await second.page.click('#save-owner button');
+  await first.waitForLine(/this tab no longer saves/, 30000);
+  assert.match(await noticeText(first), /played in another tab/);
+  await second.waitForFirstFrame();
+  await second.frames(30);
+  assert.deepEqual(await storedAudio(second), { Sound: 0, Music: 1 },
+                   'the second tab reads the save as the first left it');
+  await tapSetting(second, 'Window/SoundRow/SoundOn');  // sound off
+
+  // The first tab, hidden and then closed, writes nothing over the second's save.
+  await first.page.evaluate(() => {
+    Module.switchbackSyncSaves();
+    document.dispatchEvent(new Event('visibilitychange'));
+    window.dispatchEvent(new Event('pagehide'));
+  });
+  await first.page.close();
+  await second.page.close();
+
+  const fresh = await GamePage.open(session.browser, url);
+  await fresh.waitForFirstFrame();
+  assert.equal(await noticeText(fresh), '', 'with both tabs closed the save is free');
+  assert.deepEqual(await storedAudio(fresh), { Sound: 1, Music: 1 },
+                   'both tabs\' changes are in the save');
+  assert.deepEqual([...first.errors, ...second.errors, ...fresh.errors], []);
+  await fresh.close();
+});
+
+test('the tab that gave the save up can take it back', async () => {
+  const url = `${session.server.url}index.html`;
+  const first = await GamePage.open(session.browser, url);
+  await first.waitForFirstFrame();
+  const second = await GamePage.open(session.browser, url);
+  await second.waitForLine(/the game is open in another tab/, 30000);
+  await second.page.click('#save-owner button');
+  await second.waitForFirstFrame();
+  await first.waitForLine(/this tab no longer saves/, 30000);
+
+  // "Play here" in the first tab reloads it as the owner; the second stops saving.
+  // (Pressed from a timer: the reload it makes would cut a direct click's round trip short.)
+  await Promise.all([first.page.waitForNavigation({ waitUntil: 'load' }),
+                     first.page.evaluate(() => {
+                       setTimeout(() => document.querySelector('#save-owner button').click(), 50);
+                     })]);
+  await second.waitForLine(/this tab no longer saves/, 30000);
+  await first.page.bringToFront();  // a tab behind another draws no frames
+  await first.page.waitForFunction(() => window.sbProbe.firstFrameMs, { timeout: 30000, polling: 50 });
+  assert.equal(await noticeText(first), '');
+  await first.close();
+  await second.close();
+});
