@@ -159,13 +159,15 @@ bool GlBackend::init(std::string& error) {
 MeshId GlBackend::createMesh(const MeshData& mesh) {
   if (mesh.empty()) return 0;
   // Interleaved: position 3, normal 3, colour 4.
-  std::vector<float> v;
-  v.reserve(mesh.positions.size() * 10);
-  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+  std::vector<float> v(mesh.positions.size() * 10);
+  float* out = v.data();
+  for (size_t i = 0; i < mesh.positions.size(); ++i, out += 10) {
     const glm::vec3 p = mesh.positions[i];
     const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
     const glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1.0f);
-    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.x, c.y, c.z, c.w});
+    out[0] = p.x, out[1] = p.y, out[2] = p.z;
+    out[3] = n.x, out[4] = n.y, out[5] = n.z;
+    out[6] = c.x, out[7] = c.y, out[8] = c.z, out[9] = c.w;
   }
   GpuMesh m;
   glGenVertexArrays(1, &m.vao);

@@ -183,7 +183,6 @@ RenderModule::Shape* RenderModule::namedShape(const std::string& name, int32_t s
   auto shape = std::make_unique<Shape>();
   if (!makeShape(name, segments, shape->mesh)) return nullptr;
   meshBounds(shape->mesh, shape->min, shape->max);
-  shape->gpu = backend_->createMesh(shape->mesh);
   return shapes_.emplace(key, std::move(shape)).first->second.get();
 }
 
@@ -207,8 +206,18 @@ RenderModule::Shape* RenderModule::trackShape(const MeshRenderer& r) {
     shape->mesh = std::move(moved);
   }
   if (!meshBounds(shape->mesh, shape->min, shape->max)) return nullptr;
-  shape->gpu = backend_->createMesh(shape->mesh);
   return tracks_.emplace(key, std::move(shape)).first->second.get();
+}
+
+// A shape goes to the GPU when first drawn on its own: most (a level's track, above all) are only
+// ever drawn merged into a static batch, and a second copy of their vertices is a level's load
+// spent for nothing.
+bool RenderModule::uploaded(Shape& shape) {
+  if (!shape.uploaded) {
+    shape.gpu = backend_->createMesh(shape.mesh);
+    shape.uploaded = true;
+  }
+  return shape.gpu != 0;
 }
 
 const MeshData* RenderModule::localMesh(const MeshRenderer& r) {
@@ -462,7 +471,7 @@ void RenderModule::gatherMovingRenderers(const Frustum& frustum) {
       e.shapeName = r.mesh;
       e.shapeSegments = r.segments;
     }
-    if (!e.shape || !e.shape->gpu) continue;
+    if (!e.shape || !uploaded(*e.shape)) continue;
     const glm::mat4 model = r.transform().localToWorld();
     glm::vec3 lo, hi;
     transformBounds(model, e.shape->min, e.shape->max, lo, hi);

@@ -95,6 +95,7 @@ class RenderModule : public Module {
   struct Shape {
     MeshData mesh;
     MeshId gpu = 0;
+    bool uploaded = false;  // gpu made (0 for an empty mesh)
     glm::vec3 min{0.0f}, max{0.0f};
   };
   struct Listed {
@@ -117,6 +118,7 @@ class RenderModule : public Module {
   };
 
   Shape* shapeFor(const MeshRenderer& r);
+  bool uploaded(Shape& shape);
   Shape* trackShape(const MeshRenderer& r);
   Shape* namedShape(const std::string& name, int32_t segments);
   void unbake(StaticMeshes& g);

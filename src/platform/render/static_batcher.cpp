@@ -14,11 +14,24 @@
 
 namespace sb {
 
+namespace {
+
+// Room for `extra` more, growing as push_back would: a batch is baked from many sources in a row,
+// and room made exactly for each one would copy the whole batch again for every source.
+template <typename T>
+void makeRoom(std::vector<T>& v, size_t extra) {
+  if (v.size() + extra > v.capacity()) v.reserve(std::max(v.size() + extra, 2 * v.capacity()));
+}
+
+}  // namespace
+
 void StaticBatcher::bake(const BatchSource& source, MeshData& out) {
   const MeshData& in = *source.mesh;
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(source.model)));
   const auto base = static_cast<uint32_t>(out.positions.size());
-  out.positions.reserve(out.positions.size() + in.positions.size());
+  makeRoom(out.positions, in.positions.size());
+  makeRoom(out.normals, in.normals.size());
+  makeRoom(out.colors, base + in.positions.size() - out.colors.size());
   for (const glm::vec3& p : in.positions)
     out.positions.push_back(glm::vec3(source.model * glm::vec4(p, 1.0f)));
   for (const glm::vec3& n : in.normals) {
@@ -31,7 +44,7 @@ void StaticBatcher::bake(const BatchSource& source, MeshData& out) {
     out.colors.resize(out.positions.size(), source.color);
   else
     for (const glm::vec4& c : in.colors) out.colors.push_back(c * source.color);
-  out.indices.reserve(out.indices.size() + in.indices.size());
+  makeRoom(out.indices, in.indices.size());
   for (uint32_t i : in.indices) out.indices.push_back(base + i);
 }
 
@@ -85,11 +98,21 @@ std::vector<StaticBatch> StaticBatcher::build(const std::vector<BatchSource>& so
     batch.chunkX = keyed[i].cx;
     batch.chunkZ = keyed[i].cz;
     size_t j = i;
-    for (; j < keyed.size() && keyed[j].emissive == batch.emissive && keyed[j].cx == batch.chunkX &&
-           keyed[j].cz == batch.chunkZ;
-         ++j) {
-      bake(sources[keyed[j].index], batch.mesh);
-      batch.members.push_back(keyed[j].index);
+    while (j < keyed.size() && keyed[j].emissive == batch.emissive && keyed[j].cx == batch.chunkX &&
+           keyed[j].cz == batch.chunkZ)
+      ++j;
+    size_t vertices = 0, indices = 0;
+    for (size_t k = i; k < j; ++k) {
+      vertices += sources[keyed[k].index].mesh->positions.size();
+      indices += sources[keyed[k].index].mesh->indices.size();
+    }
+    batch.mesh.positions.reserve(vertices);
+    batch.mesh.normals.reserve(vertices);
+    batch.mesh.colors.reserve(vertices);
+    batch.mesh.indices.reserve(indices);
+    for (size_t k = i; k < j; ++k) {
+      bake(sources[keyed[k].index], batch.mesh);
+      batch.members.push_back(keyed[k].index);
     }
     meshBounds(batch.mesh, batch.min, batch.max);
     batch.sections = section(batch.mesh, sectionSize());
