@@ -40,9 +40,9 @@ void BM_Frame5000Components(benchmark::State& state) {
   world.registry().add<Spinner>();
   for (int i = 0; i < kComponents; ++i)
     world.createObject("Spinner" + std::to_string(i)).addComponent<Spinner>()->speed = 0.5f + i;
-  for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);  // start-up calls done
+  for (int i = 0; i < 3; ++i) world.frame(sb::World::kFrameStep);  // start-up calls done
   sbbench::AllocationCount allocs;
-  for (auto _ : state) world.frame(1.0f / 60);
+  for (auto _ : state) world.frame(sb::World::kFrameStep);
   state.counters["allocs_per_frame"] = double(allocs.count()) / double(state.iterations());
   state.counters["components"] = kComponents;
 }

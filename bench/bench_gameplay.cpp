@@ -30,7 +30,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
     return;
   }
   sbbench::AllocationCount counted;
-  for (auto _ : state) g.world->frame(1.0f / 60);
+  for (auto _ : state) g.world->frame(sb::World::kFrameStep);
   const long allocs = counted.count();
   if (!g.stillDriving()) state.SkipWithError(g.error.c_str());
   state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
@@ -66,7 +66,7 @@ void BM_LoadScene(benchmark::State& state, const char* scene) {
       state.SkipWithError(g.error.c_str());
       return;
     }
-    if (level) g.world->frame(1.0f / 60);
+    if (level) g.world->frame(sb::World::kFrameStep);
   }
   state.counters["objects"] = double(g.world->objects().size());
 }
@@ -81,7 +81,7 @@ BENCHMARK_CAPTURE(BM_LoadScene, GameOver, "GameOver")->Unit(benchmark::kMillisec
 
 // The frames callgrind counts (--toggle-collect=sbbench_measured_frames): nothing but frames.
 extern "C" __attribute__((noinline)) void sbbench_measured_frames(sb::World* world, int n) {
-  for (int i = 0; i < n; ++i) world->frame(1.0f / 60);
+  for (int i = 0; i < n; ++i) world->frame(sb::World::kFrameStep);
 }
 
 int main(int argc, char** argv) {

@@ -68,13 +68,13 @@ void BM_RecordingPerFrame(benchmark::State& state) {
   float y = 400.0f;
   // The input queue has held an event before anything is counted, as in any run.
   g.world->input().push(sb::PointerEvent{sb::PointerEvent::Kind::Move, 7, 95.0f, y});
-  g.world->frame(1.0f / 60);
+  g.world->frame(sb::World::kFrameStep);
   tap.seconds = 0.0;
   sbbench::AllocationCount counted;
   for (auto _ : state) {
     g.world->input().push(sb::PointerEvent{sb::PointerEvent::Kind::Move, 7, 95.0f, y});
     y = y > 300.0f ? y - 0.5f : 400.0f;
-    g.world->frame(1.0f / 60);
+    g.world->frame(sb::World::kFrameStep);
   }
   const long allocs = counted.count();
   if (!g.stillDriving()) state.SkipWithError(g.error.c_str());

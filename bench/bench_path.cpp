@@ -86,9 +86,9 @@ BENCHMARK(BM_NearestFractionWindowed4km);
 // couplings lining their wagons up behind it.
 void BM_FrameEngineAndTenCouplings(benchmark::State& state) {
   Level level;
-  for (int i = 0; i < 10; ++i) level.world.frame(1.0f / 60.0f);
+  for (int i = 0; i < 10; ++i) level.world.frame(sb::World::kFrameStep);
   for (auto _ : state) {
-    level.world.frame(1.0f / 60.0f);
+    level.world.frame(sb::World::kFrameStep);
     if (level.engine->fraction() > 0.9) level.engine->setStartPosition(0.2);
   }
 }

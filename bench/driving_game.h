@@ -76,7 +76,7 @@ struct DrivingGame {
   bool drive(bool city, int level, int train, int warmUp) {
     choose(city, level, train);
     if (!world->loadSceneNow("GamePlay", &error)) return false;
-    world->frame(1.0f / 60);  // set-up runs
+    world->frame(sb::World::kFrameStep);  // set-up runs
     manager = world->findObjectOfType<game::GameManager>();
     if (!manager || !manager->trainSlider) {
       error = "GamePlay has no GameManager with a speed slider";
@@ -84,7 +84,7 @@ struct DrivingGame {
     }
     sb::Slider* slider = manager->trainSlider.get();
     slider->setValue(slider->maxValue() * 0.6f);
-    for (int i = 0; i < warmUp; ++i) world->frame(1.0f / 60);
+    for (int i = 0; i < warmUp; ++i) world->frame(sb::World::kFrameStep);
     return stillDriving();
   }
 

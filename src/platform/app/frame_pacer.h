@@ -7,11 +7,13 @@
 //
 // Plain arithmetic, no clock of its own.
 
+#include "platform/core/world.h"
+
 namespace sb {
 
 class FramePacer {
  public:
-  static constexpr float kStep = 1.0f / 60.0f;
+  static constexpr float kStep = World::kFrameStep;
   // At most this many game frames for one drawn frame: a longer hitch (a window drag, a
   // breakpoint) is dropped rather than run as a burst.
   static constexpr int kMaxFrames = 6;

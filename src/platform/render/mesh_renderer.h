@@ -42,7 +42,7 @@ class MeshRenderer : public Component {
   bool isStatic = false;
   int32_t segments = 16;  // around the axis of cylinders, cones and spheres
   bool castShadow = true;
-  float sway = 0.0f;  // metres at 10 m up; static meshes only
+  float sway = 0.0f;   // metres at 10 m up; static meshes only
   float alpha = 1.0f;  // below 1: drawn see-through, after every opaque mesh (a ghost train)
 
   void onEnable() override;
