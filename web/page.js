@@ -63,15 +63,34 @@
   canvas.addEventListener('pointerup', onFirstTouch);
 
   // Sound starts at the player's first gesture (the browsers' autoplay rule). SDL listens for
-  // touchstart, which browsers do not count as one: a finger's lift, a click or a key does.
+  // touchstart, which browsers do not count as one: a finger's lift, a click or a key does. The
+  // audio context is made here, in the gesture, and handed to SDL (Module.SDL2.audioContext, which
+  // SDL plays into when it finds one): the game opens its sound once it is there, so that making
+  // a context, a good part of a frame on a phone, stays out of the page's start.
+  let soundContext = null;
   function startSound() {
+    if (!soundContext) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      try {
+        soundContext = Context ? new Context() : null;
+      } catch (e) {
+        soundContext = null;
+      }
+      if (!soundContext) return;
+    }
+    handSoundToGame();
     const sdl = window.Module && Module.SDL2;
-    const context = sdl && sdl.audioContext;
-    if (!context) return;
+    const context = (sdl && sdl.audioContext) || soundContext;
     if (context.state === 'suspended') context.resume().catch(() => {});
     if (context.state === 'running') {
       for (const kind of ['pointerup', 'keydown']) document.removeEventListener(kind, startSound, true);
     }
+  }
+  // Also when the game's Module is made after the gesture (a tap while the page loads).
+  function handSoundToGame() {
+    if (!soundContext || !window.Module) return;
+    if (!Module.SDL2) Module.SDL2 = {};
+    if (!Module.SDL2.audioContext) Module.SDL2.audioContext = soundContext;
   }
   for (const kind of ['pointerup', 'keydown']) document.addEventListener(kind, startSound, true);
 
@@ -428,6 +447,7 @@
         finish(134);
       },
     };
+    handSoundToGame();
     const script = document.createElement('script');
     script.src = build.code;
     script.onerror = () => fail(build.code + ' could not be loaded');

@@ -1,7 +1,8 @@
 #pragma once
-// AudioBackend: what plays the sources' clips. Two implementations, chosen once at start-up by
-// the AudioModule: SdlAudioBackend (the audio device, through SDL_mixer) and NullAudioBackend
-// (headless: no device, but the same timeline of what is playing). Game code never sees which.
+// AudioBackend: what plays the sources' clips. Two implementations: SdlAudioBackend (the audio
+// device, through SDL_mixer) and NullAudioBackend (no device, but the same timeline of what is
+// playing), and HandoverAudioBackend, which plays on the timeline until the device opens and on
+// the device after it. The AudioModule chooses at start-up; game code never sees which.
 //
 // Main thread only; a device backend hands samples to its own audio thread internally.
 
@@ -27,7 +28,13 @@ class AudioBackend {
   virtual const char* name() const = 0;
   // Starts `clip` from its first frame. `volume` 0..1; `pitch` scales the playback rate (and the
   // length, for the null timeline). An empty VoiceId when nothing can play (no free channel).
-  virtual VoiceId play(const AudioClip& clip, bool loop, float volume, float pitch) = 0;
+  VoiceId play(const AudioClip& clip, bool loop, float volume, float pitch) {
+    return playFrom(clip, loop, volume, pitch, 0.0);
+  }
+  // As play(), `seconds` into the clip (at normal pitch): a sound that was playing before the
+  // device opened carries on there from where it had got to.
+  virtual VoiceId playFrom(const AudioClip& clip, bool loop, float volume, float pitch,
+                           double seconds) = 0;
   // Ends the voice at once; a stale handle is ignored.
   virtual void stop(VoiceId voice) = 0;
   // True from play() until the clip has played to its end (never, when looping) or stop().

@@ -18,17 +18,28 @@ AudioModule::AudioModule(World& world, AudioOutput output)
 AudioModule::AudioModule(World& world, AudioOutput output, std::unique_ptr<SoundBank> bank)
     : world_(world), bank_(bank ? std::move(bank) : std::make_unique<SoundBank>()) {
   if (output == AudioOutput::Device) {
-    std::string error;
-    if (auto device = SdlAudioBackend::open(error)) {
-      backend_ = std::move(device);
-      onDevice_ = true;
-    } else {
-      world_.log().write("audio: no audio device (" + error + "); playing silently");
-    }
+    auto handover = std::make_unique<HandoverAudioBackend>();
+    handover_ = handover.get();
+    backend_ = std::move(handover);
+    devicePending_ = true;
+    openDeviceWhenAllowed();
+  } else {
+    backend_ = std::make_unique<NullAudioBackend>();
   }
-  if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
   const SoundBank* b = bank_.get();
   world_.setClipResolver([b](std::string_view name) { return b->find(name); });
+}
+
+void AudioModule::openDeviceWhenAllowed() {
+  if (!devicePending_ || !audio_platform::deviceAllowed()) return;
+  devicePending_ = false;
+  std::string error;
+  if (auto device = SdlAudioBackend::open(error)) {
+    handover_->handOver(std::move(device));
+    onDevice_ = true;
+  } else {
+    world_.log().write("audio: no audio device (" + error + "); playing silently");
+  }
 }
 
 AudioModule::~AudioModule() {
@@ -46,10 +57,11 @@ std::unique_ptr<SoundBank> AudioModule::loadBank(const std::string& dir, Log& lo
 }
 
 void AudioModule::present(World& world, float realDt) {
+  openDeviceWhenAllowed();
   // Nothing is heard before the output is (a browser's before the first gesture): the clips'
   // samples wait with it, each still sounding silence until it is made. Nor does a clip hold up
   // the first frame, the picture a start waits for.
-  if (world.frameCount() > 1 && (!onDevice_ || audio_platform::outputHeard()))
+  if (world.frameCount() > 1 && !devicePending_ && (!onDevice_ || audio_platform::outputHeard()))
     bank_->synthesizeSlice();
   backend_->update(realDt);
 }

@@ -4,13 +4,17 @@
 // once per frame, at frame step 9, by the unscaled frame time.
 //
 // The backend is chosen once, here: the audio device through SDL_mixer, or the null backend for
-// headless runs. When the device cannot be opened the module falls back to the null backend and
-// says so in one log line; nothing else changes for the game.
+// headless runs. The device opens as soon as the platform allows it: at once on the desktop, at
+// the player's first gesture in the browser; until then its sounds keep the null timeline and
+// carry on on the device once it is open (HandoverAudioBackend). When the device cannot be
+// opened the module stays on the null timeline and says so in one log line; nothing else changes
+// for the game.
 
 #include <memory>
 #include <string>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/handover_audio_backend.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/core/module.h"
 
@@ -48,11 +52,16 @@ class AudioModule final : public Module {
   void present(World& world, float realDt) override;
 
  private:
+  // Opens the device once the platform allows it; tried once.
+  void openDeviceWhenAllowed();
+
   World& world_;
   std::unique_ptr<SoundBank> bank_;
   // Declared after the bank, so destroyed before it: the device reads the bank's samples until
   // it is closed.
   std::unique_ptr<AudioBackend> backend_;
+  HandoverAudioBackend* handover_ = nullptr;  // backend_, when sound is for the device
+  bool devicePending_ = false;                // the device is still to be tried
   bool onDevice_ = false;
 };
 

@@ -61,6 +61,10 @@ void waitForAudioQuit() {
   if (g_closing.joinable()) g_closing.join();
 }
 
+bool deviceAllowed() {
+  return true;
+}
+
 bool outputHeard() {
   return true;
 }

@@ -8,7 +8,8 @@
 
 namespace sb {
 
-VoiceId NullAudioBackend::play(const AudioClip& clip, bool loop, float volume, float pitch) {
+VoiceId NullAudioBackend::playFrom(const AudioClip& clip, bool loop, float volume, float pitch,
+                                   double seconds) {
   (void)volume;
   size_t slot = 0;
   while (slot < voices_.size() && voices_[slot].active) ++slot;
@@ -20,7 +21,7 @@ VoiceId NullAudioBackend::play(const AudioClip& clip, bool loop, float volume, f
   v.loop = loop;
   v.pitch = pitch;
   v.length = clip.length();
-  v.position = 0.0;
+  v.position = seconds > 0.0 ? seconds : 0.0;
   return VoiceId{uint32_t(slot), v.generation};
 }
 

@@ -14,7 +14,8 @@ namespace sb {
 class NullAudioBackend final : public AudioBackend {
  public:
   const char* name() const override { return "null"; }
-  VoiceId play(const AudioClip& clip, bool loop, float volume, float pitch) override;
+  VoiceId playFrom(const AudioClip& clip, bool loop, float volume, float pitch,
+                   double seconds) override;
   void stop(VoiceId voice) override;
   bool isPlaying(VoiceId voice) const override;
   void setVolume(VoiceId voice, float volume) override;

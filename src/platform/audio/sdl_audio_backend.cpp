@@ -116,7 +116,8 @@ SdlAudioBackend::~SdlAudioBackend() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-VoiceId SdlAudioBackend::play(const AudioClip& clip, bool loop, float volume, float pitch) {
+VoiceId SdlAudioBackend::playFrom(const AudioClip& clip, bool loop, float volume, float pitch,
+                                  double seconds) {
   int channel = 0;
   while (channel < kChannels && voices_[channel].inUse) ++channel;
   if (channel == kChannels || clip.frames() == 0) return VoiceId{};
@@ -127,11 +128,14 @@ VoiceId SdlAudioBackend::play(const AudioClip& clip, bool loop, float volume, fl
   v.frames = clip.frames();
   v.rateRatio = double(clip.sampleRate()) / double(deviceRate_);
   v.outChannels = deviceChannels_;
-  v.position = 0.0;
+  // Within the clip: a loop wraps round, a sound already past its end is over at once.
+  const double start = std::max(0.0, seconds) * double(clip.sampleRate());
+  const bool over = !loop && start >= double(v.frames);
+  v.position = over ? 0.0 : std::fmod(start, double(v.frames));
   v.fadeIn = kFadeInFrames;
   v.pitch.store(pitch);
   v.loop.store(loop);
-  v.finished.store(false);
+  v.finished.store(over);
   v.inUse = true;
   if (++v.generation == 0) v.generation = 1;
   mix().registerEffect(channel, effectCallback, nullptr, &v);

@@ -30,7 +30,8 @@ class SdlAudioBackend final : public AudioBackend {
   ~SdlAudioBackend() override;
 
   const char* name() const override { return "sdl"; }
-  VoiceId play(const AudioClip& clip, bool loop, float volume, float pitch) override;
+  VoiceId playFrom(const AudioClip& clip, bool loop, float volume, float pitch,
+                   double seconds) override;
   void stop(VoiceId voice) override;
   bool isPlaying(VoiceId voice) const override;
   void setVolume(VoiceId voice, float volume) override;

@@ -129,6 +129,14 @@ TEST(SdlAudioBackend, PlaysAndStopsOnTheDummyDevice) {
     backend->update(0.01f);
   }
   EXPECT_FALSE(backend->isPlaying(tick));
+  // Handed on past its end, a sound is over at once and a loop wraps round and plays on.
+  const sb::VoiceId over = backend->playFrom(shortClip, false, 1.0f, 1.0f, 1.0);
+  const sb::VoiceId wrapped = backend->playFrom(shortClip, true, 1.0f, 1.0f, 1.0);
+  ASSERT_TRUE(over);
+  EXPECT_FALSE(backend->isPlaying(over));
+  EXPECT_TRUE(backend->isPlaying(wrapped));
+  backend->stop(wrapped);
+  backend->update(0.01f);  // frees the ended sound's channel
   c = backend->play(clip, false, 1.0f, 1.0f);
 
   // Every channel busy: the next sound is refused, not queued over another.
