@@ -106,6 +106,16 @@ bool readWhole(const std::filesystem::path& file, uint64_t maxBytes, std::string
   return ok;
 }
 
+// The one integer a statement gives (a pragma's); false when it gives none.
+bool queryInt(sqlite3* db, const char* sql, sqlite3_int64& value) {
+  sqlite3_stmt* stmt = nullptr;
+  const bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+                  sqlite3_step(stmt) == SQLITE_ROW;
+  if (ok) value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return ok;
+}
+
 // Puts the file's bytes on the disk before it is renamed into place.
 bool syncFile(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -304,11 +314,7 @@ void SqliteStore::prepareForUse() {
             execute("BEGIN EXCLUSIVE", error, &rc) && execute(kCreateTable, error, &rc) &&
             execute(header.c_str(), error, &rc);
   if (ok) {
-    ok = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) ==
-             SQLITE_OK &&
-         sqlite3_prepare_v3(db_, kUpsertSeal, -1, SQLITE_PREPARE_PERSISTENT, &seal_, nullptr) ==
-             SQLITE_OK &&
-         (format_ >= kFirstSealedFormat || writeSeal());
+    ok = format_ >= kFirstSealedFormat || writeSeal();
     if (!ok) {
       error = sqlite3_errmsg(db_);
       rc = sqlite3_errcode(db_);
@@ -328,20 +334,26 @@ void SqliteStore::prepareForUse() {
 }
 
 bool SqliteStore::wholeOnDisk() {
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_int64 bytes = 0;
-  if (sqlite3_prepare_v2(db_,
-                         "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size",
-                         -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW)
-    bytes = sqlite3_column_int64(stmt, 0);
-  sqlite3_finalize(stmt);
+  // Two plain pragmas: the same two read as tables in one query cost more than the rest of the
+  // check.
+  sqlite3_int64 pages = 0, pageSize = 0;
+  if (!queryInt(db_, "PRAGMA page_count", pages) || !queryInt(db_, "PRAGMA page_size", pageSize))
+    return false;
+  const sqlite3_int64 bytes = pages * pageSize;
   std::error_code ec;
   const auto onDisk = std::filesystem::file_size(file_, ec);
   return !ec && bytes > 0 && onDisk >= static_cast<uintmax_t>(bytes);
 }
 
+// The statements of the commits are prepared at the first commit that writes: a game that opens
+// its save and changes nothing before its first frame does not wait for them.
+bool SqliteStore::prepared(sqlite3_stmt*& stmt, const char* sql) {
+  return stmt ||
+         sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) == SQLITE_OK;
+}
+
 bool SqliteStore::writeSeal() {
+  if (!prepared(seal_, kUpsertSeal)) return false;
   sqlite3_bind_int64(seal_, 1, sealOf(map_));
   const bool ok = sqlite3_step(seal_) == SQLITE_DONE;
   sqlite3_reset(seal_);
@@ -400,6 +412,7 @@ bool SqliteStore::copyTo(const std::filesystem::path& copy, std::string& error) 
 
 int SqliteStore::writeChanges(std::string& error) {
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && !prepared(upsert_, kUpsert)) rc = sqlite3_errcode(db_);
   if (rc == SQLITE_OK) {
     map_.forEachChanged([&](const std::string& key, const SettingValue& value) {
       sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -421,7 +434,7 @@ int SqliteStore::writeChanges(std::string& error) {
     error = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
-  sqlite3_clear_bindings(upsert_);  // the bound texts point into map_
+  if (upsert_) sqlite3_clear_bindings(upsert_);  // the bound texts point into map_
   return rc;
 }
 

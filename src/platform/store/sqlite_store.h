@@ -98,6 +98,7 @@ class SqliteStore final : public Store {
   void loadRows(sqlite3* db);
   void prepareForUse();
   int writeChanges(std::string& error);
+  bool prepared(sqlite3_stmt*& stmt, const char* sql);
   bool writeSeal();
   bool wholeOnDisk();
   bool execute(const char* sql, std::string& error, int* rc = nullptr);
@@ -111,8 +112,8 @@ class SqliteStore final : public Store {
   WarningSink warn_;
   SettingsMap map_;
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;  // owned; finalised by close()
-  sqlite3_stmt* seal_ = nullptr;    // owned; finalised by close()
+  sqlite3_stmt* upsert_ = nullptr;  // owned, prepared at the first commit; finalised by close()
+  sqlite3_stmt* seal_ = nullptr;    // owned, prepared with the first seal; finalised by close()
   int format_ = 0;                  // of the file as found (0: fresh)
   uintmax_t bytesFound_ = 0;        // the file's size before it was opened
   bool logFound_ = false;           // a write-ahead log was beside it
