@@ -100,11 +100,14 @@ bool GlBackend::init(std::string& error) {
     return false;
   }
   std::string why;
-  if (!mesh_.build(gl::kMeshVertex, gl::kMeshFragment, why) ||
-      !sky_.build(gl::kSkyVertex, gl::kSkyFragment, why) ||
-      !blob_.build(gl::kBlobVertex, gl::kBlobFragment, why) ||
-      !shade_.build(gl::kSkyVertex, gl::kShadeFragment, why) ||
-      !glow_.build(gl::kBlobVertex, gl::kGlowFragment, why) || !ui_.init(why)) {
+  // Every program handed to the driver before the first is waited for.
+  mesh_.start(gl::kMeshVertex, gl::kMeshFragment);
+  sky_.start(gl::kSkyVertex, gl::kSkyFragment);
+  blob_.start(gl::kBlobVertex, gl::kBlobFragment);
+  shade_.start(gl::kSkyVertex, gl::kShadeFragment);
+  glow_.start(gl::kBlobVertex, gl::kGlowFragment);
+  if (!ui_.init(why) || !mesh_.finish(why) || !sky_.finish(why) || !blob_.finish(why) ||
+      !shade_.finish(why) || !glow_.finish(why)) {
     error = "switchback: the renderer cannot start: " + why;
     return false;
   }

@@ -8,50 +8,61 @@ namespace sb::gl {
 
 namespace {
 
-GLuint compile(GLenum kind, const char* body, std::string& error) {
+GLuint startCompile(GLenum kind, const char* body) {
   const std::string source = shaderSource(body);
   const char* text = source.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
+  return s;
+}
+
+bool compiled(GLenum kind, GLuint s, std::string& error) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-            " shader does not compile: " + log.data();
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  if (ok) return true;
+  GLint len = 0;
+  glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+  glGetShaderInfoLog(s, len, nullptr, log.data());
+  error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+          " shader does not compile: " + log.data();
+  return false;
 }
 
 }  // namespace
 
 Program::~Program() {
+  if (vertex_) glDeleteShader(vertex_);
+  if (fragment_) glDeleteShader(fragment_);
   if (id_) glDeleteProgram(id_);
 }
 
 bool Program::build(const char* vertexBody, const char* fragmentBody, std::string& error) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, error);
-  if (!vs) return false;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
+  start(vertexBody, fragmentBody);
+  return finish(error);
+}
+
+void Program::start(const char* vertexBody, const char* fragmentBody) {
+  vertex_ = startCompile(GL_VERTEX_SHADER, vertexBody);
+  fragment_ = startCompile(GL_FRAGMENT_SHADER, fragmentBody);
   id_ = glCreateProgram();
-  glAttachShader(id_, vs);
-  glAttachShader(id_, fs);
+  glAttachShader(id_, vertex_);
+  glAttachShader(id_, fragment_);
   glLinkProgram(id_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(id_, GL_LINK_STATUS, &ok);
-  if (!ok) {
+}
+
+bool Program::finish(std::string& error) {
+  // A shader's own fault says more than the link's that follows from it.
+  const bool ok =
+      compiled(GL_VERTEX_SHADER, vertex_, error) && compiled(GL_FRAGMENT_SHADER, fragment_, error);
+  glDeleteShader(vertex_);
+  glDeleteShader(fragment_);
+  vertex_ = fragment_ = 0;
+  if (!ok) return false;
+  GLint linked = 0;
+  glGetProgramiv(id_, GL_LINK_STATUS, &linked);
+  if (!linked) {
     char log[1024] = {};
     glGetProgramInfoLog(id_, sizeof log, nullptr, log);
     error = std::string("shader program does not link: ") + log;

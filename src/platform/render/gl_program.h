@@ -18,12 +18,19 @@ class Program {
 
   // Compiles and links the two bodies (the prelude is added); false with the GL log in `error`.
   bool build(const char* vertexBody, const char* fragmentBody, std::string& error);
+  // build() in two halves: start() hands the driver the work, finish() waits for it and says
+  // whether it worked. Several programs started before the first finish() are compiled together
+  // instead of one wait each (a browser's driver answers every question in a round trip).
+  void start(const char* vertexBody, const char* fragmentBody);
+  bool finish(std::string& error);
   void use() const { glUseProgram(id_); }
   // The location of a uniform, cached; -1 when the program has none of that name.
   GLint uniform(const char* name);
 
  private:
   GLuint id_ = 0;
+  GLuint vertex_ = 0;  // between start() and finish()
+  GLuint fragment_ = 0;
   std::unordered_map<std::string, GLint> uniforms_;
 };
 
