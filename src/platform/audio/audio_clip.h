@@ -10,6 +10,11 @@
 // the ~70 ms of synthesis. Such a clip plays for its length all the same; the device backend
 // sounds silence until ready() turns true. fill() happens once, on any thread; ready() is
 // safe from any thread and, once true, samples() may be read from any thread.
+//
+// A clip can even exist before its length: a bank that reads its recipes later (a browser's, at
+// the player's first gesture) makes its clips by name first, so that scenes can name them, and
+// describe()s each once its recipe is read, on the main thread, before the clip reaches a device.
+// Until then the clip has no length, and the null timeline plays it without an end.
 
 #include <atomic>
 #include <cstdint>
@@ -38,6 +43,8 @@ class AudioClip {
         channels_(channels),
         frames_(frames),
         seamlessLoop_(seamlessLoop) {}
+  // A clip known by its name only, until describe().
+  explicit AudioClip(std::string name) : name_(std::move(name)), described_(false) {}
   AudioClip(AudioClip&& o) noexcept
       : name_(std::move(o.name_)),
         sampleRate_(o.sampleRate_),
@@ -45,6 +52,7 @@ class AudioClip {
         frames_(o.frames_),
         samples_(std::move(o.samples_)),
         seamlessLoop_(o.seamlessLoop_),
+        described_(o.described_),
         ready_(o.ready_.load()) {}
   AudioClip& operator=(AudioClip&&) = delete;
 
@@ -62,6 +70,16 @@ class AudioClip {
     samples_ = std::move(samples);
     ready_.store(true, std::memory_order_release);
   }
+  // Gives a clip made by name its rate, channels, frames and loop; once only.
+  void describe(int sampleRate, int channels, size_t frames, bool seamlessLoop) {
+    sampleRate_ = sampleRate;
+    channels_ = channels;
+    frames_ = frames;
+    seamlessLoop_ = seamlessLoop;
+    described_ = true;
+  }
+  // False for a clip made by name whose recipe is still to be read: it has no length yet.
+  bool described() const { return described_; }
   // Frames, known before the samples are.
   size_t frames() const { return frames_; }
   // Length in seconds at normal pitch.
@@ -76,6 +94,7 @@ class AudioClip {
   size_t frames_ = 0;
   std::vector<int16_t> samples_;
   bool seamlessLoop_ = false;
+  bool described_ = true;
   std::atomic<bool> ready_{false};
 };
 

@@ -9,11 +9,32 @@
 
 namespace sb {
 
+namespace {
+
+void logAll(Log& log, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) log.write(line);
+}
+
+// The module's bank from the assets. For a device that the platform does not open yet, the
+// clips are made by name only (scenes name them) and their recipes read when it opens: nothing
+// of a clip but its name is needed before then.
+std::unique_ptr<SoundBank> bankFor(World& world, AudioOutput output) {
+  const std::string dir = world.assetsDir() + "/sounds";
+  if (output == AudioOutput::Headless)
+    return AudioModule::loadBank(dir, world.log(), Synthesis::Never);
+  if (audio_platform::deviceAllowed())
+    return AudioModule::loadBank(dir, world.log(), Synthesis::Background);
+  auto bank = std::make_unique<SoundBank>();
+  std::vector<std::string> errors;
+  bank->listDirectory(dir, errors);
+  logAll(world.log(), errors);
+  return bank;
+}
+
+}  // namespace
+
 AudioModule::AudioModule(World& world, AudioOutput output)
-    : AudioModule(
-          world, output,
-          loadBank(world.assetsDir() + "/sounds", world.log(),
-                   output == AudioOutput::Device ? Synthesis::Background : Synthesis::Never)) {}
+    : AudioModule(world, output, bankFor(world, output)) {}
 
 AudioModule::AudioModule(World& world, AudioOutput output, std::unique_ptr<SoundBank> bank)
     : world_(world), bank_(bank ? std::move(bank) : std::make_unique<SoundBank>()) {
@@ -33,6 +54,11 @@ AudioModule::AudioModule(World& world, AudioOutput output, std::unique_ptr<Sound
 void AudioModule::openDeviceWhenAllowed() {
   if (!devicePending_ || !audio_platform::deviceAllowed()) return;
   devicePending_ = false;
+  if (bank_->hasUnread()) {
+    std::vector<std::string> errors;
+    bank_->readListed(errors, Synthesis::Background);
+    logAll(world_.log(), errors);
+  }
   std::string error;
   if (auto device = SdlAudioBackend::open(error)) {
     handover_->handOver(std::move(device));
@@ -52,7 +78,7 @@ std::unique_ptr<SoundBank> AudioModule::loadBank(const std::string& dir, Log& lo
   auto bank = std::make_unique<SoundBank>();
   std::vector<std::string> errors;
   bank->loadDirectory(dir, errors, when);
-  for (const std::string& e : errors) log.write(e);
+  logAll(log, errors);
   return bank;
 }
 

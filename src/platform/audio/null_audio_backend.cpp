@@ -21,6 +21,7 @@ VoiceId NullAudioBackend::playFrom(const AudioClip& clip, bool loop, float volum
   v.loop = loop;
   v.pitch = pitch;
   v.length = clip.length();
+  v.undescribed = clip.described() ? nullptr : &clip;
   v.position = seconds > 0.0 ? seconds : 0.0;
   return VoiceId{uint32_t(slot), v.generation};
 }
@@ -60,6 +61,11 @@ void NullAudioBackend::update(float realDt) {
   for (Voice& v : voices_) {
     if (!v.active) continue;
     v.position += double(realDt) * double(v.pitch);
+    if (v.undescribed) {
+      if (!v.undescribed->described()) continue;
+      v.length = v.undescribed->length();
+      v.undescribed = nullptr;
+    }
     if (v.position < v.length) continue;
     if (v.loop && v.length > 0.0)
       v.position = std::fmod(v.position, v.length);

@@ -1,8 +1,9 @@
 #pragma once
 // NullAudioBackend: the headless twin of the device backend. Plays nothing, but keeps the same
 // timeline: a voice is playing for its clip's length (divided by its pitch) of real time, as
-// counted by update(realDt); a looping voice plays until stopped. Does not allocate once its voice
-// table has grown to the most voices that played at once.
+// counted by update(realDt); a looping voice plays until stopped. A clip whose length is not
+// known yet (AudioClip::described()) plays on until it is, then ends or loops by it. Does not
+// allocate once its voice table has grown to the most voices that played at once.
 
 #include <cstddef>
 #include <vector>
@@ -34,8 +35,9 @@ class NullAudioBackend final : public AudioBackend {
     bool active = false;
     bool loop = false;
     float pitch = 1.0f;
-    double length = 0.0;    // seconds at normal pitch
-    double position = 0.0;  // seconds at normal pitch
+    double length = 0.0;                     // seconds at normal pitch
+    double position = 0.0;                   // seconds at normal pitch
+    const AudioClip* undescribed = nullptr;  // the clip, while its length is not known
   };
   Voice* find(VoiceId voice);
   const Voice* find(VoiceId voice) const;

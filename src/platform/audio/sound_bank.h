@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/sound_recipe.h"
 
 namespace sb {
 
@@ -38,6 +39,15 @@ class SoundBank {
   // per bank.
   size_t loadDirectory(const std::string& dir, std::vector<std::string>& errors,
                        Synthesis when = Synthesis::Now);
+  // loadDirectory() in two halves, so that reading the recipes can wait (a browser's bank waits
+  // for the player's first gesture). listDirectory() makes a clip, known by name only, for every
+  // *.json in `dir` that names no clip of the bank yet; readListed() reads their recipes and
+  // describes them (AudioClip::describe), synthesising as `when` says. A faulty recipe is
+  // reported in `errors` and its clip, which scenes may hold, stays without sound.
+  size_t listDirectory(const std::string& dir, std::vector<std::string>& errors);
+  void readListed(std::vector<std::string>& errors, Synthesis when);
+  // True while clips made by listDirectory() wait for readListed().
+  bool hasUnread() const { return !listed_.empty(); }
   // Waits until a background synthesis has made every clip (tests, tools).
   void waitUntilReady();
   // Without worker threads, makes the next clip of a background synthesis; false when there was
@@ -55,7 +65,11 @@ class SoundBank {
 
  private:
   struct Worker;
+  // Starts the synthesis of `jobs` on the worker (at most one per bank), else makes them now.
+  void startSynthesis(std::vector<std::pair<AudioClip*, SoundRecipe>> jobs);
+
   std::vector<std::unique_ptr<AudioClip>> clips_;
+  std::vector<std::pair<AudioClip*, std::string>> listed_;  // clips and their recipe files
   std::unique_ptr<Worker> worker_;
 };
 

@@ -1,6 +1,6 @@
 // Synthesis: the game's sound bank (every clip the scenes name, music loops of 30 s and more,
 // seamless loops, a horn that swells in and dies away), tone pitch, loop wrapping and
-// determinism.
+// determinism, and a bank whose recipes are read after its clips are named.
 
 #include <gtest/gtest.h>
 
@@ -211,16 +211,33 @@ TEST(Synthesis, SameRecipeSameSamples) {
 }
 
 // Start-up does not wait for synthesis: a bank made in the background (or lengths only, headless)
-// knows every clip's length at once, and the background one ends with the very same samples.
+// knows every clip's length at once, and the background one ends with the very same samples. A
+// bank listed first knows its clips by name only until it reads them, and then has the same.
 TEST(SoundBank, LengthsComeFirstAndBackgroundSamplesMatch) {
   struct Case {
     sb::Synthesis when;
     bool samples;
+    bool listedFirst;
   };
-  for (const Case c : {Case{sb::Synthesis::Background, true}, Case{sb::Synthesis::Never, false}}) {
+  for (const Case c :
+       {Case{sb::Synthesis::Background, true, false}, Case{sb::Synthesis::Never, false, false},
+        Case{sb::Synthesis::Background, true, true}}) {
     sb::SoundBank bank;
     std::vector<std::string> errors;
-    bank.loadDirectory(soundsDir(), errors, c.when);
+    if (c.listedFirst) {
+      EXPECT_EQ(bank.listDirectory(soundsDir(), errors), gameBank().clips().size());
+      EXPECT_TRUE(bank.hasUnread());
+      for (const auto& made : gameBank().clips()) {
+        const sb::AudioClip* named = bank.find(made->name());
+        ASSERT_NE(named, nullptr) << made->name();
+        EXPECT_FALSE(named->described());
+        EXPECT_EQ(named->length(), 0.0);
+      }
+      bank.readListed(errors, c.when);
+      EXPECT_FALSE(bank.hasUnread());
+    } else {
+      bank.loadDirectory(soundsDir(), errors, c.when);
+    }
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(bank.clips().size(), gameBank().clips().size());
     for (size_t i = 0; i < bank.clips().size(); ++i) {
@@ -230,6 +247,7 @@ TEST(SoundBank, LengthsComeFirstAndBackgroundSamplesMatch) {
       EXPECT_EQ(early.frames(), made.frames()) << made.name();
       EXPECT_EQ(early.length(), made.length()) << made.name();
       EXPECT_EQ(early.seamlessLoop(), made.seamlessLoop()) << made.name();
+      EXPECT_TRUE(early.described());
     }
     bank.waitUntilReady();
     for (size_t i = 0; i < bank.clips().size(); ++i) {
@@ -288,6 +306,32 @@ TEST(SoundBank, AFaultyRecipeIsReportedAndTheRestStillLoad) {
 
   errors.clear();
   EXPECT_EQ(bank.loadDirectory((dir / "missing").string(), errors), 0u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("no such directory"), std::string::npos);
+
+  // Listed first, the faulty recipe's clip is there by name (scenes may hold it) and, once read,
+  // reported and without sound.
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "beep.json")
+      << R"({"kind": "effect", "length": 0.2, "layers": [{"freqs": [880]}]})";
+  std::ofstream(dir / "honk.json")
+      << R"({"kind": "effect", "length": 0.2, "layers": [{"notes": ["A4", "H9"]}]})";
+  sb::SoundBank listed;
+  errors.clear();
+  EXPECT_EQ(listed.listDirectory(dir.string(), errors), 2u);
+  EXPECT_TRUE(errors.empty());
+  listed.readListed(errors, sb::Synthesis::Now);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{R"(honk.json: layers[0].notes[1]: unknown note "H9")"}));
+  ASSERT_NE(listed.find("honk"), nullptr);
+  EXPECT_TRUE(listed.find("honk")->described());
+  EXPECT_EQ(listed.find("honk")->frames(), 0u);
+  EXPECT_NEAR(listed.find("beep")->length(), 0.2, 1e-9);
+  EXPECT_TRUE(listed.find("beep")->ready());
+
+  errors.clear();
+  EXPECT_EQ(listed.listDirectory((dir / "missing").string(), errors), 0u);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("no such directory"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 // HandoverAudioBackend: sounds started before the device opens keep the null timeline, move to
 // the device at the handover from where they had got to, with what was set on them since, and
-// keep their handles; sounds over by then stay over; later sounds play on the device.
+// keep their handles; sounds over by then stay over; later sounds play on the device. And the
+// timeline of a clip known by name only (its recipe read at the handover).
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,25 @@ TEST(HandoverAudioBackend, SoundsOverBeforeTheHandoverStayOverAndLaterOnesPlayOn
   EXPECT_FALSE(h.device[1].playing);
   EXPECT_TRUE(h.backend.isPlaying(playing));
   EXPECT_TRUE(h.device[0].playing);
+}
+
+// A clip whose recipe is still unread plays on the timeline without an end; described, it ends
+// or loops by its length from where it has got to.
+TEST(NullAudioBackend, AClipOfUnknownLengthPlaysOnUntilItIsDescribed) {
+  sb::AudioClip music("music");
+  sb::AudioClip click("click");
+  sb::NullAudioBackend timeline;
+  const sb::VoiceId loop = timeline.play(music, true, 1.0f, 1.0f);
+  const sb::VoiceId once = timeline.play(click, false, 1.0f, 1.0f);
+  timeline.update(2.5f);
+  EXPECT_TRUE(timeline.isPlaying(loop));
+  EXPECT_TRUE(timeline.isPlaying(once));
+  music.describe(1000, 1, 1000, true);
+  click.describe(1000, 1, 100, false);
+  timeline.update(0.25f);
+  EXPECT_TRUE(timeline.isPlaying(loop));
+  EXPECT_NEAR(timeline.position(loop), 0.75, 1e-6);
+  EXPECT_FALSE(timeline.isPlaying(once));
 }
 
 }  // namespace
