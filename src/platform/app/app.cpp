@@ -126,6 +126,9 @@ bool App::setUp(std::string& error) {
   earlySaveLines_.clear();
   world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
   world_->setBuildList(hooks_.buildList);
+  if (hooks_.sceneNeeds)
+    world_->setSceneNeeds(
+        [this](const std::string& scene) { return hooks_.sceneNeeds(*world_, scene); });
   world_->onLoadFailed([this](const std::string& scene, const std::string& faults) {
     // A screen that says so, with a way back, instead of the screen before for ever.
     std::string errors;
