@@ -25,9 +25,10 @@ EM_JS(void, sb_open_in_new_tab, (const char* url),
 // game says this load reads, one per line; none said: the page knows what the scene uses);
 // while they are not, the page shows their download and fetches them first.
 EM_JS(int, sb_scene_ready, (const char* name, int buildIndex, const char* needs), {
-  if (!Module.switchbackSceneReady) return 1;
-  const files = UTF8ToString(needs).split("\n").filter((f) = > f.length > 0);
-  return Module.switchbackSceneReady(UTF8ToString(name), buildIndex, files) ? 1 : 0;
+  return !Module.switchbackSceneReady ||
+                 Module.switchbackSceneReady(UTF8ToString(name), buildIndex, UTF8ToString(needs))
+             ? 1
+             : 0;
 });
 
 namespace sb::app_platform {
