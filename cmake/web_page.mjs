@@ -72,10 +72,13 @@ const code = hashed('switchback', 'js', readFileSync(join(stage, 'switchback.js'
 const wasmBytes = readFileSync(join(stage, 'switchback.wasm'));
 const wasm = hashed('switchback', 'wasm', wasmBytes);
 const menusPack = pack(menus);
-// The level packs in the order the page fetches them when no player waits: the file names' order
-// (the city's levels, then the forest's, by number). `asset` is the path the game names the file
-// by (under the assets folder), `size` the pack's bytes (the loading bar's total).
-const levelPacks = levels.map(([path, bytes]) => {
+// The level packs in the order the page fetches them when no player waits: by the number in the
+// file's name, then by name (city01, forest01, city02, ...), so that the first level of each mode,
+// the two a new player can pick, come first. `asset` is the path the game names the file by
+// (under the assets folder), `size` the pack's bytes (the loading bar's total).
+const levelNumber = ([path]) => Number((/(\d+)\.\w+$/.exec(path) || [0, Infinity])[1]);
+const fetchOrder = (a, b) => levelNumber(a) - levelNumber(b) || (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0);
+const levelPacks = [...levels].sort(fetchOrder).map(([path, bytes]) => {
   const asset = path.slice('/assets/'.length);
   const bytesOfPack = pack([[path, bytes]]);
   const stem = 'level-' + asset.slice('levels/'.length).replace(/\.json$/, '').replace(/[^\w-]/g, '_');

@@ -1,8 +1,8 @@
 // The page around the game: downloads the code, the menus' files and then the levels' (the
-// played one first) with a loading bar that counts their real bytes, turns the address's query into the game's command
-// line, keeps the game offline and up to date through the service worker, pauses a level when the
-// phone is turned upright, and tells the player (and the browser tests) when the game has ended
-// or cannot run in this browser.
+// played one first) with a loading bar that counts their real bytes, turns the address's query
+// into the game's command line, keeps the game offline and up to date through the service
+// worker, pauses a level when the phone is turned upright, and tells the player (and the browser
+// tests) when the game has ended or cannot run in this browser.
 //
 //   index.html               the game, saving in IndexedDB
 //   index.html?scenario=URL  runs that scenario file (URL relative to the page) as --scenario does,

@@ -1,12 +1,9 @@
 #include "gameplay/played_level.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "gameplay/game_manager.h"
 #include "platform/core/world.h"
+#include "platform/scene/json_tree.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/store/store.h"
 #include "state/build_list.h"
 #include "state/stored_keys.h"
@@ -15,48 +12,50 @@ namespace game {
 
 namespace {
 
-using nlohmann::json;
+using sb::JsonValue;
 
 // The first object of the tree under `objects` (children included) for which `match` holds.
 template <class Match>
-const json* findObject(const json& objects, const Match& match) {
-  if (!objects.is_array()) return nullptr;
-  for (const json& o : objects) {
-    if (!o.is_object()) continue;
-    if (match(o)) return &o;
-    if (const auto children = o.find("children"); children != o.end())
-      if (const json* found = findObject(*children, match)) return found;
+JsonValue findObject(JsonValue objects, const Match& match) {
+  if (!objects.isArray()) return {};
+  for (JsonValue o : objects) {
+    if (!o.isObject()) continue;
+    if (match(o)) return o;
+    if (JsonValue found = findObject(o.find("children"), match); found.valid()) return found;
   }
-  return nullptr;
+  return {};
 }
 
-const json* gameManagerOf(const json& object) {
-  const auto components = object.find("components");
-  if (components == object.end() || !components->is_array()) return nullptr;
-  for (const json& c : *components)
-    if (c.is_object() && c.value("type", "") == GameManager::kTypeName) return &c;
-  return nullptr;
+// (An absent value reads as null: every test below fails on it.)
+bool isString(JsonValue v, std::string_view text) {
+  return v.isString() && v.asString() == text;
+}
+
+JsonValue gameManagerOf(JsonValue object) {
+  for (JsonValue c : object.find("components"))
+    if (c.isObject() && isString(c.find("type"), GameManager::kTypeName)) return c;
+  return {};
 }
 
 // The prefab file of `level`'s object in the scene document `scene`; empty when it has none.
-std::string levelFile(const json& scene, const PlayedLevel& level) {
-  const auto found = scene.find("objects");
-  if (found == scene.end()) return {};
-  const json& objects = *found;
-  const json* holder = findObject(objects, [](const json& o) { return gameManagerOf(o); });
-  if (!holder) return {};
-  const json& manager = *gameManagerOf(*holder);
-  const auto list = manager.find(level.list());
-  if (list == manager.end() || !list->is_array() || level.number < 1 ||
-      static_cast<size_t>(level.number) > list->size())
-    return {};
-  const json& ref = (*list)[static_cast<size_t>(level.number - 1)];
-  if (!ref.is_object() || !ref.contains("ref") || !ref["ref"].is_string()) return {};
-  const std::string id = ref["ref"];
-  const json* instance =
-      findObject(objects, [&](const json& o) { return o.value("id", "") == id; });
-  if (!instance || !instance->contains("prefab") || !(*instance)["prefab"].is_string()) return {};
-  return (*instance)["prefab"];
+std::string levelFile(JsonValue scene, const PlayedLevel& level) {
+  const JsonValue objects = scene.find("objects");
+  const JsonValue holder =
+      findObject(objects, [](JsonValue o) { return gameManagerOf(o).valid(); });
+  if (!holder.valid()) return {};
+  const JsonValue list = gameManagerOf(holder).find(level.list());
+  if (!list.isArray()) return {};
+  JsonValue entry;  // stays null for a number out of the list's range
+  int32_t n = 0;
+  for (JsonValue e : list)
+    if (++n == level.number) entry = e;
+  const JsonValue id = entry.find("ref");
+  if (!id.isString()) return {};
+  const JsonValue instance =
+      findObject(objects, [&](JsonValue o) { return isString(o.find("id"), id.asString()); });
+  const JsonValue prefab = instance.find("prefab");
+  if (!prefab.isString()) return {};
+  return std::string(prefab.asString());
 }
 
 }  // namespace
@@ -82,14 +81,13 @@ std::vector<std::string> sceneNeeds(sb::World& world, const std::string& scene) 
   if (scene != scene::kNames[scene::kGamePlay]) return {};
   const std::vector<PlayedLevel> played = playedLevels(world.store());
   if (played.empty()) return {};
-  std::ifstream in(world.assetsDir() + "/scenes/" + scene + ".json", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const json doc = json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded()) return {};
+  std::string text;
+  sb::JsonTree doc;
+  if (!sb::readTextFile(world.assetsDir() + "/scenes/" + scene + ".json", text) || !doc.parse(text))
+    return {};
   std::vector<std::string> files;
   for (const PlayedLevel& level : played) {
-    std::string file = levelFile(doc, level);
+    std::string file = levelFile(doc.root(), level);
     if (file.empty()) return {};  // not said: the page waits for every level
     files.push_back(std::move(file));
   }

@@ -4,7 +4,8 @@
 // pauses the level, which stays paused when it turns back; a browser that cannot run the game is
 // told so plainly.
 import assert from 'node:assert/strict';
-import { appendFileSync, copyFileSync, mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
+import { appendFileSync, copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
+         writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -19,17 +20,34 @@ const session = browserSession();
 const CENTRE = { x: 240, y: 120, w: 800, h: 480 };
 const LEVEL_PACK = /\/level-([\w-]+)\.[0-9a-f]+\.pack$/;
 
+// The build with its level packs listed the other way round (forest10, city10, forest09, ...),
+// so that the first levels are the last the page fetches by itself; { server, remove }.
+async function serveLevelsReversed() {
+  const dir = mkdtempSync(join(tmpdir(), 'sb-reversed-'));
+  for (const f of readdirSync(WEB_DIR)) {
+    if (!f.startsWith('index.html')) symlinkSync(join(WEB_DIR, f), join(dir, f));
+  }
+  const index = readFileSync(join(WEB_DIR, 'index.html'), 'utf8');
+  writeFileSync(join(dir, 'index.html'), index.replace(/(window\.switchbackBuild = )(.*);<\/script>/, (_, start, json) => {
+    const build = JSON.parse(json);
+    build.levels.reverse();
+    return `${start}${JSON.stringify(build)};</script>`;
+  }));
+  const server = await startServer(dir);
+  return { server, remove: async () => { await server.close(); rmSync(dir, { recursive: true, force: true }); } };
+}
+
 // The page with the level packs' downloads held until released, one by one or all (each test its
 // own browser context, so nothing comes from another test's cache or worker). `requested`: the
 // packs' names (forest01) in the order the page asked for them.
-async function withLevelsHeld() {
+async function withLevelsHeld(server) {
   const context = await session.browser.createBrowserContext();
   const held = new Map();
   const released = new Set();
   const requested = [];
   let requestedAt = null;
   let all = false;
-  const game = await GamePage.open(context, `${session.server.url}index.html`, {
+  const game = await GamePage.open(context, `${server.url}index.html`, {
     before: async (g) => {
       await g.page.setRequestInterception(true);
       g.page.on('request', (r) => {
@@ -59,7 +77,8 @@ async function withLevelsHeld() {
 }
 
 test('the levels come once the menu is up, a couple at a time; a level picked before comes first and waits for its own file alone', async () => {
-  const run = await withLevelsHeld();
+  const reversed = await serveLevelsReversed();
+  const run = await withLevelsHeld(reversed.server);
   const { game } = run;
   try {
     await game.waitForFirstFrame();
@@ -67,7 +86,7 @@ test('the levels come once the menu is up, a couple at a time; a level picked be
     await game.frames(30);
     assert.ok(run.requestedAt() !== null, 'the levels were never asked for');
     assert.ok(run.requestedAt() >= drawnAt - 5, 'the levels were asked for before the menu was drawn');
-    assert.deepEqual(run.requested, ['city01', 'city02'], 'not the first two levels, two at a time');
+    assert.deepEqual(run.requested, ['forest10', 'city10'], 'not the first two of the list, two at a time');
     const menu = await game.screenshot('page_1_main_menu');
     await game.fingers.tap(uiPoint('scenes/MainMenu.json', 'Play'));
     const modes = await waitForNextScreen(game, 'page_2_modes', menu, CENTRE);
@@ -88,7 +107,7 @@ test('the levels come once the menu is up, a couple at a time; a level picked be
     assert.equal(shown.text, 'Loading… 0%');
     assert.equal(parseFloat(shown.width), 0);
     await game.screenshot('page_5_waiting_for_the_level');
-    assert.deepEqual(run.requested, ['city01', 'city02', 'forest01']);
+    assert.deepEqual(run.requested, ['forest10', 'city10', 'forest01']);
     await sleep(1000);
     assert.ok(await game.page.evaluate(() => !document.getElementById('loading').classList.contains('hidden')),
               'the wait ended with the level still held');
@@ -97,8 +116,8 @@ test('the levels come once the menu is up, a couple at a time; a level picked be
     run.release('forest01');
     const driving = await waitForNextScreen(game, 'page_6_driving', trains, CENTRE);
     assert.ok(await game.page.evaluate(() => document.getElementById('loading').classList.contains('hidden')));
-    assert.deepEqual([...run.held.keys()], ['city01', 'city02']);
-    assert.deepEqual(run.requested, ['city01', 'city02', 'forest01']);
+    assert.deepEqual([...run.held.keys()], ['forest10', 'city10']);
+    assert.deepEqual(run.requested, ['forest10', 'city10', 'forest01']);
     await throttleOpen(game, 1);
     await game.fingers.lift(1);
     await game.gameSeconds(1);
@@ -112,6 +131,7 @@ test('the levels come once the menu is up, a couple at a time; a level picked be
     assert.deepEqual(game.errors, []);
   } finally {
     await run.context.close();
+    await reversed.remove();
   }
 });
 
@@ -221,8 +241,24 @@ test('after the first visit the game starts and loads a level with the server go
   try {
     const first = await GamePage.open(context, `${server.url}index.html`);
     await first.waitForFirstFrame();
-    // The worker is registered once the page has everything, and keeps every file of the build.
+    // The worker is registered once the page has everything, and keeps every file of the build:
+    // each level's pack too, not only the one played.
     await first.page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000, polling: 100 });
+    const missing = await first.page.evaluate(async () => {
+      const kept = [];
+      for (const name of await caches.keys()) {
+        for (const r of await (await caches.open(name)).keys()) kept.push(new URL(r.url).pathname.split('/').pop());
+      }
+      return switchbackBuild.levels.map((l) => l.file).filter((f) => !kept.includes(f));
+    });
+    assert.deepEqual(missing, []);
+    assert.equal(await first.page.evaluate(() => switchbackBuild.levels.length), 20);
+    // By itself the page fetched the two levels a new player can pick first.
+    const firstTwo = await first.page.evaluate((pattern) => performance.getEntriesByType('resource')
+      .filter((e) => new RegExp(pattern).test(new URL(e.name).pathname))
+      .sort((a, b) => a.startTime - b.startTime).slice(0, 2)
+      .map((e) => new RegExp(pattern).exec(new URL(e.name).pathname)[1]), LEVEL_PACK.source);
+    assert.deepEqual(firstTwo.sort(), ['city01', 'forest01']);
     await first.close();
     await server.close();
     const game = await GamePage.open(context, server.url + 'index.html');
