@@ -217,7 +217,9 @@ int main(int argc, char** argv) {
   auto level = std::make_unique<Level>();
   std::string error;
   if (level->open(error)) {
-    level->step(1.0f / 60);
+    // The first frame that draws: the level's batches may take a few frames to build.
+    do level->step(1.0f / 60);
+    while (level->render->building());
     g_startToFirstFrameMs = secondsSinceProcessStart() * 1e3;
     std::printf(
         "process start to first windowed frame of the level: %.0f ms (of which before main: %.0f "

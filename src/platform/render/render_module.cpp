@@ -76,12 +76,17 @@ RenderModule::~RenderModule() {
   for (Camera* c : cameras_) c->module_ = nullptr;
   for (Light* l : lights_) l->module_ = nullptr;
   releaseBatches();
+  dropBuild();
   for (auto& [name, shape] : shapes_) backend_->destroyMesh(shape->gpu);
   for (auto& [path, shape] : tracks_) backend_->destroyMesh(shape->gpu);
   backend_.reset();  // before the window whose context it uses
 }
 
 void RenderModule::input(World& world) {
+  if (frameStartDue_) {
+    frameStart_ = std::chrono::steady_clock::now();
+    frameStartDue_ = false;
+  }
   if (window_) window_->pumpEvents(world);
 }
 
@@ -101,6 +106,7 @@ void RenderModule::remove(MeshRenderer& r) {
   if (r.module_ != this || r.slot_ < 0) return;
   const auto slot = static_cast<size_t>(r.slot_);
   unbake(renderers_[slot]);
+  if (renderers_[slot].pending >= 0) leaveBuild(static_cast<size_t>(renderers_[slot].pending));
   if (slot + 1 != renderers_.size()) {
     renderers_[slot] = std::move(renderers_.back());
     renderers_[slot].renderer->slot_ = static_cast<int32_t>(slot);
@@ -122,6 +128,8 @@ void RenderModule::add(StaticMeshes& g) {
 void RenderModule::remove(StaticMeshes& g) {
   if (g.module_ != this) return;
   unbake(g);
+  for (size_t i = 0; i < build_.owners.size(); ++i)
+    if (build_.owners[i].group == &g) leaveBuild(i);
   std::erase(groups_, &g);
   g.module_ = nullptr;
 }
@@ -243,7 +251,14 @@ void RenderModule::sceneLoaded(World& world) {
     backend_->destroyMesh(kv.second->gpu);
     return true;
   });
-  if (backend_->drawsFrames()) buildBatches();
+  if (!backend_->drawsFrames()) return;
+  // The old scene's batches show what is gone; the new ones are built from the next drawn frame
+  // on, after the scene's start() calls have shown what they show.
+  releaseBatches();
+  dropBuild();
+  groupsPending_ = true;
+  holding_ = true;
+  loadedThisFrame_ = true;
 }
 
 void RenderModule::releaseBatches() {
@@ -253,56 +268,137 @@ void RenderModule::releaseBatches() {
   for (StaticMeshes* g : groups_) g->baked_ = false;
 }
 
-void RenderModule::buildBatches() {
-  releaseBatches();
-  std::vector<BatchSource> sources;
-  std::vector<size_t> owners;  // renderers_ index of each source
-  for (size_t i = 0; i < renderers_.size(); ++i) {
-    MeshRenderer& r = *renderers_[i].renderer;
+void RenderModule::dropBuild() {
+  for (Batch& b : build_.batches) backend_->destroyMesh(b.gpu);
+  build_ = BatchBuild{};
+  for (Listed& e : renderers_) e.pending = -1;
+}
+
+void RenderModule::leaveBuild(size_t source) {
+  build_.owners[source].gone = true;
+  build_.sources[source].mesh = nullptr;
+}
+
+// Lists every static renderer and StaticMeshes element as a source; their meshes are looked up
+// in the steps that follow.
+void RenderModule::startBuild() {
+  dropBuild();
+  build_.active = true;
+  groupsPending_ = false;
+  for (Listed& e : renderers_) {
+    e.pending = -1;
+    MeshRenderer& r = *e.renderer;
     if (!r.isStatic) continue;
-    const MeshData* mesh = localMesh(r);
-    if (!mesh) continue;
-    sources.push_back(
-        {mesh, r.transform().localToWorld(), bakedColor(r.color, r.sway), r.emissive});
-    owners.push_back(i);
+    e.pending = static_cast<int32_t>(build_.sources.size());
+    build_.sources.push_back(
+        {nullptr, r.transform().localToWorld(), bakedColor(r.color, r.sway), r.emissive});
+    build_.owners.push_back({&r, nullptr, 0, r.transform().version()});
   }
-  // Elements of StaticMeshes come after the renderers: source index - firstPart indexes `parts`.
-  const size_t firstPart = sources.size();
-  std::vector<std::pair<StaticMeshes*, uint32_t>> parts;
   for (StaticMeshes* g : groups_) {
     const glm::mat4 world = g->transform().localToWorld();
     for (size_t i = 0, n = g->count(); i < n; ++i) {
-      const MeshData* mesh = shapeMesh(g->shapeOf(i), g->segmentsOf(i));
-      if (!mesh) continue;
-      sources.push_back({mesh, world * g->localMatrix(i), bakedColor(g->colorOf(i), g->swayOf(i)),
-                         g->emissiveOf(i)});
-      parts.emplace_back(g, static_cast<uint32_t>(i));
+      build_.sources.push_back({nullptr, world * g->localMatrix(i),
+                                bakedColor(g->colorOf(i), g->swayOf(i)), g->emissiveOf(i)});
+      build_.owners.push_back({nullptr, g, static_cast<uint32_t>(i), g->transform().version()});
     }
-    g->baked_ = true;
-    g->bakedVersion_ = g->transform().version();
   }
-  groupsPending_ = false;
-  for (StaticBatch& sb : StaticBatcher().build(sources)) {
-    Batch b;
-    b.emissive = sb.emissive;
-    b.min = sb.min;
-    b.max = sb.max;
-    b.sections = std::move(sb.sections);
-    b.gpu = backend_->createMesh(sb.mesh);
-    for (uint32_t m : sb.members) {
-      if (m >= firstPart) {
-        if (sources[m].emissive) b.glows.push_back(glowOfSource(sources[m]));
-        b.parts.push_back(parts[m - firstPart]);
-        continue;
+}
+
+// Steps while the drawn frame's budget lasts; at least one in a frame that did not load a scene,
+// so that a build always ends.
+void RenderModule::advanceBuild() {
+  const bool loaded = loadedThisFrame_;
+  loadedThisFrame_ = false;
+  const auto within = [&] {
+    if (std::isinf(buildBudget_)) return true;
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - frameStart_;
+    return spent.count() < buildBudget_;
+  };
+  if (!loaded && !buildStep()) return;
+  while (build_.active && within())
+    if (!buildStep()) return;
+}
+
+// One step of the build; false once it has ended.
+bool RenderModule::buildStep() {
+  if (build_.found < build_.sources.size()) {
+    findMeshes();
+  } else if (!build_.planned) {
+    build_.plans = StaticBatcher().plan(build_.sources);
+    build_.planned = true;
+  } else if (build_.batches.size() < build_.plans.size()) {
+    bakeNextBatch();
+  } else {
+    completeBuild();
+    return false;
+  }
+  return true;
+}
+
+// Looks up the next sources' meshes: a run of shared shapes, or up to the first that had to be
+// made (a track's mesh is most of a step).
+void RenderModule::findMeshes() {
+  const size_t made = shapes_.size() + tracks_.size();
+  for (size_t n = 0; n < 256 && build_.found < build_.sources.size(); ++n) {
+    const size_t i = build_.found++;
+    const SourceOwner& o = build_.owners[i];
+    if (!o.gone)
+      build_.sources[i].mesh =
+          o.renderer ? localMesh(*o.renderer)
+                     : shapeMesh(o.group->shapeOf(o.part), o.group->segmentsOf(o.part));
+    if (shapes_.size() + tracks_.size() != made) return;
+  }
+}
+
+void RenderModule::bakeNextBatch() {
+  StaticBatch sb = StaticBatcher().bakeBatch(build_.sources, build_.plans[build_.batches.size()]);
+  Batch b;
+  b.emissive = sb.emissive;
+  b.min = sb.min;
+  b.max = sb.max;
+  b.sections = std::move(sb.sections);
+  b.gpu = sb.mesh.empty() ? 0 : backend_->createMesh(sb.mesh);
+  for (uint32_t m : sb.members)
+    if (build_.sources[m].emissive) b.glows.push_back(glowOfSource(build_.sources[m]));
+  build_.batches.push_back(std::move(b));
+  build_.baked.push_back(std::move(sb.members));
+}
+
+// Runs the build to its end at once (a screenshot, a runtime rebuild with no budget).
+void RenderModule::finishBuild() {
+  while (build_.active && buildStep()) {
+  }
+}
+
+// The new batches replace the old ones. A batch with a member that left the module after it was
+// baked is merged again without it, as after unbake.
+void RenderModule::completeBuild() {
+  releaseBatches();
+  batches_ = std::move(build_.batches);
+  for (size_t bi = 0; bi < batches_.size(); ++bi) {
+    Batch& b = batches_[bi];
+    for (uint32_t m : build_.baked[bi]) {
+      const SourceOwner& o = build_.owners[m];
+      if (o.gone) {
+        b.dirty = true;
+      } else if (o.renderer) {
+        Listed& e = renderers_[static_cast<size_t>(o.renderer->slot_)];
+        e.batch = static_cast<int32_t>(bi);
+        e.bakedVersion = o.version;
+        b.members.push_back(o.renderer);
+      } else {
+        b.parts.emplace_back(o.group, o.part);
       }
-      Listed& e = renderers_[owners[m]];
-      if (e.renderer->emissive) b.glows.push_back(glowOfSource(sources[m]));
-      e.batch = static_cast<int32_t>(batches_.size());
-      e.bakedVersion = e.renderer->transform().version();
-      b.members.push_back(e.renderer);
     }
-    batches_.push_back(std::move(b));
   }
+  for (const SourceOwner& o : build_.owners) {
+    if (!o.group || o.gone) continue;
+    o.group->baked_ = true;
+    o.group->bakedVersion_ = o.version;
+  }
+  build_.batches.clear();
+  dropBuild();
+  holding_ = false;
   stats_.staticBatches = static_cast<uint32_t>(batches_.size());
 }
 
@@ -412,9 +508,6 @@ void RenderModule::gatherRenderers() {
 }
 
 void RenderModule::refreshStaticBatches() {
-  // StaticMeshes listed since the last merge (created or shown at run time): merge everything
-  // again, as after a scene load.
-  if (groupsPending_) buildBatches();
   // A static object that moved leaves its batch; the batch is merged again before it is drawn.
   for (Listed& e : renderers_)
     if (e.batch >= 0 && e.renderer->transform().version() != e.bakedVersion) unbake(e);
@@ -547,7 +640,13 @@ void RenderModule::present(World& world, float) {
   if (!backend_->drawsFrames()) return;
   const auto begin = std::chrono::steady_clock::now();
   lastWorld_ = &world;
+  frameStartDue_ = true;
   if (!scanned_) rescan(world);
+  // StaticMeshes listed since the last merge (a scene's, or shown at run time): merge everything
+  // again.
+  if (groupsPending_) startBuild();
+  if (build_.active) advanceBuild();
+  if (holding_) return;
   drawFrame(world);
   backend_->present();
   drewFrame_ = true;
@@ -565,7 +664,9 @@ bool RenderModule::screenshot(const std::string& path, std::string& error) {
     return false;
   }
   // The back buffer's contents are undefined after a swap, so the frame is drawn again; nothing
-  // has changed since present().
+  // has changed since present() but what the batches still being built add.
+  if (groupsPending_) startBuild();
+  finishBuild();
   drawFrame(*lastWorld_);
   int w = 0, h = 0;
   std::vector<uint8_t> rgb;
@@ -577,7 +678,9 @@ std::unique_ptr<RenderModule> RenderModule::createWindowed(std::unique_ptr<Windo
                                                            std::string& error) {
   auto backend = createGlBackend(*window, error);
   if (!backend) return nullptr;
-  return std::make_unique<RenderModule>(std::move(backend), std::move(window));
+  auto module = std::make_unique<RenderModule>(std::move(backend), std::move(window));
+  module->setBuildBudget(kWindowedBuildBudget);
+  return module;
 }
 
 }  // namespace sb

@@ -9,9 +9,19 @@
 // renderers are merged into batches (StaticBatcher); GPU meshes of the built-in shapes are shared
 // by every renderer of that shape.
 //
+// Building a level's batches (its track's mesh, thousands of meshes baked into world space, their
+// upload) is a long frame's work on a phone, so it is spread over frames: each drawn frame spends
+// on it what is left of a budget of its time (setBuildBudget), the frame that loaded the scene
+// included, and every later frame at least one step. Until a new scene's batches are all built
+// the frames are not drawn: the last picture (the loading screen) stays up, and a scene is never
+// shown half built. A rebuild while a scene runs (static meshes shown at run time) draws the old
+// batches until the new ones are ready. A screenshot finishes the work first.
+//
 // Ownership: owns its backend and, when windowed, the Window. Main thread only.
 
+#include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +76,15 @@ class RenderModule : public Module {
   bool headless() const { return !backend_->drawsFrames(); }
   Window* window() const { return window_.get(); }
 
+  // The share of a drawn frame's time, counted from its first frame step, that building static
+  // batches may take: 0 is one step a frame (none in the frame that loaded the scene), infinity
+  // (the default) the whole build at once. The windowed game spends kWindowedBuildBudget.
+  void setBuildBudget(double seconds) { buildBudget_ = seconds; }
+  static constexpr double kWindowedBuildBudget = 0.008;
+  // Whether static batches are still being built (the frames are not drawn while a new scene's
+  // are).
+  bool building() const { return build_.active; }
+
   // Where the UI's draw list comes from (the UI module); called once per drawn frame.
   void setUiSource(std::function<const UIDrawList*(World&)> source) {
     uiSource_ = std::move(source);
@@ -105,6 +124,7 @@ class RenderModule : public Module {
     int32_t shapeSegments = 0;
     int32_t batch = -1;  // the static batch holding it, or -1 when drawn on its own
     uint64_t bakedVersion = 0;
+    int32_t pending = -1;  // its source in build_ while a build is under way
   };
   struct Batch {
     MeshId gpu = 0;
@@ -117,13 +137,43 @@ class RenderModule : public Module {
     std::vector<Glow> glows;                                // of its emissive members
   };
 
+  // Who a static batch source belongs to: a renderer, or element `part` of a StaticMeshes.
+  struct SourceOwner {
+    MeshRenderer* renderer = nullptr;
+    StaticMeshes* group = nullptr;
+    uint32_t part = 0;
+    uint64_t version = 0;  // its transform's version when the build listed it
+    bool gone = false;     // it left the module since (its pointer is not followed again)
+  };
+  // A build of every static batch, a step at a time: the sources' meshes are found (a track's
+  // is made on the way), the batches planned, then baked and uploaded one by one. A source
+  // whose owner leaves the module meanwhile loses its mesh and is left out.
+  struct BatchBuild {
+    bool active = false;
+    std::vector<BatchSource> sources;
+    std::vector<SourceOwner> owners;
+    size_t found = 0;  // sources whose mesh has been looked up
+    bool planned = false;
+    std::vector<BatchPlan> plans;
+    std::vector<Batch> batches;                // baked so far, one per plan
+    std::vector<std::vector<uint32_t>> baked;  // the sources in each of them
+  };
+
   Shape* shapeFor(const MeshRenderer& r);
   bool uploaded(Shape& shape);
   Shape* trackShape(const MeshRenderer& r);
   Shape* namedShape(const std::string& name, int32_t segments);
   void unbake(StaticMeshes& g);
   void rescan(World& world);
-  void buildBatches();
+  void dropBuild();
+  void startBuild();
+  void leaveBuild(size_t source);
+  void advanceBuild();
+  bool buildStep();
+  void findMeshes();
+  void bakeNextBatch();
+  void finishBuild();
+  void completeBuild();
   void rebuildBatch(Batch& batch);
   void unbake(Listed& entry);
   void releaseBatches();
@@ -144,6 +194,12 @@ class RenderModule : public Module {
   std::vector<Listed> renderers_;
   std::vector<StaticMeshes*> groups_;
   bool groupsPending_ = false;  // a StaticMeshes was listed after the batches were built
+  BatchBuild build_;
+  double buildBudget_ = std::numeric_limits<double>::infinity();
+  bool holding_ = false;          // a new scene's batches are not built yet: nothing is drawn
+  bool loadedThisFrame_ = false;  // sceneLoaded ran in the drawn frame under way
+  bool frameStartDue_ = true;     // the next input() starts a drawn frame
+  std::chrono::steady_clock::time_point frameStart_{};
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::unordered_map<std::string, std::unique_ptr<Shape>> shapes_;

@@ -70,7 +70,7 @@ std::vector<MeshSection> StaticBatcher::section(const MeshData& mesh, float size
   return sections;
 }
 
-std::vector<StaticBatch> StaticBatcher::build(const std::vector<BatchSource>& sources) const {
+std::vector<BatchPlan> StaticBatcher::plan(const std::vector<BatchSource>& sources) const {
   struct Keyed {
     bool emissive;
     int32_t cx, cz;
@@ -90,35 +90,45 @@ std::vector<StaticBatch> StaticBatcher::build(const std::vector<BatchSource>& so
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return std::tie(a.emissive, a.cx, a.cz) < std::tie(b.emissive, b.cx, b.cz);
   });
-
-  std::vector<StaticBatch> batches;
-  for (size_t i = 0; i < keyed.size();) {
-    StaticBatch batch;
-    batch.emissive = keyed[i].emissive;
-    batch.chunkX = keyed[i].cx;
-    batch.chunkZ = keyed[i].cz;
-    size_t j = i;
-    while (j < keyed.size() && keyed[j].emissive == batch.emissive && keyed[j].cx == batch.chunkX &&
-           keyed[j].cz == batch.chunkZ)
-      ++j;
-    size_t vertices = 0, indices = 0;
-    for (size_t k = i; k < j; ++k) {
-      vertices += sources[keyed[k].index].mesh->positions.size();
-      indices += sources[keyed[k].index].mesh->indices.size();
-    }
-    batch.mesh.positions.reserve(vertices);
-    batch.mesh.normals.reserve(vertices);
-    batch.mesh.colors.reserve(vertices);
-    batch.mesh.indices.reserve(indices);
-    for (size_t k = i; k < j; ++k) {
-      bake(sources[keyed[k].index], batch.mesh);
-      batch.members.push_back(keyed[k].index);
-    }
-    meshBounds(batch.mesh, batch.min, batch.max);
-    batch.sections = section(batch.mesh, sectionSize());
-    batches.push_back(std::move(batch));
-    i = j;
+  std::vector<BatchPlan> plans;
+  for (const Keyed& k : keyed) {
+    if (plans.empty() || plans.back().emissive != k.emissive || plans.back().chunkX != k.cx ||
+        plans.back().chunkZ != k.cz)
+      plans.push_back({k.emissive, k.cx, k.cz, {}});
+    plans.back().members.push_back(k.index);
   }
+  return plans;
+}
+
+StaticBatch StaticBatcher::bakeBatch(const std::vector<BatchSource>& sources,
+                                     const BatchPlan& plan) const {
+  StaticBatch batch;
+  batch.emissive = plan.emissive;
+  batch.chunkX = plan.chunkX;
+  batch.chunkZ = plan.chunkZ;
+  size_t vertices = 0, indices = 0;
+  for (uint32_t m : plan.members) {
+    if (!sources[m].mesh) continue;
+    vertices += sources[m].mesh->positions.size();
+    indices += sources[m].mesh->indices.size();
+  }
+  batch.mesh.positions.reserve(vertices);
+  batch.mesh.normals.reserve(vertices);
+  batch.mesh.colors.reserve(vertices);
+  batch.mesh.indices.reserve(indices);
+  for (uint32_t m : plan.members) {
+    if (!sources[m].mesh || sources[m].mesh->empty()) continue;
+    bake(sources[m], batch.mesh);
+    batch.members.push_back(m);
+  }
+  meshBounds(batch.mesh, batch.min, batch.max);
+  batch.sections = section(batch.mesh, sectionSize());
+  return batch;
+}
+
+std::vector<StaticBatch> StaticBatcher::build(const std::vector<BatchSource>& sources) const {
+  std::vector<StaticBatch> batches;
+  for (const BatchPlan& p : plan(sources)) batches.push_back(bakeBatch(sources, p));
   return batches;
 }
 

@@ -36,6 +36,13 @@ struct MeshSection {
   glm::vec3 min{0.0f}, max{0.0f};
 };
 
+// Which sources one batch merges: its key and their indices, in source order.
+struct BatchPlan {
+  bool emissive = false;
+  int32_t chunkX = 0, chunkZ = 0;
+  std::vector<uint32_t> members;
+};
+
 struct StaticBatch {
   bool emissive = false;
   int32_t chunkX = 0, chunkZ = 0;
@@ -52,6 +59,12 @@ class StaticBatcher {
   // Groups and merges `sources`; sources without a mesh or with an empty one are left out.
   // Batches come out ordered by (emissive, chunkX, chunkZ).
   std::vector<StaticBatch> build(const std::vector<BatchSource>& sources) const;
+
+  // build() in two halves, for a caller that spreads the work over frames: the grouping, which
+  // costs little, then one batch at a time. bakeBatch leaves out members whose mesh has gone
+  // (null or empty) since the plan was made.
+  std::vector<BatchPlan> plan(const std::vector<BatchSource>& sources) const;
+  StaticBatch bakeBatch(const std::vector<BatchSource>& sources, const BatchPlan& plan) const;
 
   // Appends `source`'s mesh to `out` transformed to world space with its colour in the vertices.
   static void bake(const BatchSource& source, MeshData& out);

@@ -1,6 +1,7 @@
 // The render module's gathering, against a recording backend: static batching after a scene load,
 // moving objects drawn one by one sharing one mesh per shape, batches that lose a member when it
-// moves or hides, cameras and lights chosen in scene order, local bounds, and the null backend.
+// moves or hides, batches built a step a frame, cameras and lights chosen in scene order, local
+// bounds, and the null backend.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
+#include "platform/render/static_meshes.h"
 #include "platform/store/memory_store.h"
 
 namespace sb {
@@ -144,6 +146,74 @@ TEST_F(RenderModuleTest, AStaticObjectThatMovesOrHidesLeavesItsBatch) {
   b.object().setActive(true);
   world.frame(1.0f / 60);
   EXPECT_EQ(module->stats().dynamicDraws, 2u);
+}
+
+// Triangles in the live meshes that the last frame drew with an identity model matrix.
+size_t batchTriangles(const RecordingBackend& backend) {
+  size_t n = 0;
+  for (const DrawItem& i : backend.last.items)
+    if (i.model == glm::mat4(1.0f)) n += backend.meshes.at(i.mesh);
+  return n;
+}
+
+// A step a frame (budget 0): a new scene is not drawn until its batches are all built, and a box
+// destroyed at any point of the build is left out of them.
+TEST_F(RenderModuleTest, ASceneBuiltAStepAFrameIsDrawnOnlyWhole) {
+  const int kBoxes = 30;
+  for (int destroyAfter = 0; destroyAfter <= 4; ++destroyAfter) {
+    SCOPED_TRACE("destroyed after step " + std::to_string(destroyAfter));
+    module->setBuildBudget(0.0);
+    std::vector<MeshRenderer*> boxes;
+    // Three chunks of the ground and a lamp: four batches.
+    for (int i = 0; i < kBoxes; ++i)
+      boxes.push_back(&box("Wall", {static_cast<float>(i % 3) * 250.0f, 0, 5.0f + i}, true));
+    box("Lamp", {0, 3, 0}, true, {1, 0.2f, 0.1f}, true);
+    module->sceneLoaded(world);
+    backend->presents = 0;
+    int frames = 0;
+    for (; module->building() || frames == 0; ++frames) {
+      if (frames == destroyAfter) world.destroy(boxes[0]->object());
+      world.frame(1.0f / 60);
+      if (module->building()) {
+        EXPECT_EQ(backend->presents, 0) << "frame " << frames;
+      }
+      ASSERT_LT(frames, 20);
+    }
+    EXPECT_GE(frames, 5);  // the load's frame, finding the meshes, the plan, a batch per step
+    EXPECT_EQ(backend->presents, 1);
+    EXPECT_EQ(module->stats().staticBatches, 4u);
+    world.frame(1.0f / 60);
+    size_t uploaded = 0;  // in every batch, in view or not
+    for (auto& [id, triangles] : backend->meshes) uploaded += triangles;
+    EXPECT_EQ(uploaded, static_cast<size_t>(kBoxes) * 12u);  // 29 walls and a lamp
+    EXPECT_EQ(module->stats().dynamicDraws, 0u);
+    for (auto& o : world.objects())
+      if (o->name() != "Camera") world.destroy(*o);
+    world.frame(1.0f / 60);
+  }
+}
+
+// At run time the old batches keep being drawn while the new ones are built.
+TEST_F(RenderModuleTest, ARebuildWhileTheSceneRunsKeepsDrawingTheOldBatches) {
+  box("Wall", {0, 0, 5}, true);
+  Object& props = world.createObject("Props");
+  auto* group = props.addComponent<StaticMeshes>();
+  for (int i = 0; i < 4; ++i) group->add("box", {2.0f * i, 0, 8}, {}, {1, 1, 1}, {0, 1, 0});
+  props.setActive(false);
+  module->sceneLoaded(world);
+  world.frame(1.0f / 60);
+  ASSERT_EQ(batchTriangles(*backend), 12u);
+
+  module->setBuildBudget(0.0);
+  props.setActive(true);
+  int frames = 0;
+  for (world.frame(1.0f / 60); module->building(); world.frame(1.0f / 60), ++frames) {
+    EXPECT_EQ(backend->presents, frames + 2);
+    EXPECT_EQ(batchTriangles(*backend), 12u);
+    ASSERT_LT(frames, 10);
+  }
+  EXPECT_GE(frames, 2);
+  EXPECT_EQ(batchTriangles(*backend), 5u * 12u);
 }
 
 TEST_F(RenderModuleTest, OutOfViewObjectsAreCulledAndTheFirstCameraAndLightWin) {
