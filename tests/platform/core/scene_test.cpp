@@ -133,7 +133,7 @@ TEST_F(FromTheMenu, LoadsWaitWhileTheGateHoldsTheirSceneBack) {
   t.world.setSceneNeeds([&](const std::string& name) {
     ++saidTimes;
     if (name != "GamePlay") return std::vector<std::string>{};
-    return std::vector<std::string>{"levels/part" + std::to_string(saidTimes) + ".json"};
+    return std::vector<std::string>{"levels/level" + std::to_string(saidTimes) + ".json"};
   });
   for (const bool async : {false, true}) {
     SCOPED_TRACE(async ? "loadSceneAsync" : "loadScene");
@@ -166,7 +166,7 @@ TEST_F(FromTheMenu, LoadsWaitWhileTheGateHoldsTheirSceneBack) {
       EXPECT_TRUE(load->done);
     }
     EXPECT_EQ(saidTimes, saidBefore + 1) << "the game was asked more than once for one load";
-    const std::vector<std::string> said = {"levels/part" + std::to_string(saidTimes) + ".json"};
+    const std::vector<std::string> said = {"levels/level" + std::to_string(saidTimes) + ".json"};
     for (const auto& files : needs) EXPECT_EQ(files, said);
     // A scene the gate never holds back loads in the frame it was asked for, with what the game
     // says for it then.
