@@ -487,15 +487,16 @@
         return {};
       },
       onRuntimeInitialized() {
-        loading.classList.add('hidden');
         canvas.focus();
       },
       switchbackSceneReady: sceneReady,
-      // Once the menu's first frame is up: the levels, then the worker.
-      postRun: [() => requestAnimationFrame(() => setTimeout(() => {
+      // Once the menu's first frame is up (the game says so; a scene's first frames may not be
+      // drawn): the loading screen goes, then the levels come, then the worker.
+      switchbackFirstFrameShown() {
         Module.switchbackDrew = true;
-        levels.all().then(registerWorker);
-      }, 0))],
+        if (!loading.classList.contains('over')) loading.classList.add('hidden');
+        setTimeout(() => levels.all().then(registerWorker), 0);
+      },
       onExit: finish,
       onAbort(what) {
         console.error('switchback stopped: ' + what);

@@ -31,6 +31,11 @@ EM_JS(int, sb_scene_ready, (const char* name, int buildIndex, const char* needs)
              : 0;
 });
 
+// The page's side (web/page.js): the game's first frame is on screen.
+EM_JS(void, sb_first_frame_shown, (), {
+  if (Module.switchbackFirstFrameShown) Module.switchbackFirstFrameShown();
+});
+
 namespace sb::app_platform {
 
 namespace {
@@ -111,6 +116,10 @@ void followPage(World* world) {
     for (const std::string& file : needs) lines += file + "\n";
     return sb_scene_ready(scene.c_str(), world->buildIndexOf(scene), lines.c_str()) != 0;
   });
+}
+
+void firstFrameShown() {
+  sb_first_frame_shown();
 }
 
 }  // namespace sb::app_platform
