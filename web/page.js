@@ -210,13 +210,14 @@
     }
   }
 
-  // The level packs (one file each): fetched in the background once the menu is up, a couple
-  // at a time in the build's order, or at once when a run needs them from the start. A scene that
-  // waits for some of them has those fetched at once, ahead of the rest, and no other starts
-  // until they are in. Each is tried again while the network is away.
+  // The level packs (one file each): fetched in the background once the menu is up, four at a
+  // time in the build's order (on a slow link a pack's round trip costs more than its bytes),
+  // or at once when a run needs them from the start. A scene that waits for some of them has
+  // those fetched at once, ahead of the rest, and no other starts until they are in. Each is
+  // tried again while the network is away.
   const levels = {
     packs: build.levels.map((l) => ({ ...l, received: 0, arrived: false, started: false, bytes: null })),
-    kAtOnce: 2,
+    kAtOnce: 4,
     running: 0,
     placing: false,  // the game's file system takes files (from its preRun on)
     urgent: [],      // the packs a waiting scene needs

@@ -76,7 +76,7 @@ async function withLevelsHeld(server) {
   };
 }
 
-test('the levels come once the menu is up, a couple at a time; a level picked before comes first and waits for its own file alone', async () => {
+test('the levels come once the menu is up, a few at a time; a level picked before comes first and waits for its own file alone', async () => {
   const reversed = await serveLevelsReversed();
   const run = await withLevelsHeld(reversed.server);
   const { game } = run;
@@ -86,7 +86,7 @@ test('the levels come once the menu is up, a couple at a time; a level picked be
     await game.frames(30);
     assert.ok(run.requestedAt() !== null, 'the levels were never asked for');
     assert.ok(run.requestedAt() >= drawnAt - 5, 'the levels were asked for before the menu was drawn');
-    assert.deepEqual(run.requested, ['forest10', 'city10'], 'not the first two of the list, two at a time');
+    assert.deepEqual(run.requested, ['forest10', 'city10', 'forest09', 'city09'], 'not the first four of the list, four at a time');
     const menu = await game.screenshot('page_1_main_menu');
     await game.fingers.tap(uiPoint('scenes/MainMenu.json', 'Play'));
     const modes = await waitForNextScreen(game, 'page_2_modes', menu, CENTRE);
@@ -97,7 +97,7 @@ test('the levels come once the menu is up, a couple at a time; a level picked be
     const trains = await waitForNextScreen(game, 'page_4_trains', levels, CENTRE);
     await game.fingers.tap(uiPoint('scenes/TrainSelection.json', 'Next'));
     // The game's 3 s overlay, then GamePlay waits for the played level's file, asked for at once
-    // beside the two still on their way: the page's bar at 0 % of that file.
+    // beside the four still on their way: the page's bar at 0 % of that file.
     await game.page.waitForFunction(() => !document.getElementById('loading').classList.contains('hidden'),
                                     { timeout: 20000, polling: 50 });
     const shown = await game.page.evaluate(() => ({
@@ -107,7 +107,7 @@ test('the levels come once the menu is up, a couple at a time; a level picked be
     assert.equal(shown.text, 'Loading… 0%');
     assert.equal(parseFloat(shown.width), 0);
     await game.screenshot('page_5_waiting_for_the_level');
-    assert.deepEqual(run.requested, ['forest10', 'city10', 'forest01']);
+    assert.deepEqual(run.requested, [...['forest10', 'city10', 'forest09', 'city09'], 'forest01']);
     await sleep(1000);
     assert.ok(await game.page.evaluate(() => !document.getElementById('loading').classList.contains('hidden')),
               'the wait ended with the level still held');
@@ -116,8 +116,8 @@ test('the levels come once the menu is up, a couple at a time; a level picked be
     run.release('forest01');
     const driving = await waitForNextScreen(game, 'page_6_driving', trains, CENTRE);
     assert.ok(await game.page.evaluate(() => document.getElementById('loading').classList.contains('hidden')));
-    assert.deepEqual([...run.held.keys()], ['forest10', 'city10']);
-    assert.deepEqual(run.requested, ['forest10', 'city10', 'forest01']);
+    assert.deepEqual([...run.held.keys()], ['forest10', 'city10', 'forest09', 'city09']);
+    assert.deepEqual(run.requested, [...['forest10', 'city10', 'forest09', 'city09'], 'forest01']);
     await throttleOpen(game, 1);
     await game.fingers.lift(1);
     await game.gameSeconds(1);
