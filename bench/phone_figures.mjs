@@ -12,7 +12,14 @@
 //                            next to the first settled picture of forest level 1 (the frame that
 //                            loads GamePlay), CPU slowed 4x, loopback
 //   campaign                 ?autoplay from navigation start to its exit line, CPU slowed 4x
-// Environment: SB_PHONE_RUNS (runs of each figure, default 5).
+//   levelWait                (only when SB_PHONE_ONLY names it) a first visit on Slow 4G tapped
+//                            straight through to forest level 1, each screen as soon as it has
+//                            settled: ms from the menu drawn to the tap on the train selection's
+//                            next, the level packs in by then, how long the level's load
+//                            waited for its file (the page's loading screen up), and when the
+//                            played level's pack and the last pack had arrived
+// Environment: SB_PHONE_RUNS (runs of each figure, default 5); SB_PHONE_ONLY (the figures to
+// measure, comma-separated; default all but levelWait).
 import { resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from '../tests/web/lib/browser.mjs';
@@ -118,6 +125,41 @@ async function levelLoads(link) {
   return { cpuSlowdown: CPU_SLOWDOWN, medianMs: median(runs), runsMs: runs };
 }
 
+async function levelWaits(link) {
+  const runs = [];
+  for (let i = 0; i < RUNS; i++) {
+    link.shape(SLOW_4G);
+    runs.push(await withFreshBrowser(async (browser) => {
+      const game = await GamePage.open(browser, `${link.url}index.html`, { before: asPhone });
+      // From the tap on next: when the page's loading screen comes up and goes again.
+      const watch = () => game.page.evaluate(() => {
+        const loading = document.getElementById('loading');
+        const packs = (done) => performance.getEntriesByType('resource')
+          .filter((e) => /\/level-[\w-]+\.[0-9a-f]+\.pack$/.test(e.name) && (done ? e.responseEnd > 0 : true)).length;
+        window.sbWait = { nextAt: performance.now(), inAtNext: packs(true), shownAt: null, hiddenAt: null };
+        new MutationObserver(() => {
+          const hidden = loading.classList.contains('hidden');
+          if (!hidden) sbWait.shownAt ??= performance.now();
+          else if (sbWait.shownAt !== null) sbWait.hiddenAt ??= performance.now();
+        }).observe(loading, { attributes: true });
+      });
+      await tapToForestLevelOne(game, `phone_wait_${i}_`, watch);
+      const w = await game.page.evaluate(() => {
+        const ends = performance.getEntriesByType('resource')
+          .filter((e) => /\/level-[\w-]+\.[0-9a-f]+\.pack$/.test(e.name));
+        const played = ends.find((e) => /\/level-forest01\./.test(e.name));
+        return { ...sbWait, menuAt: sbProbe.firstFrameMs, playedEnd: played ? played.responseEnd : null,
+                 lastEnd: Math.max(...ends.map((e) => e.responseEnd)) };
+      });
+      return { nextAfterMenuMs: w.nextAt - w.menuAt, packsInAtNext: w.inAtNext,
+               waitMs: w.shownAt === null ? 0 : w.hiddenAt - w.shownAt,
+               playedInAfterMenuMs: w.playedEnd - w.menuAt, allInAfterMenuMs: w.lastEnd - w.menuAt };
+    }));
+  }
+  return { link: SLOW_4G, medianMs: median(runs.map((r) => r.waitMs)),
+           medianNextAfterMenuMs: median(runs.map((r) => r.nextAfterMenuMs)), runs };
+}
+
 async function campaigns(link) {
   const runs = [];
   link.shape(LOOPBACK);
@@ -143,8 +185,9 @@ try {
                                 ['slow', () => firstVisits(link, SLOW_4G)],
                                 ['secondVisit', () => secondVisits(link)],
                                 ['levelLoad', () => levelLoads(link)],
-                                ['campaign', () => campaigns(link)]]) {
-    if (only && !only.has(name)) continue;
+                                ['campaign', () => campaigns(link)],
+                                ['levelWait', () => levelWaits(link)]]) {
+    if (only ? !only.has(name) : name === 'levelWait') continue;
     try {
       result[name] = await figure();
     } catch (e) {

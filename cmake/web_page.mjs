@@ -2,9 +2,9 @@
 //   node cmake/web_page.mjs STAGE WEB ASSETS FONTS OUT
 // STAGE holds the linked switchback.js and switchback.wasm, WEB the page's sources (web/), ASSETS
 // the game's assets, FONTS the cut fonts. Written to OUT:
-//   - two packs of files for the game's file system: the menus' (every asset but the levels, and
-//     the fonts), which the game starts with, and the levels', which the page fetches once the
-//     menu is up;
+//   - packs of files for the game's file system: the menus' (every asset but the levels, and the
+//     fonts), which the game starts with, and one per level file, which the page fetches once the
+//     menu is up (the played level's first when a player picks one before they have all come);
 //   - the code, the packs and page.js under names that carry a hash of their contents
 //     (name.0123456789.ext), so a host may keep them for good and a new build never mixes with
 //     an old one;
@@ -56,7 +56,8 @@ for (const path of filesUnder(assets)) {
 }
 for (const path of filesUnder(fonts)) menus.push([`/fonts/${path}`, readFileSync(join(fonts, path))]);
 
-// The scenes that use a level file wait for the levels' pack before they load.
+// The scenes that use a level file wait, when the game does not say which, for every level pack
+// before they load.
 const levelScenes = filesUnder(join(assets, 'scenes'))
   .filter((f) => /"prefab"\s*:\s*"levels\//.test(readFileSync(join(assets, 'scenes', f), 'utf8')))
   .map((f) => f.replace(/\.json$/, ''));
@@ -70,12 +71,24 @@ function hashed(stem, ext, bytes) {
 const code = hashed('switchback', 'js', readFileSync(join(stage, 'switchback.js')));
 const wasmBytes = readFileSync(join(stage, 'switchback.wasm'));
 const wasm = hashed('switchback', 'wasm', wasmBytes);
-const menusPack = pack(menus), levelsPack = pack(levels);
+const menusPack = pack(menus);
+// The level packs in the order the page fetches them when no player waits: by the number in the
+// file's name, then by name (city01, forest01, city02, ...), so that the first level of each mode,
+// the two a new player can pick, come first. `asset` is the path the game names the file by
+// (under the assets folder), `size` the pack's bytes (the loading bar's total).
+const levelNumber = ([path]) => Number((/(\d+)\.\w+$/.exec(path) || [0, Infinity])[1]);
+const fetchOrder = (a, b) => levelNumber(a) - levelNumber(b) || (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0);
+const levelPacks = [...levels].sort(fetchOrder).map(([path, bytes]) => {
+  const asset = path.slice('/assets/'.length);
+  const bytesOfPack = pack([[path, bytes]]);
+  const stem = 'level-' + asset.slice('levels/'.length).replace(/\.json$/, '').replace(/[^\w-]/g, '_');
+  return { file: hashed(stem, 'pack', bytesOfPack), asset, size: bytesOfPack.length };
+});
 const build = {
   code, wasm,
   menus: hashed('menus', 'pack', menusPack),
-  levels: hashed('levels', 'pack', levelsPack),
-  sizes: { wasm: wasmBytes.length, menus: menusPack.length, levels: levelsPack.length },
+  levels: levelPacks,
+  sizes: { wasm: wasmBytes.length, menus: menusPack.length },
   levelScenes,
 };
 const page = hashed('page', 'js', readFileSync(join(web, 'page.js')));
@@ -127,4 +140,4 @@ for (const name of readdirSync(out)) {
   if (!keep.has(name)) rmSync(join(out, name), { recursive: true, force: true });
 }
 console.log(`web page: ${relative(process.cwd(), out) || out} version ${version}, ` +
-            `${build.code} ${build.wasm} ${build.menus} ${build.levels}`);
+            `${build.code} ${build.wasm} ${build.menus}, ${build.levels.length} level packs`);

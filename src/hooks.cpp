@@ -3,6 +3,7 @@
 #include "autoplay/run_journal.h"
 #include "game.h"
 
+#include "gameplay/played_level.h"
 #include "state/build_list.h"
 #include "state/level_reward.h"
 
@@ -24,6 +25,7 @@ sb::GameHooks hooks() {
   };
   h.saveOpened = payAnUnpaidReward;
   h.autoplay = runAutoplay;
+  h.sceneNeeds = sceneNeeds;
   h.journal = journalHooks();
   return h;
 }

@@ -1,8 +1,8 @@
-// The page around the game: downloads the code, the menus' files and then the levels' with a
-// loading bar that counts their real bytes, turns the address's query into the game's command
-// line, keeps the game offline and up to date through the service worker, pauses a level when the
-// phone is turned upright, and tells the player (and the browser tests) when the game has ended
-// or cannot run in this browser.
+// The page around the game: downloads the code, the menus' files and then the levels' (the
+// played one first) with a loading bar that counts their real bytes, turns the address's query
+// into the game's command line, keeps the game offline and up to date through the service
+// worker, pauses a level when the phone is turned upright, and tells the player (and the browser
+// tests) when the game has ended or cannot run in this browser.
 //
 //   index.html               the game, saving in IndexedDB
 //   index.html?scenario=URL  runs that scenario file (URL relative to the page) as --scenario does,
@@ -169,6 +169,11 @@
       this.total = total;
       this.count(0);
     },
+    show(received, total) {
+      this.received = 0;
+      this.total = total;
+      this.count(received);
+    },
   };
   const counted = (n) => bar.count(n);
 
@@ -224,34 +229,91 @@
     }
   }
 
-  // The levels' pack: fetched once the menu is up (or at once when a run needs it from the
-  // start), tried again while the network is away. `levels.arrived` once its files are in.
+  // The level packs (one file each): fetched in the background once the menu is up, four at a
+  // time in the build's order (on a slow link a pack's round trip costs more than its bytes),
+  // or at once when a run needs them from the start. A scene that waits for some of them has
+  // those fetched at once, ahead of the rest, and no other starts until they are in. Each is
+  // tried again while the network is away.
   const levels = {
-    arrived: false,
-    started: null,
-    received: 0,
-    fetch() {
-      if (!this.started) this.started = this.attempt();
-      return this.started;
+    packs: build.levels.map((l) => ({ ...l, received: 0, arrived: false, started: false, bytes: null })),
+    kAtOnce: 4,
+    running: 0,
+    placing: false,  // the game's file system takes files (from its preRun on)
+    urgent: [],      // the packs a waiting scene needs
+    onBytes: null,   // counts every pack's bytes too (the start-up bar of a run that needs them all)
+    allIn: null,
+    allInResolve: null,
+    // The packs holding these assets (paths under the assets folder); files that no level pack
+    // holds are in the menus' pack.
+    holding(assets) {
+      return this.packs.filter((p) => assets.includes(p.asset));
     },
-    async attempt() {
+    // Every pack, fetched in the background; resolves once all are in.
+    all() {
+      if (!this.allIn) {
+        this.allIn = new Promise((resolve) => { this.allInResolve = resolve; });
+        this.pump();
+      }
+      return this.allIn;
+    },
+    // These packs now, whatever else is on its way.
+    hurry(packs) {
+      this.urgent = packs;
+      for (const p of packs) this.fetch(p);
+    },
+    pump() {
+      if (!this.allIn || this.urgent.some((p) => !p.arrived)) return;
+      for (const p of this.packs) {
+        if (this.running >= this.kAtOnce) break;
+        this.fetch(p);
+      }
+    },
+    fetch(p) {
+      if (p.started) return;
+      p.started = true;
+      this.running++;
+      this.attempt(p).then((bytes) => {
+        this.running--;
+        p.bytes = bytes;
+        p.arrived = true;
+        this.place();
+        if (this.allInResolve && this.packs.every((q) => q.arrived)) this.allInResolve();
+        this.pump();
+      });
+    },
+    async attempt(p) {
       for (let wait = 1000; ; wait = Math.min(wait * 2, 10000)) {
-        this.received = 0;
-        if (waitingFor) bar.restart(build.sizes.levels);
+        if (this.onBytes) this.onBytes(-p.received);
+        p.received = 0;
+        showWait();
         try {
-          const bytes = await download(build.levels, (n) => {
-            this.received += n;
-            if (waitingFor) bar.count(n);
+          return await download(p.file, (n) => {
+            p.received += n;
+            if (this.onBytes) this.onBytes(n);
+            showWait();
           });
-          return bytes;
         } catch (e) {
-          console.log('switchback: the levels could not be downloaded (' + e.message + '); trying again');
+          console.log('switchback: ' + p.asset + ' could not be downloaded (' + e.message + '); trying again');
           if (waitingFor) progress.textContent = 'Waiting for the network…';
           await new Promise((resolve) => setTimeout(resolve, wait));
         }
       }
     },
+    // Writes the packs that have come into the game's file system, once it takes files.
+    place() {
+      if (!this.placing) return;
+      for (const p of this.packs) {
+        if (!p.bytes) continue;
+        unpack(p.bytes);
+        p.bytes = null;
+      }
+    },
+    startPlacing() {
+      this.placing = true;
+      this.place();
+    },
   };
+  const allArrived = (packs) => packs.every((p) => p.arrived);
 
   // The file the query names (`what`: scenario or replay), fetched, with its path relative to the
   // page, which it keeps in the game's file system so that its lines read as on the desktop; and
@@ -292,28 +354,44 @@
 
   // --- Scenes that wait for the levels -------------------------------------------------------------
 
-  // The scene the game asks for and cannot load yet; the page's loading screen shows the levels'
-  // download over the game meanwhile.
+  // The scene the game asks for and cannot load yet, and the packs it waits for; the page's
+  // loading screen shows their download over the game meanwhile.
   let waitingFor = null;
+  let waitingPacks = [];
   // The build index of the scene last let through (the game starts in index 0).
   let sceneIndex = 0;
 
-  // Asked by the game (app_platform_browser.cpp) each frame while a scene load is waiting: true
-  // lets it load.
-  function sceneReady(name, index) {
-    if (build.levelScenes.includes(name) && !levels.arrived) {
+  function showWait() {
+    if (!waitingFor) return;
+    let received = 0, total = 0;
+    for (const p of waitingPacks) {
+      received += p.arrived ? p.size : Math.min(p.received, p.size);
+      total += p.size;
+    }
+    bar.show(received, total);
+  }
+
+  // Asked by the game (app_platform_browser.cpp) each frame while a scene load is waiting, with
+  // the files the game says that load reads, one per line (none said: a scene that uses level
+  // files waits for all of them): true lets it load.
+  function sceneReady(name, index, needsText) {
+    const needs = (needsText || '').split('\n').filter((f) => f.length > 0);
+    const packs = needs.length ? levels.holding(needs)
+                               : build.levelScenes.includes(name) ? levels.packs : [];
+    if (!allArrived(packs)) {
       if (waitingFor !== name) {
         waitingFor = name;
-        bar.restart(build.sizes.levels);
-        bar.count(levels.received);
+        waitingPacks = packs;
         loading.classList.add('over');
         loading.classList.remove('hidden');
-        levels.fetch();
+        levels.hurry(packs.filter((p) => !p.arrived));
+        showWait();
       }
       return false;
     }
     if (waitingFor) {
       waitingFor = null;
+      waitingPacks = [];
       loading.classList.add('hidden');
       loading.classList.remove('over');
     }
@@ -392,12 +470,17 @@
       return;
     }
     const run = await commandLine();
-    // A scenario or the autopilot runs from main to its end at once: it needs the levels first.
+    // A scenario, a replay or the autopilot runs from main to its end at once: it needs the
+    // levels first.
     const levelsFirst = run.args[0] !== '--save-dir';
-    bar.restart(build.sizes.wasm + build.sizes.menus + (levelsFirst ? build.sizes.levels : 0));
+    const levelBytes = build.levels.reduce((sum, l) => sum + l.size, 0);
+    bar.restart(build.sizes.wasm + build.sizes.menus + (levelsFirst ? levelBytes : 0));
     const code = compile(build.wasm, counted);
     const menus = download(build.menus, counted);
-    if (levelsFirst) levels.fetch();
+    if (levelsFirst) {
+      levels.onBytes = counted;
+      levels.all();
+    }
     const needed = (name, promise, then) => () => {
       addRunDependency(name);
       promise.then((bytes) => {
@@ -412,10 +495,8 @@
       preRun: [
         ...run.before,
         needed('menus', menus, unpack),
-        ...(levelsFirst ? [needed('levels', levels.fetch(), (bytes) => {
-          unpack(bytes);
-          levels.arrived = true;
-        })] : []),
+        () => levels.startPlacing(),
+        ...(levelsFirst ? [needed('levels', levels.all(), () => { levels.onBytes = null; })] : []),
       ],
       // Engine log lines and the scenario runner's lines go to the console as they are.
       print: (line) => console.log(line),
@@ -426,21 +507,16 @@
         return {};
       },
       onRuntimeInitialized() {
-        loading.classList.add('hidden');
         canvas.focus();
       },
       switchbackSceneReady: sceneReady,
-      // Once the menu's first frame is up: the levels, then the worker.
-      postRun: [() => requestAnimationFrame(() => setTimeout(() => {
+      // Once the menu's first frame is up (the game says so; a scene's first frames may not be
+      // drawn): the loading screen goes, then the levels come, then the worker.
+      switchbackFirstFrameShown() {
         Module.switchbackDrew = true;
-        levels.fetch().then((bytes) => {
-          if (!levels.arrived) {
-            unpack(bytes);
-            levels.arrived = true;
-          }
-          registerWorker();
-        });
-      }, 0))],
+        if (!loading.classList.contains('over')) loading.classList.add('hidden');
+        setTimeout(() => levels.all().then(registerWorker), 0);
+      },
       onExit: finish,
       onAbort(what) {
         console.error('switchback stopped: ' + what);

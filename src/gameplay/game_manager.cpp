@@ -8,6 +8,7 @@
 #include "ads/ad_requests.h"
 #include "gameplay/city_start_positions.h"
 #include "gameplay/level_lines.h"
+#include "gameplay/played_level.h"
 #include "gameplay/train_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
@@ -65,22 +66,28 @@ const std::vector<sb::Ref<sb::Object>>& GameManager::wagons() const {
 }
 
 LevelLines* GameManager::currentLevel(std::string_view step) {
-  const bool city = world().store().getInt(stored::kCityMode) == 1;
-  const bool forest = !city && world().store().getInt(stored::kForestMode) == 1;
-  if (!city && !forest) {
+  const std::vector<PlayedLevel> played = playedLevels(world().store());
+  if (played.empty()) {
     warn(step, "no level is being played (neither CityMode nor ForestMode is 1)");
     return nullptr;
   }
-  const char* key = city ? stored::kCityLevel : stored::kForestLevel;
-  const auto& levels = city ? cityLevels : forestLevels;
-  const int32_t n = world().store().getInt(key);
-  if (n >= 1 && static_cast<size_t>(n) <= levels.size())
-    if (sb::Object* o = levels[static_cast<size_t>(n - 1)].get())
-      if (auto* lines = o->getComponent<LevelLines>()) return lines;
-  warn(step, std::string("no level object with LevelLines for ") + key + " " + std::to_string(n) +
-                 " (" + (city ? "cityLevels" : "forestLevels") + " has " +
-                 std::to_string(levels.size()) + ")");
+  const PlayedLevel& level = played.front();
+  if (sb::Object* o = levelObject(level))
+    if (auto* lines = o->getComponent<LevelLines>()) return lines;
+  warn(step, std::string("no level object with LevelLines for ") + level.key() + " " +
+                 std::to_string(level.number) + " (" + level.list() + " has " +
+                 std::to_string(levelList(level).size()) + ")");
   return nullptr;
+}
+
+const std::vector<sb::Ref<sb::Object>>& GameManager::levelList(const PlayedLevel& level) const {
+  return level.city ? cityLevels : forestLevels;
+}
+
+sb::Object* GameManager::levelObject(const PlayedLevel& level) const {
+  const auto& levels = levelList(level);
+  if (level.number < 1 || static_cast<size_t>(level.number) > levels.size()) return nullptr;
+  return levels[static_cast<size_t>(level.number - 1)].get();
 }
 
 // --- Set-up ----------------------------------------------------------------------------------
@@ -92,11 +99,8 @@ void GameManager::start() {
   sb::Object* e = engine("set-up");
   if (e && e->parent()) e->parent()->setActive(true);
   if (e) mountCamera(*e);
-  if (world().store().getInt(stored::kCityMode) == 1) {
-    const int32_t n = setUpLevel(true, e);
-    if (n != 0 && e) writeCityStartPositions(n, *e);
-  }
-  if (world().store().getInt(stored::kForestMode) == 1) setUpLevel(false, e);
+  for (const PlayedLevel& level : playedLevels(world().store()))
+    if (setUpLevel(level, e) && level.city && e) writeCityStartPositions(level.number, *e);
 }
 
 void GameManager::applySoundSetting() {
@@ -122,27 +126,22 @@ void GameManager::mountCamera(sb::Object& e) {
   camera->transform().setRotation(mount->transform().rotation());
 }
 
-int32_t GameManager::setUpLevel(bool city, sb::Object* e) {
-  const char* key = city ? stored::kCityLevel : stored::kForestLevel;
-  const auto& levels = city ? cityLevels : forestLevels;
-  const int32_t n = world().store().getInt(key);
-  sb::Object* level = nullptr;
-  if (n >= 1 && static_cast<size_t>(n) <= levels.size())
-    level = levels[static_cast<size_t>(n - 1)].get();
+bool GameManager::setUpLevel(const PlayedLevel& played, sb::Object* e) {
+  sb::Object* level = levelObject(played);
   if (!level) {
-    warn("set-up", std::string("no level object for ") + key + " " + std::to_string(n) + " (" +
-                       (city ? "cityLevels" : "forestLevels") + " has " +
-                       std::to_string(levels.size()) + ")");
-    return 0;
+    warn("set-up", std::string("no level object for ") + played.key() + " " +
+                       std::to_string(played.number) + " (" + played.list() + " has " +
+                       std::to_string(levelList(played).size()) + ")");
+    return false;
   }
   level->setActive(true);
-  if (!e) return n;  // the missing engine is already logged
+  if (!e) return true;  // the missing engine is already logged
   auto* lines = level->getComponent<LevelLines>();
   auto* follower = e->getComponent<sb::PathFollower>();
   if (!lines) warn("set-up", "level \"" + level->name() + "\" has no LevelLines");
   if (!follower) warn("set-up", "engine \"" + e->name() + "\" has no PathFollower");
   if (lines && follower) follower->setPath(lines->line.get());
-  return n;
+  return true;
 }
 
 void GameManager::writeCityStartPositions(int32_t level, sb::Object& e) {
@@ -290,8 +289,8 @@ void GameManager::describe(sb::TypeBuilder<GameManager>& t) {
   t.field("train2Dabba", &GameManager::train2Dabba);
   t.field("train3Dabba", &GameManager::train3Dabba);
   t.field("train4Dabba", &GameManager::train4Dabba);
-  t.field("cityLevels", &GameManager::cityLevels);
-  t.field("forestLevels", &GameManager::forestLevels);
+  t.field(kCityLevelsField, &GameManager::cityLevels);
+  t.field(kForestLevelsField, &GameManager::forestLevels);
   t.field("smoothSpeed", &GameManager::smoothSpeed);
   t.field("canvas", &GameManager::canvas);
   t.field("isTrainCollided", &GameManager::isTrainCollided);

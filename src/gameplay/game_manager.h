@@ -34,6 +34,7 @@ namespace game {
 
 class LevelLines;
 class TrainController;
+struct PlayedLevel;
 
 class GameManager : public sb::Component {
  public:
@@ -145,9 +146,9 @@ class GameManager : public sb::Component {
   // LevelWatch tells the player at once and ends the level if it cannot end by itself.
   void noteMishap(std::string_view cause) { mishap_ = cause; }
   std::string_view mishap() const { return mishap_; }
-  // The LevelLines of the level object that set-up activated: by the mode flags, entry
-  // "CityLevel" - 1 of cityLevels or "ForestLevel" - 1 of forestLevels. Null (logged) when the
-  // stored level names no level object with a LevelLines.
+  // The LevelLines of the level object that set-up activated: the played level's entry
+  // (gameplay/played_level.h). Null (logged) when the stored level names no level object with a
+  // LevelLines.
   LevelLines* currentLevel(std::string_view step);
 
   void start() override;
@@ -157,9 +158,12 @@ class GameManager : public sb::Component {
   void applySoundSetting();
   void applyMusicSetting();
   void mountCamera(sb::Object& engine);
-  // Activates the level object of the stored level of a mode and gives the engine its path;
-  // returns the level number, or 0 when nothing was set up.
-  int32_t setUpLevel(bool city, sb::Object* engine);
+  // Activates the played level's object and gives the engine its path; false when there is no
+  // such object (logged).
+  bool setUpLevel(const PlayedLevel& level, sb::Object* engine);
+  // The list of the level's mode, and the level's entry in it (null when out of range or empty).
+  const std::vector<sb::Ref<sb::Object>>& levelList(const PlayedLevel& level) const;
+  sb::Object* levelObject(const PlayedLevel& level) const;
   void writeCityStartPositions(int32_t level, sb::Object& engine);
   // The shared steps of the junction handlers (game_manager_junctions.cpp).
   void startWalk(std::string_view step, LevelLines& level, bool required, bool buttonHeld,

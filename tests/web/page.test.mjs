@@ -1,9 +1,11 @@
 // The page's life around the game: the levels come after the menu, and a level picked before
-// they have arrived waits under the page's loading bar (which shows their real bytes); a new
-// build waits for the player's word on the main menu; a phone turned upright pauses the level,
-// which stays paused when it turns back; a browser that cannot run the game is told so plainly.
+// they have arrived comes first and waits under the page's loading bar (which shows its real
+// bytes); a new build waits for the player's word on the main menu; a phone turned upright
+// pauses the level, which stays paused when it turns back; a browser that cannot run the game is
+// told so plainly.
 import assert from 'node:assert/strict';
-import { appendFileSync, copyFileSync, mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
+import { appendFileSync, copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
+         writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -16,38 +18,67 @@ import { WEB_DIR } from './lib/paths.mjs';
 
 const session = browserSession();
 const CENTRE = { x: 240, y: 120, w: 800, h: 480 };
-const LEVELS = /\/levels\.[0-9a-f]+\.pack$/;
+const LEVEL_PACK = /\/level-([\w-]+)\.[0-9a-f]+\.pack$/;
 
-// The page with the levels' download held until release() (each test its own browser context,
-// so nothing comes from another test's cache or worker).
-async function withLevelsHeld() {
+// The build with its level packs listed the other way round (forest10, city10, forest09, ...),
+// so that the first levels are the last the page fetches by itself; { server, remove }.
+async function serveLevelsReversed() {
+  const dir = mkdtempSync(join(tmpdir(), 'sb-reversed-'));
+  for (const f of readdirSync(WEB_DIR)) {
+    if (!f.startsWith('index.html')) symlinkSync(join(WEB_DIR, f), join(dir, f));
+  }
+  const index = readFileSync(join(WEB_DIR, 'index.html'), 'utf8');
+  writeFileSync(join(dir, 'index.html'), index.replace(/(window\.switchbackBuild = )(.*);<\/script>/, (_, start, json) => {
+    const build = JSON.parse(json);
+    build.levels.reverse();
+    return `${start}${JSON.stringify(build)};</script>`;
+  }));
+  const server = await startServer(dir);
+  return { server, remove: async () => { await server.close(); rmSync(dir, { recursive: true, force: true }); } };
+}
+
+// The page with the level packs' downloads held until released, one by one or all (each test its
+// own browser context, so nothing comes from another test's cache or worker). `requested`: the
+// packs' names (forest01) in the order the page asked for them.
+async function withLevelsHeld(server) {
   const context = await session.browser.createBrowserContext();
-  const held = [];
-  let releasedAt = null;
+  const held = new Map();
+  const released = new Set();
+  const requested = [];
   let requestedAt = null;
-  const game = await GamePage.open(context, `${session.server.url}index.html`, {
+  let all = false;
+  const game = await GamePage.open(context, `${server.url}index.html`, {
     before: async (g) => {
       await g.page.setRequestInterception(true);
       g.page.on('request', (r) => {
-        if (!LEVELS.test(r.url())) return r.continue();
+        const m = LEVEL_PACK.exec(new URL(r.url()).pathname);
+        if (!m) return r.continue();
         requestedAt ??= Date.now();
-        if (releasedAt) return r.continue();
-        held.push(r);
+        requested.push(m[1]);
+        if (all || released.has(m[1])) return r.continue();
+        held.set(m[1], r);
       });
     },
   });
   return {
-    game, context,
+    game, context, requested, held,
     requestedAt: () => requestedAt,
-    release() {
-      releasedAt = Date.now();
-      for (const r of held.splice(0)) r.continue();
+    release(name) {
+      released.add(name);
+      held.get(name)?.continue();
+      held.delete(name);
+    },
+    releaseAll() {
+      all = true;
+      for (const r of held.values()) r.continue();
+      held.clear();
     },
   };
 }
 
-test('the levels come once the menu is up; a level picked before waits under a real loading bar', async () => {
-  const run = await withLevelsHeld();
+test('the levels come once the menu is up, a few at a time; a level picked before comes first and waits for its own file alone', async () => {
+  const reversed = await serveLevelsReversed();
+  const run = await withLevelsHeld(reversed.server);
   const { game } = run;
   try {
     await game.waitForFirstFrame();
@@ -55,6 +86,7 @@ test('the levels come once the menu is up; a level picked before waits under a r
     await game.frames(30);
     assert.ok(run.requestedAt() !== null, 'the levels were never asked for');
     assert.ok(run.requestedAt() >= drawnAt - 5, 'the levels were asked for before the menu was drawn');
+    assert.deepEqual(run.requested, ['forest10', 'city10', 'forest09', 'city09'], 'not the first four of the list, four at a time');
     const menu = await game.screenshot('page_1_main_menu');
     await game.fingers.tap(uiPoint('scenes/MainMenu.json', 'Play'));
     const modes = await waitForNextScreen(game, 'page_2_modes', menu, CENTRE);
@@ -64,7 +96,8 @@ test('the levels come once the menu is up; a level picked before waits under a r
     await game.fingers.tap(uiPoint('scenes/Selection.json', 'ForestLevelGrid/Level1'));
     const trains = await waitForNextScreen(game, 'page_4_trains', levels, CENTRE);
     await game.fingers.tap(uiPoint('scenes/TrainSelection.json', 'Next'));
-    // The game's 3 s overlay, then GamePlay waits for its files: the page's bar at 0 %.
+    // The game's 3 s overlay, then GamePlay waits for the played level's file, asked for at once
+    // beside the four still on their way: the page's bar at 0 % of that file.
     await game.page.waitForFunction(() => !document.getElementById('loading').classList.contains('hidden'),
                                     { timeout: 20000, polling: 50 });
     const shown = await game.page.evaluate(() => ({
@@ -73,16 +106,32 @@ test('the levels come once the menu is up; a level picked before waits under a r
     }));
     assert.equal(shown.text, 'Loading… 0%');
     assert.equal(parseFloat(shown.width), 0);
-    await game.screenshot('page_5_waiting_for_the_levels');
+    await game.screenshot('page_5_waiting_for_the_level');
+    assert.deepEqual(run.requested, [...['forest10', 'city10', 'forest09', 'city09'], 'forest01']);
     await sleep(1000);
     assert.ok(await game.page.evaluate(() => !document.getElementById('loading').classList.contains('hidden')),
-              'the wait ended with the levels still held');
-    run.release();
-    await waitForNextScreen(game, 'page_6_driving', trains, CENTRE);
+              'the wait ended with the level still held');
+    // Its file alone lets the level load and drive; the others are still held, and no other
+    // started meanwhile.
+    run.release('forest01');
+    const driving = await waitForNextScreen(game, 'page_6_driving', trains, CENTRE);
     assert.ok(await game.page.evaluate(() => document.getElementById('loading').classList.contains('hidden')));
+    assert.deepEqual([...run.held.keys()], ['forest10', 'city10', 'forest09', 'city09']);
+    assert.deepEqual(run.requested, [...['forest10', 'city10', 'forest09', 'city09'], 'forest01']);
+    await throttleOpen(game, 1);
+    await game.fingers.lift(1);
+    await game.gameSeconds(1);
+    const moving = await game.screenshot('page_7_moving');
+    assert.ok(changedShare(driving, moving, CENTRE) > 0.02, 'the train did not move');
+    // The rest then come, each once, and the worker is registered with everything in.
+    run.releaseAll();
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 60000, polling: 100 });
+    assert.equal(run.requested.length, 20);
+    assert.equal(new Set(run.requested).size, 20);
     assert.deepEqual(game.errors, []);
   } finally {
     await run.context.close();
+    await reversed.remove();
   }
 });
 
@@ -192,8 +241,24 @@ test('after the first visit the game starts and loads a level with the server go
   try {
     const first = await GamePage.open(context, `${server.url}index.html`);
     await first.waitForFirstFrame();
-    // The worker is registered once the page has everything, and keeps every file of the build.
+    // The worker is registered once the page has everything, and keeps every file of the build:
+    // each level's pack too, not only the one played.
     await first.page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000, polling: 100 });
+    const missing = await first.page.evaluate(async () => {
+      const kept = [];
+      for (const name of await caches.keys()) {
+        for (const r of await (await caches.open(name)).keys()) kept.push(new URL(r.url).pathname.split('/').pop());
+      }
+      return switchbackBuild.levels.map((l) => l.file).filter((f) => !kept.includes(f));
+    });
+    assert.deepEqual(missing, []);
+    assert.equal(await first.page.evaluate(() => switchbackBuild.levels.length), 20);
+    // By itself the page fetched the two levels a new player can pick first.
+    const firstTwo = await first.page.evaluate((pattern) => performance.getEntriesByType('resource')
+      .filter((e) => new RegExp(pattern).test(new URL(e.name).pathname))
+      .sort((a, b) => a.startTime - b.startTime).slice(0, 2)
+      .map((e) => new RegExp(pattern).exec(new URL(e.name).pathname)[1]), LEVEL_PACK.source);
+    assert.deepEqual(firstTwo.sort(), ['city01', 'forest01']);
     await first.close();
     await server.close();
     const game = await GamePage.open(context, server.url + 'index.html');

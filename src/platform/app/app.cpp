@@ -126,6 +126,9 @@ bool App::setUp(std::string& error) {
   earlySaveLines_.clear();
   world_->setAssetsDir(findAssets(options_.assets, std::getenv("SB_ASSETS")));
   world_->setBuildList(hooks_.buildList);
+  if (hooks_.sceneNeeds)
+    world_->setSceneNeeds(
+        [this](const std::string& scene) { return hooks_.sceneNeeds(*world_, scene); });
   world_->onLoadFailed([this](const std::string& scene, const std::string& faults) {
     // A screen that says so, with a way back, instead of the screen before for ever.
     std::string errors;
@@ -260,17 +263,21 @@ int App::runWindowed() {
     ++framesDrawn_;
     if (watch_ && watch_->watching()) {
       watch_->frame(backends_->frameTime());
-      return !quitRequested(*world_);
+    } else {
+      // Whole game frames of 1/60 s (frame_pacer.h); only the last of them is drawn. The first
+      // drawn frame always runs one, so that something is on screen from the start.
+      int n = pacer_.framesFor(backends_->frameTime());
+      if (framesDrawn_ == 1 && n == 0) n = 1;
+      for (int i = 0; i < n && !quitRequested(*world_); ++i) {
+        world_->setPresenting(i == n - 1);
+        world_->frame(FramePacer::kStep);
+      }
+      world_->setPresenting(true);
     }
-    // Whole game frames of 1/60 s (frame_pacer.h); only the last of them is drawn. The first
-    // drawn frame always runs one, so that something is on screen from the start.
-    int n = pacer_.framesFor(backends_->frameTime());
-    if (framesDrawn_ == 1 && n == 0) n = 1;
-    for (int i = 0; i < n && !quitRequested(*world_); ++i) {
-      world_->setPresenting(i == n - 1);
-      world_->frame(FramePacer::kStep);
+    if (!firstFrameShown_ && backends_->framesShown() > 0) {
+      firstFrameShown_ = true;
+      app_platform::firstFrameShown();
     }
-    world_->setPresenting(true);
     return !quitRequested(*world_);
   };
   auto finish = [this] {

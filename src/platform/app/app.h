@@ -81,6 +81,7 @@ class App : public ScenarioHost {
   std::unique_ptr<JournalPlayer> player_;  // --replay
   JournalWatch* watch_ = nullptr;          // a module of world_
   int framesDrawn_ = 0;                    // windowed frames, for --frames
+  bool firstFrameShown_ = false;           // the platform has been told
   FramePacer pacer_;                       // windowed: game frames for the measured time
   bool framesRunOn_ = false;
 };

@@ -37,4 +37,9 @@ void openLinksWith(AppRequests& requests);
 // the game's pause key (Escape, as the desktop's key and a phone's back key). The desktop: nothing.
 void followPage(World* world);
 
+// Called once, after the first frame that was drawn and shown (a new scene's first frames may
+// not be: see RenderModule). The browser's page then takes its loading screen down and starts
+// what waits for the menu to be up. The desktop: nothing.
+void firstFrameShown();
+
 }  // namespace sb::app_platform

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
@@ -20,12 +21,19 @@ EM_JS(void, sb_sync_saves, (), {
 EM_JS(void, sb_open_in_new_tab, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
-// The page's side (web/page.js): whether the scene's files are all in; while they are not, the
-// page shows their download and fetches them.
-EM_JS(int, sb_scene_ready, (const char* name, int buildIndex), {
-  return !Module.switchbackSceneReady || Module.switchbackSceneReady(UTF8ToString(name), buildIndex)
+// The page's side (web/page.js): whether the scene's files are all in (`needs`: the files the
+// game says this load reads, one per line; none said: the page knows what the scene uses);
+// while they are not, the page shows their download and fetches them first.
+EM_JS(int, sb_scene_ready, (const char* name, int buildIndex, const char* needs), {
+  return !Module.switchbackSceneReady ||
+                 Module.switchbackSceneReady(UTF8ToString(name), buildIndex, UTF8ToString(needs))
              ? 1
              : 0;
+});
+
+// The page's side (web/page.js): the game's first frame is on screen.
+EM_JS(void, sb_first_frame_shown, (), {
+  if (Module.switchbackFirstFrameShown) Module.switchbackFirstFrameShown();
 });
 
 namespace sb::app_platform {
@@ -103,9 +111,15 @@ void followPage(World* world) {
   if (g_followed) g_followed->setSceneGate(nullptr);
   g_followed = world;
   if (!world) return;
-  world->setSceneGate([world](const std::string& scene) {
-    return sb_scene_ready(scene.c_str(), world->buildIndexOf(scene)) != 0;
+  world->setSceneGate([world](const std::string& scene, const std::vector<std::string>& needs) {
+    std::string lines;
+    for (const std::string& file : needs) lines += file + "\n";
+    return sb_scene_ready(scene.c_str(), world->buildIndexOf(scene), lines.c_str()) != 0;
   });
+}
+
+void firstFrameShown() {
+  sb_first_frame_shown();
 }
 
 }  // namespace sb::app_platform

@@ -34,4 +34,6 @@ void openLinksWith(AppRequests& requests) {
 
 void followPage(World*) {}
 
+void firstFrameShown() {}
+
 }  // namespace sb::app_platform

@@ -84,6 +84,10 @@ bool EngineBackends::screenshot(const std::string& path, std::string& error) {
   return render_->screenshot(path, error);
 }
 
+uint64_t EngineBackends::framesShown() const {
+  return render_ ? render_->stats().framesShown : 0;
+}
+
 float EngineBackends::frameTime() {
   const double now =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -31,6 +31,8 @@ class EngineBackends {
   bool windowed() const { return windowed_; }
   // Writes the last drawn frame as a PNG.
   bool screenshot(const std::string& path, std::string& error);
+  // Frames drawn and shown since start (0 headless).
+  uint64_t framesShown() const;
   // Seconds since the last call (windowed frame timing), capped at 0.1 s.
   float frameTime();
 

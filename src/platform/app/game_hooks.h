@@ -55,6 +55,9 @@ struct GameHooks {
   std::function<void(Store&)> saveOpened;
   // --autoplay: plays the campaign; returns the exit status.
   std::function<int(App&)> autoplay;
+  // The files a scene's load reads that depend on the game's state (World::setSceneNeeds): where
+  // files arrive late (the browser), the load waits for these.
+  std::function<std::vector<std::string>(World&, const std::string& scene)> sceneNeeds;
   // Journals of level runs.
   JournalHooks journal;
 };

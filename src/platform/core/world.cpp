@@ -446,9 +446,11 @@ int World::buildIndexOf(std::string_view scene) const {
 
 void World::loadScene(std::string_view name) {
   requestedScene_ = std::string(name);
+  gateScene_.clear();
 }
 
 std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
+  gateScene_.clear();
   asyncLoad_ = std::make_shared<AsyncLoad>();
   asyncLoad_->scene = std::string(name);
   asyncFrame_ = frameCount_;
@@ -460,7 +462,16 @@ void World::reportBrokenPart(const std::string& faults) {
 }
 
 bool World::applyPendingLoad() {
-  const auto ready = [this](const std::string& name) { return !sceneGate_ || sceneGate_(name); };
+  const auto ready = [this](const std::string& name) {
+    if (!sceneGate_) return true;
+    if (gateScene_ != name) {
+      gateScene_ = name;
+      gateNeeds_ = sceneNeeds_ ? sceneNeeds_(name) : std::vector<std::string>{};
+    }
+    if (!sceneGate_(name, gateNeeds_)) return false;
+    gateScene_.clear();
+    return true;
+  };
   if (!brokenPart_.empty()) {
     const std::string faults = std::move(brokenPart_);
     brokenPart_.clear();

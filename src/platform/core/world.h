@@ -161,10 +161,17 @@ class World {
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
   // Where a scene's files may still be on their way (the browser fetches the levels after the
   // menu is up): a requested load (loadScene, loadSceneAsync) waits, frame after frame with the
-  // current scene running on, until `ready(name)` is true. None: every load goes ahead.
-  void setSceneGate(std::function<bool(const std::string&)> ready) {
-    sceneGate_ = std::move(ready);
-  }
+  // current scene running on, until `ready(name, needs)` is true, `needs` being what the game
+  // says that load reads (setSceneNeeds). None: every load goes ahead.
+  using SceneGate =
+      std::function<bool(const std::string& scene, const std::vector<std::string>& needs)>;
+  void setSceneGate(SceneGate ready) { sceneGate_ = std::move(ready); }
+  // The game's word on the files (paths under the assets folder) that loading `scene` now reads
+  // beyond what every scene shares: the prefabs of the parts it builds at its start, which
+  // depend on the game's state. Asked once per requested load, and only while a gate is set.
+  // Empty: not said (the gate decides what such a scene waits for).
+  using SceneNeeds = std::function<std::vector<std::string>(const std::string& scene)>;
+  void setSceneNeeds(SceneNeeds needs) { sceneNeeds_ = std::move(needs); }
   // Loads at once (start-up and tests); false with the faults, one per line, in `errors`.
   bool loadSceneNow(std::string_view name, std::string* errors = nullptr);
   // Loads a scene from JSON text (fixtures); `label` names it in fault messages.
@@ -313,7 +320,11 @@ class World {
   std::string requestedScene_;
   LoadFailed loadFailed_;
   std::string brokenPart_;  // faults of a part that could not be built this frame
-  std::function<bool(const std::string&)> sceneGate_;
+  SceneGate sceneGate_;
+  SceneNeeds sceneNeeds_;
+  // What sceneNeeds_ said for the requested load of gateScene_ (asked at its first gate).
+  std::string gateScene_;
+  std::vector<std::string> gateNeeds_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   uint64_t asyncFrame_ = 0;
   std::string activeSceneName_;

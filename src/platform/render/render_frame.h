@@ -90,6 +90,7 @@ struct RenderStats {
   double cpuMs = 0.0;
   uint32_t staticBatches = 0;  // batches uploaded after the last scene load
   uint32_t dynamicDraws = 0;   // objects drawn individually this frame
+  uint64_t framesShown = 0;    // frames drawn and shown since start
 };
 
 }  // namespace sb

@@ -649,6 +649,7 @@ void RenderModule::present(World& world, float) {
   if (holding_) return;
   drawFrame(world);
   backend_->present();
+  ++stats_.framesShown;
   drewFrame_ = true;
   stats_.cpuMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();

@@ -126,16 +126,27 @@ TEST_F(FromTheMenu, AsyncLoadFinishesInALaterFrame) {
 
 // A gate that holds a scene back (its files still on their way): the load waits with the old
 // scene running, asked again each frame, for both kinds of load, and goes ahead once let through.
+// The game's word on what the load reads comes with each ask, taken once per requested load (the
+// game's state may change between loads, not while one waits).
 TEST_F(FromTheMenu, LoadsWaitWhileTheGateHoldsTheirSceneBack) {
+  int saidTimes = 0;
+  t.world.setSceneNeeds([&](const std::string& name) {
+    ++saidTimes;
+    if (name != "GamePlay") return std::vector<std::string>{};
+    return std::vector<std::string>{"levels/level" + std::to_string(saidTimes) + ".json"};
+  });
   for (const bool async : {false, true}) {
     SCOPED_TRACE(async ? "loadSceneAsync" : "loadScene");
     start("GamePlay");
     std::vector<std::string> asked;
+    std::vector<std::vector<std::string>> needs;
     bool open = false;
-    t.world.setSceneGate([&](const std::string& name) {
+    t.world.setSceneGate([&](const std::string& name, const std::vector<std::string>& files) {
       asked.push_back(name);
+      needs.push_back(files);
       return open || name != "GamePlay";
     });
+    const int saidBefore = saidTimes;
     std::shared_ptr<sb::AsyncLoad> load;
     if (async)
       load = t.world.loadSceneAsync("GamePlay");
@@ -154,12 +165,25 @@ TEST_F(FromTheMenu, LoadsWaitWhileTheGateHoldsTheirSceneBack) {
     if (load) {
       EXPECT_TRUE(load->done);
     }
-    // A scene the gate never holds back loads in the frame it was asked for.
+    EXPECT_EQ(saidTimes, saidBefore + 1) << "the game was asked more than once for one load";
+    const std::vector<std::string> said = {"levels/level" + std::to_string(saidTimes) + ".json"};
+    for (const auto& files : needs) EXPECT_EQ(files, said);
+    // A scene the gate never holds back loads in the frame it was asked for, with what the game
+    // says for it then.
+    needs.clear();
     t.world.loadScene("MainMenu");
     t.frames(1);
     EXPECT_EQ(t.world.activeSceneName(), "MainMenu");
+    ASSERT_EQ(needs.size(), 1u);
+    EXPECT_TRUE(needs[0].empty());
     t.world.setSceneGate(nullptr);
   }
+  // Without a gate the game is never asked.
+  const int saidBefore = saidTimes;
+  t.world.loadScene("GamePlay");
+  t.frames(1);
+  EXPECT_EQ(t.world.activeSceneName(), "GamePlay");
+  EXPECT_EQ(saidTimes, saidBefore);
 }
 
 TEST_F(FromTheMenu, FaultyFileLoadsNothingAndTheSceneStays) {
