@@ -641,6 +641,7 @@ void RenderModule::present(World& world, float) {
   const auto begin = std::chrono::steady_clock::now();
   lastWorld_ = &world;
   frameStartDue_ = true;
+  presented_ = true;
   if (!scanned_) rescan(world);
   // StaticMeshes listed since the last merge (a scene's, or shown at run time): merge everything
   // again.
@@ -650,7 +651,6 @@ void RenderModule::present(World& world, float) {
   drawFrame(world);
   backend_->present();
   ++stats_.framesShown;
-  drewFrame_ = true;
   stats_.cpuMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
@@ -660,7 +660,8 @@ bool RenderModule::screenshot(const std::string& path, std::string& error) {
     error = "cannot take a screenshot: the renderer runs headless (no window)";
     return false;
   }
-  if (!drewFrame_ || !lastWorld_) {
+  // A frame held while a new scene's batches are built counts: they are finished here.
+  if (!presented_ || !lastWorld_) {
     error = "cannot take a screenshot: no frame has been drawn yet";
     return false;
   }

@@ -213,7 +213,7 @@ class RenderModule : public Module {
   std::map<TrackKey, std::unique_ptr<Shape>> tracks_;
   std::vector<Batch> batches_;
   bool scanned_ = false;
-  bool drewFrame_ = false;
+  bool presented_ = false;  // present() has run (the frame drawn, or held)
   World* lastWorld_ = nullptr;
 
   RenderFrame frame_;

@@ -193,6 +193,21 @@ TEST_F(RenderModuleTest, ASceneBuiltAStepAFrameIsDrawnOnlyWhole) {
   }
 }
 
+// A screenshot taken while the first frames are held (the windowed game's `--frames 1
+// --screenshot` on a slow machine) finishes the batches and draws the scene.
+TEST_F(RenderModuleTest, AScreenshotWhileTheBatchesAreBuiltFinishesThem) {
+  for (int i = 0; i < 10; ++i) box("Wall", {i * 2.0f, 0, 5}, true);
+  module->setBuildBudget(0.0);
+  module->sceneLoaded(world);
+  world.frame(1.0f / 60);
+  ASSERT_TRUE(module->building());
+  std::string error;
+  EXPECT_FALSE(module->screenshot("/tmp/never-written.png", error));
+  EXPECT_EQ(error, "recording backend");  // it got as far as reading the pixels back
+  EXPECT_FALSE(module->building());
+  EXPECT_EQ(batchTriangles(*backend), 10u * 12u);
+}
+
 // At run time the old batches keep being drawn while the new ones are built.
 TEST_F(RenderModuleTest, ARebuildWhileTheSceneRunsKeepsDrawingTheOldBatches) {
   box("Wall", {0, 0, 5}, true);
