@@ -253,12 +253,12 @@ test('after the first visit the game starts and loads a level with the server go
     });
     assert.deepEqual(missing, []);
     assert.equal(await first.page.evaluate(() => switchbackBuild.levels.length), 20);
-    // By itself the page fetched the two levels a new player can pick first.
-    const firstTwo = await first.page.evaluate((pattern) => performance.getEntriesByType('resource')
+    // By itself the page fetched the two levels a new player can pick in its first four at once.
+    const firstFour = await first.page.evaluate((pattern) => performance.getEntriesByType('resource')
       .filter((e) => new RegExp(pattern).test(new URL(e.name).pathname))
-      .sort((a, b) => a.startTime - b.startTime).slice(0, 2)
+      .sort((a, b) => a.startTime - b.startTime).slice(0, 4)
       .map((e) => new RegExp(pattern).exec(new URL(e.name).pathname)[1]), LEVEL_PACK.source);
-    assert.deepEqual(firstTwo.sort(), ['city01', 'forest01']);
+    assert.deepEqual(firstFour.sort(), ['city01', 'city02', 'forest01', 'forest02']);
     await first.close();
     await server.close();
     const game = await GamePage.open(context, server.url + 'index.html');
