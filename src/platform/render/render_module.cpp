@@ -50,6 +50,16 @@ glm::vec4 bakedColor(glm::vec3 color, float sway) {
   return glm::vec4(color, 1.0f + std::max(sway, 0.0f));
 }
 
+// A static renderer, and element `i` of a StaticMeshes whose object's matrix is `world`, as what
+// a batch merges (`mesh`: its local mesh, or null while it is still to be looked up).
+BatchSource sourceOf(const MeshRenderer& r, const MeshData* mesh) {
+  return {mesh, r.transform().localToWorld(), bakedColor(r.color, r.sway), r.emissive};
+}
+BatchSource sourceOf(const StaticMeshes& g, size_t i, const glm::mat4& world,
+                     const MeshData* mesh) {
+  return {mesh, world * g.localMatrix(i), bakedColor(g.colorOf(i), g.swayOf(i)), g.emissiveOf(i)};
+}
+
 Glow glowOfSource(const BatchSource& s) {
   glm::vec3 lo, hi, wlo, whi;
   meshBounds(*s.mesh, lo, hi);
@@ -233,6 +243,10 @@ const MeshData* RenderModule::localMesh(const MeshRenderer& r) {
   return s ? &s->mesh : nullptr;
 }
 
+const MeshData* RenderModule::partMesh(const StaticMeshes& g, size_t i) {
+  return shapeMesh(g.shapeOf(i), g.segmentsOf(i));
+}
+
 const MeshData* RenderModule::shapeMesh(const std::string& name, int32_t segments) {
   if (name == "track" || name == "road") return nullptr;
   Shape* s = namedShape(name, segments);
@@ -286,19 +300,16 @@ void RenderModule::startBuild() {
   build_.active = true;
   groupsPending_ = false;
   for (Listed& e : renderers_) {
-    e.pending = -1;
     MeshRenderer& r = *e.renderer;
     if (!r.isStatic) continue;
     e.pending = static_cast<int32_t>(build_.sources.size());
-    build_.sources.push_back(
-        {nullptr, r.transform().localToWorld(), bakedColor(r.color, r.sway), r.emissive});
+    build_.sources.push_back(sourceOf(r, nullptr));
     build_.owners.push_back({&r, nullptr, 0, r.transform().version()});
   }
   for (StaticMeshes* g : groups_) {
     const glm::mat4 world = g->transform().localToWorld();
     for (size_t i = 0, n = g->count(); i < n; ++i) {
-      build_.sources.push_back({nullptr, world * g->localMatrix(i),
-                                bakedColor(g->colorOf(i), g->swayOf(i)), g->emissiveOf(i)});
+      build_.sources.push_back(sourceOf(*g, i, world, nullptr));
       build_.owners.push_back({nullptr, g, static_cast<uint32_t>(i), g->transform().version()});
     }
   }
@@ -343,9 +354,7 @@ void RenderModule::findMeshes() {
     const size_t i = build_.found++;
     const SourceOwner& o = build_.owners[i];
     if (!o.gone)
-      build_.sources[i].mesh =
-          o.renderer ? localMesh(*o.renderer)
-                     : shapeMesh(o.group->shapeOf(o.part), o.group->segmentsOf(o.part));
+      build_.sources[i].mesh = o.renderer ? localMesh(*o.renderer) : partMesh(*o.group, o.part);
     if (shapes_.size() + tracks_.size() != made) return;
   }
 }
@@ -364,7 +373,7 @@ void RenderModule::bakeNextBatch() {
   build_.baked.push_back(std::move(sb.members));
 }
 
-// Runs the build to its end at once (a screenshot, a runtime rebuild with no budget).
+// Runs the build to its end at once (a screenshot).
 void RenderModule::finishBuild() {
   while (build_.active && buildStep()) {
   }
@@ -422,13 +431,10 @@ void RenderModule::unbake(StaticMeshes& g) {
 void RenderModule::rebuildBatch(Batch& b) {
   std::vector<BatchSource> sources;
   for (MeshRenderer* r : b.members)
-    if (const MeshData* mesh = localMesh(*r))
-      sources.push_back(
-          {mesh, r->transform().localToWorld(), bakedColor(r->color, r->sway), r->emissive});
+    if (const MeshData* mesh = localMesh(*r)) sources.push_back(sourceOf(*r, mesh));
   for (const auto& [g, i] : b.parts)
-    if (const MeshData* mesh = shapeMesh(g->shapeOf(i), g->segmentsOf(i)))
-      sources.push_back({mesh, g->transform().localToWorld() * g->localMatrix(i),
-                         bakedColor(g->colorOf(i), g->swayOf(i)), g->emissiveOf(i)});
+    if (const MeshData* mesh = partMesh(*g, i))
+      sources.push_back(sourceOf(*g, i, g->transform().localToWorld(), mesh));
   MeshData merged;
   b.glows.clear();
   for (const BatchSource& s : sources) {

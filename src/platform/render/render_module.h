@@ -160,6 +160,8 @@ class RenderModule : public Module {
   };
 
   Shape* shapeFor(const MeshRenderer& r);
+  // The local mesh of element `i` of `g` (null for an unknown shape).
+  const MeshData* partMesh(const StaticMeshes& g, size_t i);
   bool uploaded(Shape& shape);
   Shape* trackShape(const MeshRenderer& r);
   Shape* namedShape(const std::string& name, int32_t segments);
