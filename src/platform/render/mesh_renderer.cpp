@@ -45,6 +45,9 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.field("segments", &MeshRenderer::segments);
   t.field("castShadow", &MeshRenderer::castShadow);
   t.field("alpha", &MeshRenderer::alpha);
+  t.field("roughness", &MeshRenderer::roughness);
+  t.field("metallic", &MeshRenderer::metallic);
+  t.field("surface", &MeshRenderer::surface);
 }
 
 }  // namespace sb

@@ -11,6 +11,11 @@
 // to `sway` metres at 10 m above the ground and more above, in gusts that cross the land with game
 // time; it costs the renderer nothing on the CPU.
 // `alpha` below 1 draws the mesh see-through over what is behind it.
+// Surface: `roughness` (0 mirror-like .. 1 matte) sets how sharp the sun's highlight is, `metallic`
+// tints it with the colour (rails, wheels, chrome), and `surface` names the detail pattern the
+// shader draws over the colour from world or face coordinates: "" (plain), "grass", "ballast",
+// "wood", "asphalt", "brick", "concrete", "roof", "bark", "leaves", "panel", "glass", "water",
+// "windows" (a facade's window grid, lit at night).
 //
 // Registers itself with the RenderModule while enabled and active; works without one (tests).
 
@@ -44,6 +49,9 @@ class MeshRenderer : public Component {
   bool castShadow = true;
   float sway = 0.0f;   // metres at 10 m up; static meshes only
   float alpha = 1.0f;  // below 1: drawn see-through, after every opaque mesh (a ghost train)
+  float roughness = 0.8f;
+  bool metallic = false;
+  std::string surface;  // detail pattern name; "" is plain
 
   void onEnable() override;
   void onDisable() override;
