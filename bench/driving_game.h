@@ -13,7 +13,7 @@
 #include "game.h"
 #include "gameplay/game_manager.h"
 #include "platform/app/engine_backends.h"
-#include "platform/app/journal_recorder.h"
+#include "platform/replay/journal_recorder.h"
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
 #include "platform/scene/scene_loader.h"

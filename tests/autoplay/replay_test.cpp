@@ -15,9 +15,9 @@
 #include "game.h"
 #include "headless_game.h"
 #include "platform/app/app.h"
-#include "platform/app/journal.h"
-#include "platform/app/journal_player.h"
-#include "platform/app/journal_recorder.h"
+#include "platform/replay/journal.h"
+#include "platform/replay/journal_player.h"
+#include "platform/replay/journal_recorder.h"
 
 namespace game {
 namespace {
