@@ -71,7 +71,13 @@ class SceneParser {
   int parseObject(JsonValue j, const std::string& file, const Where& path, int scope, int parent,
                   int depth);
   template <size_t N>
-  void checkKeys(JsonValue j, const char* (&keys)[N], const std::string& file, const Where& path);
+  void checkKeys(JsonValue j, const char* (&keys)[N], const std::string& file, const Where& path) {
+    for (JsonValue member : j) {
+      bool known = false;
+      for (const char* k : keys) known = known || member.key() == k;
+      if (!known) faults_.add(file, path.member(member.key()), "unknown key");
+    }
+  }
   int newObject(int parent);
   // `withId` false leaves the id out (a deferred part's instance, whose id is already known).
   void readHeader(JsonValue j, const std::string& file, const Where& path, int scope, int index,
