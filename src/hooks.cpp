@@ -17,6 +17,7 @@ sb::GameHooks hooks() {
     registerGameplayTypes(registry);
     registerMenuTypes(registry);
     registerAdsTypes(registry);
+    registerAnalyticsTypes(registry);
   };
   h.registerScenario = [](sb::ScenarioRunner& runner, sb::App& app) {
     addGameplayWords(runner, app);

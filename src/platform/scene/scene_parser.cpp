@@ -28,8 +28,8 @@ std::string libraryMessage(const std::string& what) {
 
 }  // namespace
 
-SceneParser::SceneParser(World& world, std::vector<std::string>& errors, LoadBudget& budget)
-    : world_(world), budget_(budget), faults_(errors), values_(world, faults_) {}
+SceneParser::SceneParser(World& world, std::vector<std::string>& errors, LoadTally& tally)
+    : world_(world), tally_(tally), faults_(errors), values_(world, faults_) {}
 
 SceneParser::~SceneParser() = default;
 
@@ -38,7 +38,7 @@ SceneDescPtr SceneParser::parseSceneText(const std::string& text, const std::str
     faults_.addLine(printable(file) + ": " + fileTooLarge(text.size()));
     return nullptr;
   }
-  budget_.takeBytes(text.size());
+  tally_.takeBytes(text.size());
   auto tree = std::make_shared<JsonTree>();
   if (!parseJson(text, file, *tree, faults_)) return nullptr;
   tree_ = tree;
@@ -47,12 +47,12 @@ SceneDescPtr SceneParser::parseSceneText(const std::string& text, const std::str
   desc_ = desc.get();
   scopes_.push_back(Scope{});
   World& world = world_;
-  LoadBudget& budget = budget_;
+  LoadTally& tally = tally_;
   const bool defer = defer_;
   readAhead_ = std::make_unique<PrefabReadAhead>(
       world.assetsDir(), world.prefabReadAheadWorkers(),
-      [&world, &budget, defer](const std::string& prefab, int depth, PrefabParse& out) {
-        parsePrefabFile(world, budget, prefab, depth, defer, out);
+      [&world, &tally, defer](const std::string& prefab, int depth, PrefabParse& out) {
+        parsePrefabFile(world, tally, prefab, depth, defer, out);
       });
   readAhead_->start(doc, defer_);
   const Where top;
@@ -81,8 +81,8 @@ SceneDescPtr SceneParser::parseSceneText(const std::string& text, const std::str
 
 bool SceneParser::finish(const std::string& file, int part, size_t from) {
   auto spent = [&] {
-    if (!budget_.stopped()) return false;
-    faults_.replaceWith(budget_.faults(printable(file)));
+    if (!tally_.stopped()) return false;
+    faults_.replaceWith(tally_.faults(printable(file)));
     return true;
   };
   if (spent()) return false;
@@ -126,7 +126,7 @@ bool SceneParser::parseJson(const std::string& text, const std::string& file, Js
 
 int SceneParser::parseObject(JsonValue j, const std::string& file, const Where& path, int scope,
                              int parent, int depth) {
-  if (budget_.stopped()) return -1;
+  if (tally_.stopped()) return -1;
   if (depth > SceneLimits::kDepth) {
     faults_.add(file, path,
                 "objects nested deeper than " + std::to_string(SceneLimits::kDepth) +
@@ -165,7 +165,7 @@ int SceneParser::newObject(int parent) {
     reuse_ = -1;
     return index;
   }
-  if (!budget_.takeObject()) return -1;
+  if (!tally_.takeObject()) return -1;
   desc_->objects.push_back(ObjectDesc{});
   const int index = static_cast<int>(desc_->objects.size()) - 1;
   desc_->objects[index].parent = parent;

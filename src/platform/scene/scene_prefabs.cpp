@@ -69,27 +69,27 @@ bool SceneParser::parseDeferred(int index) {
   return true;
 }
 
-std::string SceneParser::readPrefab(World& world, LoadBudget& budget, const std::string& prefab,
+std::string SceneParser::readPrefab(World& world, LoadTally& tally, const std::string& prefab,
                                     std::string& text) {
-  if (budget.stopped()) return "not read: the scene is past a limit";
+  if (tally.stopped()) return "not read: the scene is past a limit";
   const std::string path = world.assetsDir() + "/" + prefab;
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(path, ec);
   if (!ec && size > SceneLimits::kFileBytes)
     return "prefab " + quotedText(prefab) + " is " + fileTooLarge(size);
-  if (ec || !budget.takeBytes(size) || !readTextFile(path, text))
+  if (ec || !tally.takeBytes(size) || !readTextFile(path, text))
     return "cannot open prefab " + quotedText(prefab);
   if (text.size() > SceneLimits::kFileBytes)
     return "prefab " + quotedText(prefab) + " is " + fileTooLarge(text.size());
   return {};
 }
 
-void SceneParser::parsePrefabFile(World& world, LoadBudget& budget, const std::string& prefab,
+void SceneParser::parsePrefabFile(World& world, LoadTally& tally, const std::string& prefab,
                                   int depth, bool deferInactive, PrefabParse& out) {
   std::string text;
-  out.unreadable = readPrefab(world, budget, prefab, text);
+  out.unreadable = readPrefab(world, tally, prefab, text);
   if (!out.unreadable.empty()) return;
-  SceneParser sub(world, out.errors, budget);
+  SceneParser sub(world, out.errors, tally);
   sub.defer_ = deferInactive;
   sub.desc_ = &out.desc;
   sub.scopes_.push_back(Scope{});
@@ -233,12 +233,12 @@ int SceneParser::parsePrefabHere(const std::string& prefab, const std::string& f
 
 std::shared_ptr<const SceneParser::PrefabFile> SceneParser::prefabFile(const std::string& prefab) {
   if (auto kept = files_.find(prefab); kept != files_.end()) {
-    budget_.takeBytes(kept->second->bytes);  // every instance counts, read or not
+    tally_.takeBytes(kept->second->bytes);  // every instance counts, read or not
     return kept->second;
   }
   auto read = std::make_shared<PrefabFile>();
   std::string text;
-  read->unreadable = readPrefab(world_, budget_, prefab, text);
+  read->unreadable = readPrefab(world_, tally_, prefab, text);
   read->bytes = text.size();
   if (read->unreadable.empty()) {
     SceneFaults faults(read->faults);
