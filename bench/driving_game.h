@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "autoplay/run_journal.h"
+#include "gameplay/run_journal.h"
 #include "game.h"
 #include "gameplay/game_manager.h"
 #include "platform/app/engine_backends.h"

@@ -1,4 +1,4 @@
-#include "autoplay/run_journal.h"
+#include "gameplay/run_journal.h"
 
 #include <cstdio>
 #include <cstdlib>
