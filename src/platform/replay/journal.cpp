@@ -1,6 +1,8 @@
 // The journal's format: writing (in the driving frame, without allocating) and checked reading.
 #include "platform/replay/journal.h"
 
+#include "platform/core/regular_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -247,7 +249,7 @@ namespace {
 
 class Reader {
  public:
-  explicit Reader(const std::vector<uint8_t>& b) : b_(b) {}
+  explicit Reader(std::span<const uint8_t> b) : b_(b) {}
   size_t at() const { return at_; }
   bool done() const { return at_ >= b_.size(); }
   bool failed() const { return !error_.empty(); }
@@ -334,7 +336,7 @@ class Reader {
   }
 
  private:
-  const std::vector<uint8_t>& b_;
+  std::span<const uint8_t> b_;
   size_t at_ = 0;
   std::string error_;
   size_t errorAt_ = 0;
@@ -461,21 +463,31 @@ bool readKey(Reader& r, uint8_t tag, JournalRecord& rec) {
 
 }  // namespace
 
-std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::string_view build,
-                                   std::string& error) {
+namespace {
+
+// One reading of a whole journal. With `keep` false nothing of its body is kept: the first
+// reading checks every byte and the check sum, and counts the records, so that a damaged or
+// made-up file costs no more than its bytes; the second keeps the records of a sound one.
+bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, Journal& j,
+             size_t& records, std::string& error) {
   Reader r(bytes);
-  Journal j;
   std::string versions;
-  auto failed = [&]() -> std::optional<Journal> {
+  auto failed = [&] {
     error = versions.empty() ? "byte " + std::to_string(r.errorAt()) + ": " + r.error() : versions;
-    return std::nullopt;
+    return false;
   };
+  if (bytes.size() > kMaxJournalBytes) {
+    error = "larger than " + std::to_string(kMaxJournalBytes) + " bytes, more than any run keeps";
+    return false;
+  }
   if (!readHeader(r, build, j.header, versions)) return failed();
   bool haveStep = false;
   bool ended = false;
   int64_t lastMicros = -1;
   uint32_t lastSecond = 0;
   bool anyDigest = false;
+  float lastDt = 0.0f;  // the step of the last frame record
+  records = 0;
   while (!ended) {
     const size_t at = r.at();
     if (r.done()) {
@@ -492,12 +504,7 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
       if (r.failed()) return failed();
       // Runs extend the last frame record when it is a run of the same step.
       rec.kind = JournalRecord::Kind::Frames;
-      rec.dt = j.records.empty() ? 0.0f : j.records.back().dt;
-      for (auto it = j.records.rbegin(); it != j.records.rend(); ++it)
-        if (it->kind == JournalRecord::Kind::Frames) {
-          rec.dt = it->dt;
-          break;
-        }
+      rec.dt = lastDt;
       rec.count = static_cast<uint32_t>(n);
       j.frames += n;
     } else if (tag == kFrameMicros || tag == kFrameExact || tag == kFrameDelta) {
@@ -522,6 +529,7 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
       if (r.failed()) return failed();
       rec.kind = JournalRecord::Kind::Frames;
       rec.dt = dt;
+      lastDt = dt;
       rec.count = 1;
       haveStep = true;
       j.frames += 1;
@@ -595,9 +603,37 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
       r.fail(at, "more frames than any run has");
       return failed();
     }
-    j.records.push_back(std::move(rec));
+    ++records;
+    if (keep) j.records.push_back(std::move(rec));
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Journal> readJournal(std::span<const uint8_t> bytes, std::string_view build,
+                                   std::string& error) {
+  Journal checked;
+  size_t records = 0;
+  if (!readAll(bytes, build, false, checked, records, error)) return std::nullopt;
+  Journal j;
+  j.records.reserve(records);
+  if (!readAll(bytes, build, true, j, records, error)) return std::nullopt;
   return j;
+}
+
+std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::string_view build,
+                                   std::string& error) {
+  return readJournal(std::span<const uint8_t>(bytes.data(), bytes.size()), build, error);
+}
+
+std::optional<Journal> readJournalFile(const std::string& path, std::string_view build,
+                                       std::string& error, bool* notAFile) {
+  std::string bytes;
+  if (!readOwnFile(path, kMaxJournalBytes, bytes, error, notAFile)) return std::nullopt;
+  return readJournal(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), build,
+      error);
 }
 
 }  // namespace sb

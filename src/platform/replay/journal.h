@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -154,10 +155,23 @@ class JournalWriter {
   int64_t lastMicros_ = -1;  // the last step written in whole microseconds
 };
 
+// The most bytes a journal may hold: over seven hours of frames with their input. A file beyond
+// it is refused before it is read.
+inline constexpr size_t kMaxJournalBytes = size_t{8} << 20;
+
 // Reads a whole journal; nullopt with `error` = "byte N: what is wrong" (or, for another format
-// or build, both versions named) when it cannot be played as it is.
+// or build, both versions named) when it cannot be played as it is. Every byte and the check sum
+// are checked before anything of the body is kept, and no record is kept that its bytes do not
+// hold: a made-up file costs little more than its own size.
+std::optional<Journal> readJournal(std::span<const uint8_t> bytes, std::string_view build,
+                                   std::string& error);
 std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::string_view build,
                                    std::string& error);
+// Reads the journal at `path`, opened as the game's own files are (core/regular_file.h: no link,
+// no pipe, no device, at most kMaxJournalBytes): nullopt with `error` saying what is there or
+// what is wrong; `notAFile` as for openOwnFile.
+std::optional<Journal> readJournalFile(const std::string& path, std::string_view build,
+                                       std::string& error, bool* notAFile = nullptr);
 
 // The build a journal must come from to replay here: the game's version.
 std::string journalBuildId();

@@ -1,9 +1,11 @@
 #include "platform/replay/journal_player.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "platform/script/scripted_driver.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/ui/ui_module.h"
 
 namespace sb {
@@ -30,11 +32,22 @@ JournalPlayer::JournalPlayer(World& world, ScriptedDriver* driver, const Journal
 
 JournalPlayer::~JournalPlayer() {
   if (world_.frameTap() == this) world_.setFrameTap(previousTap_);
+  if (overlay_ && &world_.store() == overlay_.get()) world_.setStore(*playerStore_);
   world_.input().setReplaying(false);
 }
 
 bool JournalPlayer::begin(std::string& error) {
   const JournalHeader& h = journal_.header;
+  const auto& scenes = world_.buildList();
+  if (std::find(scenes.begin(), scenes.end(), h.scene) == scenes.end()) {
+    error = "the journal's scene \"" + printable(h.scene) + "\" is not one of the game's scenes";
+    return false;
+  }
+  // The stored keys the run started from, and all the replayed run stores, stay on an overlay:
+  // nothing of a replay reaches the player's save.
+  playerStore_ = &world_.store();
+  overlay_ = std::make_unique<OverlayStore>(*playerStore_);
+  world_.setStore(*overlay_);
   for (const auto& [k, v] : h.storedInts) world_.store().setInt(k, v);
   for (const auto& [k, v] : h.storedStrings) world_.store().setString(k, v);
   if (hooks_.applyHeader) hooks_.applyHeader(world_, h);
@@ -168,6 +181,23 @@ bool JournalPlayer::play(uint64_t frames) {
     }
   }
   return result_ == Result::Playing;
+}
+
+bool JournalPlayer::playTo(double wall, double& dueIn) {
+  // A frame is drawn once the clock is within half a frame of it, so that a display at the
+  // recorded rate draws every frame however its turns jitter.
+  constexpr double kHalfFrame = FramePacer::kStep / 2;
+  dueIn = 0.0;
+  bool playing = result_ == Result::Playing;
+  world_.setPresenting(false);
+  while (playing && secondsPlayed() < wall - 0.02) playing = play(1);
+  world_.setPresenting(true);
+  if (!playing) return false;
+  if (secondsPlayed() >= wall + kHalfFrame) {
+    dueIn = secondsPlayed() - wall - kHalfFrame;
+    return true;
+  }
+  return play(1);
 }
 
 void JournalPlayer::finishRun() {
