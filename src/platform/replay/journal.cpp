@@ -28,6 +28,7 @@ enum Tag : uint8_t {
 };
 
 constexpr char kMagic[4] = {'S', 'B', 'J', 'R'};
+static_assert(sizeof(JournalRecord) <= 32, "a record of a made-up journal must stay cheap");
 // Bounds a journal of a real run stays far inside; a made-up one beyond them is refused rather
 // than played for hours.
 constexpr uint64_t kMaxFrames = 4'000'000;  // over 7 hours at 144 frames a second
@@ -445,18 +446,18 @@ bool readPointer(Reader& r, uint8_t tag, JournalRecord& rec) {
   return !r.failed();
 }
 
-bool readKey(Reader& r, uint8_t tag, JournalRecord& rec) {
+bool readKey(Reader& r, uint8_t tag, JournalRecord& rec, KeyEvent& key) {
   rec.kind = JournalRecord::Kind::Key;
   rec.inFrame = tag == kKey;
   const size_t at = r.at();
   const uint8_t down = r.u8();
   if (down > 1) r.fail(at, "a key neither down nor up");
-  rec.key.down = down == 1;
+  key.down = down == 1;
   const size_t nameAt = r.at();
-  rec.key.key = r.str();
+  key.key = r.str();
   if (r.failed()) return false;
-  bool printable = !rec.key.key.empty() && rec.key.key.size() <= 32;
-  for (char c : rec.key.key) printable = printable && c >= 0x20 && c < 0x7f;
+  bool printable = !key.key.empty() && key.key.size() <= 32;
+  for (char c : key.key) printable = printable && c >= 0x20 && c < 0x7f;
   if (!printable) r.fail(nameAt, "a key name no keyboard has");
   return !r.failed();
 }
@@ -468,8 +469,12 @@ namespace {
 // One reading of a whole journal. With `keep` false nothing of its body is kept: the first
 // reading checks every byte and the check sum, and counts the records, so that a damaged or
 // made-up file costs no more than its bytes; the second keeps the records of a sound one.
+struct BodyCounts {
+  size_t records = 0, keys = 0, digests = 0;
+};
+
 bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, Journal& j,
-             size_t& records, std::string& error) {
+             BodyCounts& counts, std::string& error) {
   Reader r(bytes);
   std::string versions;
   auto failed = [&] {
@@ -487,7 +492,7 @@ bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, 
   uint32_t lastSecond = 0;
   bool anyDigest = false;
   float lastDt = 0.0f;  // the step of the last frame record
-  records = 0;
+  counts = {};
   while (!ended) {
     const size_t at = r.at();
     if (r.done()) {
@@ -496,7 +501,7 @@ bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, 
     }
     const uint8_t tag = r.u8();
     JournalRecord rec;
-    rec.offset = at;
+    rec.offset = static_cast<uint32_t>(at);  // below kMaxJournalBytes
     if (tag == kRun) {
       const uint64_t n = r.varint();
       if (!r.failed() && !haveStep) r.fail(at, "a run of frames before any frame");
@@ -537,7 +542,10 @@ bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, 
                (tag >= kPointerWhole && tag < kPointerWhole + 8 && (tag & 3) != 3)) {
       if (!readPointer(r, tag, rec)) return failed();
     } else if (tag == kKey || tag == kKey + 1) {
-      if (!readKey(r, tag, rec)) return failed();
+      KeyEvent key;
+      if (!readKey(r, tag, rec, key)) return failed();
+      rec.index = static_cast<uint32_t>(counts.keys++);
+      if (keep) j.keys.push_back(std::move(key));
     } else if (tag == kDeliverNow) {
       rec.kind = JournalRecord::Kind::DeliverNow;
     } else if (tag == kExactDrag) {
@@ -562,11 +570,14 @@ bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, 
     } else if (tag == kDigest) {
       rec.kind = JournalRecord::Kind::Digest;
       const uint64_t s = r.varint();
-      readDigest(r, rec.digest);
+      StateDigest digest;
+      readDigest(r, digest);
       if (!r.failed() && (s > kMaxFrames || (anyDigest && s <= lastSecond)))
         r.fail(at, "a digest out of the order of seconds");
       if (r.failed()) return failed();
       rec.second = static_cast<uint32_t>(s);
+      rec.index = static_cast<uint32_t>(counts.digests++);
+      if (keep) j.digests.push_back(digest);
       lastSecond = rec.second;
       anyDigest = true;
     } else if (tag == kEnd) {
@@ -603,8 +614,8 @@ bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, 
       r.fail(at, "more frames than any run has");
       return failed();
     }
-    ++records;
-    if (keep) j.records.push_back(std::move(rec));
+    ++counts.records;
+    if (keep) j.records.push_back(rec);
   }
   return true;
 }
@@ -614,11 +625,13 @@ bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, 
 std::optional<Journal> readJournal(std::span<const uint8_t> bytes, std::string_view build,
                                    std::string& error) {
   Journal checked;
-  size_t records = 0;
-  if (!readAll(bytes, build, false, checked, records, error)) return std::nullopt;
+  BodyCounts counts;
+  if (!readAll(bytes, build, false, checked, counts, error)) return std::nullopt;
   Journal j;
-  j.records.reserve(records);
-  if (!readAll(bytes, build, true, j, records, error)) return std::nullopt;
+  j.records.reserve(counts.records);
+  j.keys.reserve(counts.keys);
+  j.digests.reserve(counts.digests);
+  if (!readAll(bytes, build, true, j, counts, error)) return std::nullopt;
   return j;
 }
 

@@ -89,33 +89,41 @@ struct JournalHeader {
   const std::string& field(std::string_view key) const;
 };
 
-// One record of a journal's body, as read back.
+// One record of a journal's body, as read back: 32 bytes, whatever its kind, so that a journal's
+// records cost a few times its bytes at most. A key's name and a digest are kept beside the
+// records (Journal::keys, Journal::digests), at `index`.
 struct JournalRecord {
   enum class Kind : uint8_t {
     Frames,      // `count` frames of `dt` seconds each
     Pointer,     // `pointer` event; `inFrame` or between frames
-    Key,         // `key` event
+    Key,         // the key event at `index`; `inFrame` or between frames
     DeliverNow,  // the events between frames so far reach the UI now
-    ExactDrag,   // the scripted driver's exact value for a drag (x, y, value)
+    ExactDrag,   // the scripted driver's exact value for a drag (pointer x, y, value)
     InputSize,   // the touches from here on refer to width × height
-    Digest,      // the state after the frames so far, at `second`
+    Digest,      // the state (the digest at `index`) after the frames so far, at `second`
   };
   Kind kind = Kind::Frames;
   bool inFrame = true;
-  uint32_t count = 0;
-  float dt = 0.0f;
-  PointerEvent pointer;
-  KeyEvent key;
-  float value = 0.0f;
-  int width = 0, height = 0;
-  uint32_t second = 0;
-  StateDigest digest;
-  size_t offset = 0;  // where the record starts in the file
+  union {
+    uint32_t count = 0;  // Frames
+    uint32_t second;     // Digest
+    int32_t width;       // InputSize
+  };
+  union {
+    float dt = 0.0f;  // Frames
+    float value;      // ExactDrag
+    int32_t height;   // InputSize
+    uint32_t index;   // Key, Digest
+  };
+  PointerEvent pointer;  // Pointer, ExactDrag
+  uint32_t offset = 0;   // where the record starts in the file
 };
 
 struct Journal {
   JournalHeader header;
   std::vector<JournalRecord> records;
+  std::vector<KeyEvent> keys;        // the key records' events, in order
+  std::vector<StateDigest> digests;  // the digest records' digests, in order
   uint64_t frames = 0;
   std::string outcome;
   StateDigest finalDigest;
@@ -155,9 +163,9 @@ class JournalWriter {
   int64_t lastMicros_ = -1;  // the last step written in whole microseconds
 };
 
-// The most bytes a journal may hold: over seven hours of frames with their input. A file beyond
-// it is refused before it is read.
-inline constexpr size_t kMaxJournalBytes = size_t{8} << 20;
+// The most bytes a journal may hold: hours of windowed frames with their input (a level's run
+// takes some 20 KB). A file beyond it is refused before it is read.
+inline constexpr size_t kMaxJournalBytes = size_t{4} << 20;
 
 // Reads a whole journal; nullopt with `error` = "byte N: what is wrong" (or, for another format
 // or build, both versions named) when it cannot be played as it is. Every byte and the check sum

@@ -78,7 +78,7 @@ void JournalPlayer::deliver(const JournalRecord& r) {
   if (r.kind == JournalRecord::Kind::Pointer)
     world_.input().push(r.pointer);
   else
-    world_.input().push(r.key);
+    world_.input().push(journal_.keys[r.index]);
 }
 
 void JournalPlayer::runFrame(float dt) {
@@ -176,7 +176,7 @@ bool JournalPlayer::play(uint64_t frames) {
         world_.input().height = r.height;
         break;
       case JournalRecord::Kind::Digest:
-        if (retimeStep_ <= 0.0f) compare(r.second, r.digest);
+        if (retimeStep_ <= 0.0f) compare(r.second, journal_.digests[r.index]);
         break;
     }
   }
