@@ -1,15 +1,10 @@
 #include "platform/app/app.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 #include "platform/app/app_platform.h"
@@ -17,9 +12,9 @@
 #include "platform/app/engine_backends.h"
 #include "platform/app/load_failure_screen.h"
 #include "platform/app/temp_save_folder.h"
-#include "platform/replay/journal_player.h"
 #include "platform/replay/journal_recorder.h"
 #include "platform/replay/journal_watch.h"
+#include "platform/replay/replay_run.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/script/engine_words.h"
 #include "platform/script/scripted_driver.h"
@@ -293,62 +288,26 @@ int App::runWindowed() {
 }
 
 int App::runReplay() {
-  const std::string& file = options_.replay;
-  std::string error;
-  std::optional<Journal> journal = readJournalFile(file, journalBuildId(), error);
-  if (!journal) {
-    std::cerr << printable(file) << ": " << error << "\n";
-    return 1;
-  }
   world_->log().setEcho(false);
   // A member: in the browser the frames go on after run() returns.
-  player_ =
-      std::make_unique<JournalPlayer>(*world_, driver_.get(), hooks_.journal, std::move(*journal));
-  JournalPlayer& player = *player_;
-  if (options_.steps > 0) player.retime(options_.steps);
-  if (!player.begin(error)) {
-    std::cerr << printable(file) << ": " << error << "\n";
+  replay_ = std::make_unique<ReplayRun>(*world_, driver_.get(), hooks_.journal, options_.replay);
+  std::string error;
+  if (!replay_->begin(options_.steps, error)) {
+    std::cerr << error << "\n";
     return 1;
   }
-  auto report = [&player, file] {
-    char figures[96];
-    std::snprintf(figures, sizeof figures, " (%llu frames, %.1f s)",
-                  static_cast<unsigned long long>(player.framesPlayed()), player.secondsPlayed());
-    if (player.result() == JournalPlayer::Result::AsRecorded) {
-      std::cout << printable(file) << ": " << player.message() << ", as recorded" << figures
-                << "\n";
-      return 0;
-    }
-    std::cerr << printable(file) << ": " << player.message() << "\n";
-    return 1;
-  };
   if (!backends_->windowed()) {
-    player.playToEnd();
-    return report();
+    replay_->playToEnd();
+    return replay_->report(std::cout, std::cerr, false);
   }
-  // In the window: as many recorded frames each drawn frame as keep the run at its own pace;
-  // Escape leaves, End skips to the end.
-  auto frame = [this, &player, wall = 0.0]() mutable {
-    InputQueue& q = world_->input();
-    bool skip = false;
-    for (const KeyEvent& k : q.asideKeys()) {
-      if (k.down && k.key == "Escape")
-        if (auto* requests = world_->module<AppRequests>()) requests->quit();
-      if (k.down && k.key == "End") skip = true;
-    }
-    q.asideKeys().clear();
-    q.asidePointers().clear();
-    if (quitRequested(*world_)) return false;
-    if (skip) player.playToEnd();
-    wall += backends_->frameTime();
+  auto frame = [this] {
     double dueIn = 0.0;
-    const bool playing = player.playTo(wall, dueIn);
+    const bool playing = !quitRequested(*world_) && replay_->frame(backends_->frameTime(), dueIn);
     backends_->sleepUntil(dueIn);
     return playing && !quitRequested(*world_);
   };
-  auto finish = [this, &player, report] {
-    const int status =
-        quitRequested(*world_) && player.result() == JournalPlayer::Result::Playing ? 0 : report();
+  auto finish = [this] {
+    const int status = replay_->report(std::cout, std::cerr, quitRequested(*world_));
     shutDown();
     return status;
   };
@@ -362,7 +321,7 @@ void App::shutDown() {
   watch_ = nullptr;
   if (recorder_ && world_) recorder_->finish(*world_);
   recorder_.reset();
-  player_.reset();
+  replay_.reset();
   // The world goes first (its components may write the store), then the store commits and
   // closes, then a scenario's temporary save goes. The driver works the world's UI: it goes first.
   driver_.reset();

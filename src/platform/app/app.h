@@ -16,9 +16,9 @@
 namespace sb {
 
 class EngineBackends;
-class JournalPlayer;
 class JournalRecorder;
 class JournalWatch;
+class ReplayRun;
 class ScriptedDriver;
 
 class App : public ScenarioHost {
@@ -78,11 +78,11 @@ class App : public ScenarioHost {
   std::unique_ptr<EngineBackends> backends_;
   std::unique_ptr<ScriptedDriver> driver_;  // works the UI module of world_
   std::unique_ptr<JournalRecorder> recorder_;
-  std::unique_ptr<JournalPlayer> player_;  // --replay
-  JournalWatch* watch_ = nullptr;          // a module of world_
-  uint64_t framesDrawn_ = 0;               // windowed turns, for --frames
-  bool firstFrameShown_ = false;           // the platform has been told
-  FramePacer pacer_;                       // windowed: game frames for the measured time
+  std::unique_ptr<ReplayRun> replay_;  // --replay
+  JournalWatch* watch_ = nullptr;      // a module of world_
+  uint64_t framesDrawn_ = 0;           // windowed turns, for --frames
+  bool firstFrameShown_ = false;       // the platform has been told
+  FramePacer pacer_;                   // windowed: game frames for the measured time
   bool framesRunOn_ = false;
 };
 
