@@ -205,6 +205,7 @@ sb::JournalHooks journalHooks() {
   h.storedStrings = {stored::kGameOver, stored::kFailCause};
   h.applyHeader = applyHeader;
   h.digest = digest;
+  h.leadName = "train";
   h.outcome = outcome;
   h.runEnded = runEnded;
   return h;

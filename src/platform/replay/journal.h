@@ -3,8 +3,8 @@
 // the frame it was left, so that the run plays again exactly (replay/journal_player.h).
 //
 // A compact binary file, little-endian:
-//   header  "SBJR", format version (u16), build id, the game's fields (its run's name, mode,
-//           level, train...), the stored keys the level reads as they were when it loaded, the
+//   header  "SBJR", format version (u16), build id, the game's fields (its run's name first,
+//           then what else the game notes), the stored keys the level reads as they were when it loaded, the
 //           world's clocks then, the size the touches refer to, the scene and how it started;
 //   records one tag byte each, in the order things happened: frames (a time step in whole
 //           microseconds, an exact float, or a run of frames with the last step), pointer and key
@@ -40,7 +40,8 @@ inline float journalStep(uint32_t us) {
 }
 
 // The figures of the world's state that a replay compares every second: a hash of everything the
-// game adds, and the lead figures (where the train is and how fast) that a drift names.
+// game adds, and the lead figures (where the game's lead object is and how fast: JournalHooks::
+// leadName names it) that a drift names.
 class StateDigest {
  public:
   void lead(float x, float y, float z, float speed) {

@@ -112,7 +112,7 @@ void JournalPlayer::compare(uint32_t second, const StateDigest& recorded) {
   StateDigest now;
   if (hooks_.digest) hooks_.digest(world_, now);
   if (now == recorded) return;
-  differs("second " + std::to_string(second) + ": the state differs (train at " +
+  differs("second " + std::to_string(second) + ": the state differs (" + hooks_.leadName + " at " +
           leadText(now.leadFigures()) + ", recorded " + leadText(recorded.leadFigures()) + ")");
 }
 
@@ -133,7 +133,8 @@ bool JournalPlayer::play(uint64_t frames) {
     if (left_ && !(leftInRecord_ == 0 && next_ == records.size())) {
       const uint64_t s = static_cast<uint64_t>(secondsPlayed());
       differs("second " + std::to_string(s) + ": the state differs (the run left its scene " +
-              "with the train at " + leadText(atLeave_.leadFigures()) + ", recorded to go on)");
+              "with the " + hooks_.leadName + " at " + leadText(atLeave_.leadFigures()) +
+              ", recorded to go on)");
       break;
     }
     if (leftInRecord_ > 0) {
@@ -226,7 +227,7 @@ void JournalPlayer::finishRun() {
     return;
   }
   if (!(last == journal_.finalDigest)) {
-    differs("second " + std::to_string(s) + ": the state differs (train at " +
+    differs("second " + std::to_string(s) + ": the state differs (" + hooks_.leadName + " at " +
             leadText(last.leadFigures()) + ", recorded " +
             leadText(journal_.finalDigest.leadFigures()) + ")");
     return;
