@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "platform/anim/anim_module.h"
 #include "platform/anim/register_types.h"
@@ -114,7 +113,7 @@ float EngineBackends::frameTime() {
 void EngineBackends::sleepUntil(double seconds) const {
   if (lastTime_ < 0) return;
   const double wait = lastTime_ + std::min(seconds, 0.1) - steadySeconds();
-  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  app_platform::idleFor(wait);
 }
 
 }  // namespace sb
