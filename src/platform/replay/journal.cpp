@@ -482,7 +482,8 @@ bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, 
     return false;
   };
   if (bytes.size() > kMaxJournalBytes) {
-    error = "larger than " + std::to_string(kMaxJournalBytes) + " bytes, more than any run keeps";
+    error =
+        "byte " + std::to_string(kMaxJournalBytes) + ": the journal goes on, longer than any run";
     return false;
   }
   if (!readHeader(r, build, j.header, versions)) return failed();
