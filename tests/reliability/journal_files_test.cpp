@@ -347,8 +347,10 @@ TEST(MadeUpJournals, AreRefusedQuicklyAndCheaply) {
     EXPECT_FALSE(f.hung);
     EXPECT_EQ(f.signal, 0) << f.err;
     EXPECT_NE(f.err.find(c.says), std::string::npos) << f.err;
-    // A few times the file's bytes at most, over what the game takes anyway.
-    EXPECT_LT(f.peakRssKb - small.peakRssKb, 80 * 1024) << f.peakRssKb << " kB";
+    // Over what the game takes anyway: the file's bytes, and for a sealed one its records at 32
+    // bytes each (a byte each in the file), with room for a sanitizer's shadow. The journal
+    // reader once took 130 bytes a byte before it had read the check sum.
+    EXPECT_LT(f.peakRssKb - small.peakRssKb, 128 * 1024) << f.peakRssKb << " kB";
     std::printf("%s: peak %ld kB (the game alone %ld kB)\n", c.what, f.peakRssKb, small.peakRssKb);
   }
 }
