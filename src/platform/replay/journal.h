@@ -4,8 +4,9 @@
 //
 // A compact binary file, little-endian:
 //   header  "SBJR", format version (u16), build id, the game's fields (its run's name first,
-//           then what else the game notes), the stored keys the level reads as they were when it loaded, the
-//           world's clocks then, the size the touches refer to, the scene and how it started;
+//           then what else the game notes), the stored keys the level reads as they were when it
+//           loaded, the world's clocks then, the size the touches refer to, the scene and how it
+//           started;
 //   records one tag byte each, in the order things happened: frames (a time step in whole
 //           microseconds, an exact float, or a run of frames with the last step), pointer and key
 //           events as the UI took them (in frame step 1 or between frames), the scripted
