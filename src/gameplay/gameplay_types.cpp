@@ -4,6 +4,7 @@
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
 #include "gameplay/crossing_bell.h"
+#include "gameplay/crossing_gates.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/ghost_race.h"
@@ -42,6 +43,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<DriverAids>();
   registry.add<RunningSound>();
   registry.add<CrossingBell>();
+  registry.add<CrossingGates>();
   registry.add<SmokePuffs>();
   registry.add<GhostRace>();
 }
