@@ -21,6 +21,7 @@
 #include "gameplay/train_camera.h"
 #include "gameplay/train_controller.h"
 #include "gameplay/way_points.h"
+#include "gameplay/wheel_spin.h"
 #include "platform/core/type_registry.h"
 
 namespace game {
@@ -46,6 +47,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<CrossingGates>();
   registry.add<SmokePuffs>();
   registry.add<GhostRace>();
+  registry.add<WheelSpin>();
 }
 
 }  // namespace game
