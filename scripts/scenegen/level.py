@@ -167,11 +167,34 @@ def scenery_leaf(o):
     if c.get("mesh", "box") not in STATIC_SHAPES:
         return None
     if not set(c) <= {"type", "mesh", "color", "emissive", "isStatic", "castShadow", "segments",
-                      "sway"}:
+                      "sway", "roughness", "metallic", "surface"}:
         return None
     if not set(o.get("transform", {})) <= {"position", "rotation", "scale"}:
         return None
     return c
+
+
+def material_of(renderer):
+    """A MeshRenderer's (roughness, metallic, surface), or None when it sets none of them."""
+    if not any(k in renderer for k in ("roughness", "metallic", "surface")):
+        return None
+    return (renderer.get("roughness", 0.8), bool(renderer.get("metallic", False)),
+            renderer.get("surface", ""))
+
+
+def add_material_palette(comp, materials):
+    """The elements' materials as a StaticMeshes palette and one index per element (-1: the
+    renderer's defaults); nothing when no element has one."""
+    palette = sorted({m for m in materials if m is not None})
+    if not palette:
+        return
+    index = {m: i for i, m in enumerate(palette)}
+    comp["material"] = [index[m] if m is not None else -1 for m in materials]
+    comp["materialRoughness"] = [m[0] for m in palette]
+    if any(m[1] for m in palette):
+        comp["materialMetallic"] = [m[1] for m in palette]
+    if any(m[2] for m in palette):
+        comp["materialSurface"] = [m[2] for m in palette]
 
 
 def compact_scenery(o):
@@ -191,7 +214,7 @@ def compact_scenery(o):
     if len(leaves) < 2:
         return
     meshes, positions, rotations, scales, colors, emissive, segments = [], [], [], [], [], [], []
-    sway = []
+    sway, materials = [], []
     for c in leaves:
         r = c["components"][0]
         t = c.get("transform", {})
@@ -204,6 +227,7 @@ def compact_scenery(o):
         emissive.append(bool(r.get("emissive", False)))
         segments.append(r.get("segments", 16))
         sway.append(r.get("sway", 0))
+        materials.append(material_of(r))
     comp = {"type": "StaticMeshes", "meshes": meshes, "positions": positions}
     if any(any(abs(x) > 1e-6 for x in r) for r in rotations):
         comp["rotations"] = rotations
@@ -215,6 +239,7 @@ def compact_scenery(o):
         comp["segments"] = segments
     if any(sway):
         comp["sway"] = sway
+    add_material_palette(comp, materials)
     o.setdefault("components", []).append(comp)
     if kept:
         o["children"] = kept
