@@ -3,6 +3,7 @@ buildings and skyline or the forest's hills, mountains, woods, rocks and streams
 
 import math
 
+from scenegen import buildings
 from scenegen.crossing import car
 from scenegen.geometry import add, length, mul, norm, right_of, sub, yaw_of
 from scenegen.palette import CAR_COLOURS, CITY_PALETTE, POST
@@ -253,22 +254,8 @@ def city_scenery(level):
                 q, qf = level.frame(s, side * (rng.uniform(lo, hi) + d / 2))
                 if not level.occ.free(q[0], q[2], max(w, d) / 2 + 1):
                     continue
-                hgt = rng.uniform(7, 16) * (1 + rowk * 0.9) * rng.uniform(0.7, 1.3)
-                col = rng.choice(CITY_PALETTE)
-                yaw = yaw_of(qf)
-                level.static.append(part("Building", "box", col, (q[0], hgt / 2, q[2]),
-                                        (w, hgt, d), rot=(0, yaw, 0)))
-                dark = (col[0] * 0.45, col[1] * 0.5, col[2] * 0.6)
-                bands = 0 if hgt < 12 else 1
-                for b in range(bands):
-                    by = hgt * (0.35 + 0.35 * b)
-                    level.static.append(part("Windows", "box", dark, (q[0], by, q[2]),
-                                            (w + 0.15, min(1.6, hgt * 0.12), d + 0.15),
-                                            rot=(0, yaw, 0)))
-                if rng.random() < 0.15:
-                    level.static.append(part("RoofBox", "box", (0.4, 0.4, 0.42),
-                                            (q[0], hgt + 1.0, q[2]),
-                                            (w * 0.4, 2.0, d * 0.35), rot=(0, yaw, 0)))
+                hgt = buildings.height_for(rng, rowk)
+                buildings.building(level, q, qf, side, w, d, hgt, rng.choice(CITY_PALETTE), rowk)
                 level.occ.mark_disc(q[0], q[2], max(w, d) / 2 + 0.5)
     # trees in the gaps (small parks)
     for s in samples_along(level, 25.0, -60):
