@@ -36,13 +36,13 @@ def building(level, q, f, side, w, d, hgt, col, row):
     dark = (col[0] * 0.45, col[1] * 0.5, col[2] * 0.6)
     # Glass bands on one or two upper floors (the surface's grid draws the rest).
     floors = int((hgt - 1.0) / FLOOR)
-    for k in ([] if floors < 3 else [floors // 2] if floors < 9 else [floors // 3, 2 * floors // 3]):
+    for k in ([] if floors < 3 else [floors // 2] if floors < 12 else [floors // 3, 2 * floors // 3]):
         out.append(part("Windows", "box", dark, (q[0], k * FLOOR + 1.7, q[2]),
                         (w + 0.12, 1.3, d + 0.12), rot=(0, yaw, 0), material=GLASS))
     if row == 0:
         # The ground floor towards the line: a door, and shop windows on some.
         near = add(q, mul(right_of(f), -side * (w / 2 + 0.04)))
-        if rng.random() < 0.3:
+        if rng.random() < 0.2:
             out.append(part("ShopWindows", "box", SHOP_GLASS, (near[0], 1.7, near[2]),
                             (0.1, 1.8, d * 0.6), rot=(0, yaw, 0), material=GLASS))
         door = add(near, mul(f, d * 0.38))

@@ -1,12 +1,13 @@
 """The level crossing: the road, barriers, road lamps, train signals, the stop line and its
 volumes, the road traffic and the accident camera."""
 
+from scenegen.cars import car
 from scenegen.geometry import add, look_rotation, mul, right_of, yaw_of
 from scenegen.palette import CAR_COLOURS, POST, RED, WHITE
 from scenegen.road_end import road_end
 from scenegen.route import RAIL_Y
 from scenegen.rules import CROSSING_WAIT  # seconds from the crossing start to barriers down
-from scenegen.scene import mesh, obj, part, r3, ref, trigger
+from scenegen.scene import mesh, obj, part, r3, ref
 
 
 
@@ -157,26 +158,3 @@ def crossing(level, ft):
     level.dynamic.append(obj("CrossAccidentCamera", oid="crossCam", pos=cam,
                             rot=look_rotation(cam, local(0, -4.0, 1.5))))
     level.lines["crossAccidentCameraPoint"] = ref("crossCam")
-
-
-def car(cid, pos, heading, col, speed, move, off, static_parked=False):
-    st = static_parked
-    kids = [part("Body", "box", col, (0, 0.75, 0), (1.8, 0.8, 4.2), static=st,
-                 shadow=not st),
-            part("Cabin", "box", (0.2, 0.25, 0.3), (0, 1.45, -0.2), (1.6, 0.65, 2.2),
-                 static=st, shadow=False)]
-    if not st:
-        kids.append(part("Lights", "box", (1.0, 0.95, 0.7), (0, 0.8, 2.11),
-                         (1.5, 0.18, 0.04), static=False, emissive=True, shadow=False))
-    for wx in (() if st else (-0.85, 0.85)):
-        for wz in (-1.3, 1.3):
-            kids.append(part("Wheel", "cylinder", (0.08, 0.08, 0.08), (wx, 0.35, wz),
-                             (0.7, 0.25, 0.7), rot=(0, 0, 90), static=st, shadow=False,
-                             segments=10))
-    if st:
-        return obj("ParkedCar", pos=pos, rot=(0, heading, 0), children=kids)
-    return obj("TrafficCar", oid=cid, tag="TrafficCar", pos=pos, rot=(0, heading, 0),
-               comps=[trigger((2.0, 1.8, 4.4), (0, 1.0, 0)),
-                      {"type": "TrafficCar", "enabled": False, "speed": speed,
-                       "moveTime": move, "offTime": round(off, 2)}],
-               children=kids)

@@ -4,7 +4,7 @@ buildings and skyline or the forest's hills, mountains, woods, rocks and streams
 import math
 
 from scenegen import buildings
-from scenegen.crossing import car
+from scenegen.cars import car
 from scenegen.geometry import add, length, mul, norm, right_of, sub, yaw_of
 from scenegen.palette import CAR_COLOURS, CITY_PALETTE, POST
 from scenegen.road_end import road_end

@@ -4,6 +4,7 @@ speed zone before it."""
 from scenegen.geometry import add, mul, right_of, yaw_of
 from scenegen.palette import POST, WHITE
 from scenegen.scene import obj, part
+from scenegen.station_furniture import furniture, house_front
 
 
 def station(level, ft):
@@ -28,6 +29,7 @@ def station(level, ft):
     level.static.append(part("Canopy", "box", (0.6, 0.15, 0.12),
                             (plat[0] + r[0] * 0.3, 4.05, plat[2] + r[2] * 0.3),
                             (4.6, 0.2, cl), rot=(0, yaw, 0)))
+    furniture(level, plat, f, r, yaw, cl)
     # station building behind the platform
     b = add(p, mul(r, 12.5))
     col = (0.78, 0.62, 0.45) if level.theme == "forest" else (0.75, 0.7, 0.64)
@@ -35,6 +37,7 @@ def station(level, ft):
                             (9.0, 6.0, min(32.0, l * 0.35)), rot=(0, yaw, 0)))
     level.static.append(part("StationRoof", "box", (0.5, 0.18, 0.14), (b[0], 6.4, b[2]),
                             (10.0, 0.8, min(34.0, l * 0.35 + 2)), rot=(0, yaw, 0)))
+    house_front(level, b, f, r, yaw, min(32.0, l * 0.35), col)
     # name board on the platform
     nb = add(plat, mul(f, cl / 2 + 6))
     level.static.append(obj("NameBoard", pos=(nb[0], 0, nb[2]), rot=(0, yaw + 90, 0),
