@@ -1,9 +1,10 @@
 """The city's buildings: a facade with its window grid (the renderer's "windows" surface) and
 a glass band or two on the upper floors that show it in plain colour too, a door and sometimes
 shop windows on the ground floor of the row by the line, and a roof that suits the height: a
-pitched tile roof on most low houses, a parapet on the blocks by the line, a plant room or a water tank on
-some. Level files are downloaded, so the parts are few: the surface draws the fine detail. Heights vary by row and
-now and then a tower stands out. All static scenery (the renderer's batches)."""
+pitched tile roof on most low houses, a parapet on the blocks by the line, a plant room or a
+water tank on some. Heights vary by row, and now and then a tower stands out. Level files are
+downloaded, so the parts are few: the surface draws the fine detail. All static scenery (the
+renderer's batches)."""
 
 import math
 
@@ -36,7 +37,8 @@ def building(level, q, f, side, w, d, hgt, col, row):
     dark = (col[0] * 0.45, col[1] * 0.5, col[2] * 0.6)
     # Glass bands on one or two upper floors (the surface's grid draws the rest).
     floors = int((hgt - 1.0) / FLOOR)
-    for k in ([] if floors < 3 else [floors // 2] if floors < 12 else [floors // 3, 2 * floors // 3]):
+    bands = [] if floors < 3 else [floors // 2] if floors < 12 else [floors // 3, 2 * floors // 3]
+    for k in bands:
         out.append(part("Windows", "box", dark, (q[0], k * FLOOR + 1.7, q[2]),
                         (w + 0.12, 1.3, d + 0.12), rot=(0, yaw, 0), material=GLASS))
     if row == 0:
