@@ -146,7 +146,7 @@ def steam_engine(b, tr, rf, gap):
     out.append(p("SideTanks", "box", b, (0, fy + 0.7, 0.55), (2.9, 1.4, 4.9), material=PAINT))
     out.append(p("Cab", "box", b, (0, fy + 1.365, -3.55), (2.9, 2.73, 3.3), material=PAINT))
     out.append(p("CabRoof", "box", rf, (0, 4.43, -3.55), (3.1, 0.16, 3.8), material=ROOF))
-    out.append(p("CabGlass", "box", (0.55, 0.68, 0.78), (0, 3.7, -3.55), (2.96, 0.8, 3.36),
+    out.append(p("CabGlass", "box", (0.26, 0.34, 0.42), (0, 3.7, -3.55), (2.96, 0.8, 3.36),
                  material=GLASS))
     out.append(p("Bunker", "box", shade(b, 0.85), (0, fy + 0.75, -6.0), (2.7, 1.5, 1.6),
                  material=PAINT))
@@ -166,7 +166,7 @@ def diesel_engine(b, tr, rf, gap):
            p("Hood", "box", b, (0, 2.58, 2.2), (2.4, 2.1, 8.6), material=PAINT, shadow=True),
            p("Cab", "box", b, (0, 2.98, -4.1), (2.9, 2.9, 3.6), material=PAINT),
            p("CabRoof", "box", rf, (0, 4.5, -4.1), (3.0, 0.2, 3.8), material=ROOF),
-           p("CabGlass", "box", (0.55, 0.68, 0.78), (0, 3.85, -4.1), (2.96, 0.9, 3.66),
+           p("CabGlass", "box", (0.26, 0.34, 0.42), (0, 3.85, -4.1), (2.96, 0.9, 3.66),
              material=GLASS),
            p("Stripe", "box", tr, (0, 1.75, 0), (2.95, 0.35, 13.2), material=PAINT),
            p("Exhaust", "cylinder", DARK, (0, 3.75, 4.0), (0.4, 0.5, 0.4), material=IRON,
