@@ -133,6 +133,8 @@ def steam_engine(b, tr, rf, gap):
                  material=PAINT, segments=16, shadow=True))
     out.append(p("SmokeBox", "cylinder", BLACK, (0, 2.7, 5.8), (2.2, 1.2, 2.2), rot=(90, 0, 0),
                  material=IRON, segments=16))
+    out.append(p("SmokeBoxDoor", "cylinder", (0.16, 0.16, 0.17), (0, 2.65, 6.42),
+                 (1.6, 0.06, 1.6), rot=(90, 0, 0), material=STEEL, segments=14))
     out.append(p("Chimney", "cylinder", BLACK, (0, 4.25, 5.8), (0.62, 1.3, 0.62),
                  material=IRON, segments=10))
     # The smoke from the chimney's top (SmokePuffs moves and sizes the puffs).
