@@ -9,7 +9,8 @@ a red one at the rear of the train. A moving train is drawn one mesh at a time, 
 here is a draw call: a box that runs through the body's whole width shows on both sides at once
 (doors, window bands), and small parts are left out where they are not seen.
 
-Sections: parts and wheels, ends (buffers, couplers, lamps), engines, wagons."""
+Sections: parts and wheels, ends (buffers, couplers, lamps), engines, wagons, the wheels'
+clearance."""
 
 from scenegen.materials import BRASS, GLASS, IRON, PAINT, ROOF, RUBBER, STEEL
 from scenegen.scene import obj, part
@@ -243,7 +244,7 @@ def wagon_parts(t, L, gap, last=False):
     c = t["colours"]
     b, rf, lining = c["coach"], c["roof"], c.get("lining", c["trim"])
     style = t["coaches"]["style"]
-    out = [p("Frame", "box", DARK, (0, 1.0, 0), (2.6, 0.4, L), material=IRON)]
+    out = [p("Frame", "box", DARK, (0, 1.05, 0), (2.6, 0.4, L), material=IRON)]
     front, rear = L / 2, -L / 2
     if style == "freight":
         out += [p("Boxcar", "box", b, (0, 2.6, 0), (2.9, 2.8, L - 0.4), material=PAINT,
@@ -277,3 +278,41 @@ def wagon_parts(t, L, gap, last=False):
     radius = 0.45
     out += bogies((front - 2.4, rear + 2.4), radius, 1.8)
     return out
+
+
+# ------------------------------------------------------------------------------------------------
+# The wheels' clearance
+# ------------------------------------------------------------------------------------------------
+
+
+def wheel_tops(parts):
+    """(z, radius, top) of every wheelset among a car's parts."""
+    out = []
+    for o in parts:
+        for w in o.get("children", []) if o.get("name") == "RunningGear" else []:
+            if w.get("name") != "Wheelset":
+                continue
+            x, y, z = w["transform"]["position"]
+            r = w["children"][0]["transform"]["scale"][0] / 2
+            out.append((z, r, y + r))
+    return out
+
+
+def check_clearance(name, parts):
+    """Raises when a wheel pokes through a part above it that is seen from the side: a box wider
+    than the gauge, over the wheel, whose underside is above the axle but below the tread's top
+    (a footplate, an underframe, a skirt)."""
+    for z, r, top in wheel_tops(parts):
+        axle = top - r
+        for o in parts:
+            c = (o.get("components") or [{}])[0]
+            t = o.get("transform", {})
+            if c.get("mesh") != "box" or "rotation" in t or "scale" not in t:
+                continue
+            (px, py, pz), (sx, sy, sz) = t["position"], t["scale"]
+            if sx / 2 <= GAUGE / 2 or abs(pz - z) > sz / 2 + r:
+                continue
+            bottom = py - sy / 2
+            if axle < bottom < top - 1e-3:
+                raise ValueError("%s: the wheel at z %.2f (top %.2f) pokes through %s "
+                                 "(underside %.2f)" % (name, z, top, o["name"], bottom))

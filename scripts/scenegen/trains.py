@@ -63,11 +63,15 @@ def crash_objects(length_, big=True):
 
 
 def engine_parts(t):
-    return rolling_stock.engine_parts(t, GAP)
+    parts = rolling_stock.engine_parts(t, GAP)
+    rolling_stock.check_clearance(t["name"], parts)
+    return parts
 
 
 def wagon_parts(t, L, last=False):
-    return rolling_stock.wagon_parts(t, L, GAP, last)
+    parts = rolling_stock.wagon_parts(t, L, GAP, last)
+    rolling_stock.check_clearance(t["name"] + " wagon", parts)
+    return parts
 
 
 def build_train(index, t):
