@@ -49,11 +49,10 @@ def crossing(level, ft):
     for i, (x, z, flip) in enumerate([(-6.0, -4.2, 0.0), (6.0, 4.2, 180.0)], start=1):
         bid = "cross%d" % i
         dyn = dict(static=False, shadow=False)
-        # The arm: red and white bands, a counterweight behind the pivot and a red lamp at its tip.
-        arm_parts = [part("Arm", "box", WHITE, (0, 0, 3.6), (0.18, 0.18, 7.0), **dyn),
-                     part("Counterweight", "box", POST, (0, 0, -0.45), (0.3, 0.34, 0.6), **dyn)]
-        arm_parts += [part("ArmStripe", "box", RED, (0, 0, 0.9 + 1.4 * k), (0.2, 0.2, 0.7),
-                           **dyn) for k in range(5)]
+        # The arm: white with red bands (each part is a draw call while the train is near).
+        arm_parts = [part("Arm", "box", WHITE, (0, 0, 3.6), (0.18, 0.18, 7.0), **dyn)]
+        arm_parts += [part("ArmStripe", "box", RED, (0, 0, 1.2 + 1.9 * k), (0.2, 0.2, 0.95),
+                           **dyn) for k in range(3)]
         arm = obj("ArmPivot", oid=bid + "Arm", pos=(0, 1.1, 0), rot=(-80, 0, 0),
                   children=arm_parts)
         # Two red lamps on the post that flash in turn while the arm is down.
