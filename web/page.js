@@ -58,10 +58,14 @@
     button.addEventListener('click', () => button.parentElement.classList.add('hidden'));
   }
   // A notice over the top of the game (index.html's #notices); the game plays on under it.
+  // It goes after kNoticeMs by itself, as the saves' notices do (pre.js).
+  const kNoticeMs = 15000;
   function notice(id, text) {
     const box = document.getElementById(id);
+    if (box.querySelector('span').textContent === text) return;  // said once
     box.querySelector('span').textContent = text;
     box.classList.remove('hidden');
+    setTimeout(() => box.classList.add('hidden'), kNoticeMs);
   }
 
   // The first tap asks for the whole screen and, where the browser allows, landscape. (A finger's
@@ -640,8 +644,11 @@
           .then((instance) => receive(instance), (e) => fail(String(e)));
         return {};
       },
+      // A replay in the window draws from its first frame on, with every file in: the loading
+      // screen goes as it starts.
       onRuntimeInitialized() {
         canvas.focus();
+        if (run.args[0] === '--replay' && !run.args.includes('--headless')) loading.classList.add('hidden');
       },
       switchbackSceneReady: sceneReady,
       // Once the menu's first frame is up (the game says so; a scene's first frames may not be

@@ -27,6 +27,7 @@ Module.preRun = Module.preRun || [];
   var kWriteMs = 10000;   // a write that has not ended by then counts as failed
   var kOpenMs = 5000;     // an IndexedDB that does not open in this long counts as missing
   var kWaitMs = 900;      // Exit and an update's restart wait at most this long for a write
+  var kNoticeMs = 15000;  // how long a notice stays up unless OK is pressed
   var playsTheSave = (Module.arguments || []).indexOf(ROOT) >= 0;
 
   // --- The notice ---------------------------------------------------------------------------------
@@ -42,6 +43,9 @@ Module.preRun = Module.preRun || [];
     box.querySelector('span').textContent = text;
     box.dataset.kind = kind;
     box.classList.remove('hidden');
+    // It covers the top of the screen: it goes by itself after a while, as OK makes it go.
+    clearTimeout(box.switchbackTimer);
+    box.switchbackTimer = setTimeout(function () { box.classList.add('hidden'); }, kNoticeMs);
   }
   function untell(kind) {
     told[kind] = false;
