@@ -593,8 +593,8 @@
   // game plays on, and starts only online.
   function offlineUnavailable() {
     console.log('switchback: the game could not be kept for offline play');
-    notice('offline-notice', 'The game could not be kept on this device for offline play (not ' +
-           'enough storage space, or a file did not download whole). It needs the network to start.');
+    notice('offline-notice', 'The game could not be kept for offline play (no storage room, or a ' +
+           'file came damaged): it needs the network to start.');
   }
 
   // --- Start ----------------------------------------------------------------------------------------

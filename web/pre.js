@@ -52,10 +52,10 @@ Module.preRun = Module.preRun || [];
     var box = document.getElementById('saves-notice');
     if (box && box.dataset.kind === kind) box.classList.add('hidden');
   }
-  var kNoStore = 'This browser does not let the game keep its saves here (site data is blocked or ' +
-                 'unavailable). You can play, but your progress is lost when this page closes.';
-  var kNoRoom = 'The browser has no room left for the game\'s saves: your progress is not kept ' +
-                'for now. Free some storage space and it is saved again.';
+  var kNoStore = 'This browser keeps no saves for this site: you can play, but your progress ' +
+                 'is lost when the page closes.';
+  var kNoRoom = 'No storage room left: your progress is not kept for now. Free some space and ' +
+                'saving resumes.';
 
   // --- The stored save (IndexedDB) ----------------------------------------------------------------
 

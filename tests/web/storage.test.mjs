@@ -42,16 +42,16 @@ test('over the storage quota: told once, played on, saved again once there is ro
   const context = await session.browser.createBrowserContext();
   try {
     const { game, quota } = await overQuota(context);
-    assert.match(await shownNotice(game, 'saves-notice'), /no room left for the game's saves/);
+    assert.match(await shownNotice(game, 'saves-notice'), /No storage room left: your progress is not kept/);
     await game.screenshot('storage_no_room');
     await game.fingers.tap(uiPoint('prefabs/settings_panel.json', 'Window/SoundRow/SoundOn'));  // sound off
     await game.frames(10);
-    assert.equal(game.lines.filter((l) => /no room left/.test(l)).length, 1, 'told more than once');
+    assert.equal(game.lines.filter((l) => /No storage room left/.test(l)).length, 1, 'told more than once');
     assert.deepEqual(await storedAudio(game), { Sound: 1, Music: 1 }, 'the game did not play on');
     // The worker could not keep the game's files either.
     await game.waitForLine(/the game could not be kept for offline play/, 60000);
     assert.match(await game.page.evaluate(() => document.querySelector('#offline-notice span').textContent),
-                 /could not be kept on this device for offline play/);
+                 /could not be kept for offline play/);
     // Room again: a later try writes both changes, with no new change to prompt it.
     await quota(null);
     let stored = null;
@@ -107,7 +107,7 @@ test('with no IndexedDB, or IndexedDB refused, the player is told and plays from
                                        { before: (g) => g.page.evaluateOnNewDocument(take) });
       await game.waitForFirstFrame();
       await waitForNotice(game, 'saves-notice');
-      assert.match(await shownNotice(game, 'saves-notice'), /does not let the game keep its saves/, name);
+      assert.match(await shownNotice(game, 'saves-notice'), /keeps no saves for this site/, name);
       await game.screenshot(`storage_${name.replace(/\W+/g, '_')}`);
       await tapSetting(game, 'Window/MusicRow/MusicOn');
       await sleep(300);
