@@ -117,7 +117,7 @@
 
   let finished = false;
   let why = '';         // what the page or the game last said went wrong, shown when it ends
-  let lastError = '';   // the game's last line on its error stream
+  let lastError = '';   // the game's last line on its error stream (a replay's reason to stop)
   function finish(status) {
     if (finished) return;
     finished = true;
@@ -134,7 +134,7 @@
       console.log('switchback exited with status ' + status);
       window.switchbackExitStatus = status;
       loading.classList.add('hidden');
-      const reason = why || (status !== 0 && !query.has('scenario') ? lastError : '');
+      const reason = why || (status !== 0 && query.has('replay') ? lastError : '');
       const line = document.getElementById('ended-why');
       line.textContent = reason;
       line.classList.toggle('hidden', !reason);

@@ -2,7 +2,7 @@
 //
 // The save folder /saves lives in memory (the game's file system) and is kept in IndexedDB, one
 // record per file or folder under its path ({timestamp, mode, contents}, in database "/saves",
-// store FILE_DATA: the layout earlier builds wrote, so their saves load). It is read before main,
+// store FILE_DATA: emscripten's IDBFS layout, so a save IDBFS wrote loads). It is read before main,
 // so the first frame sees the saved progress, and written back after every commit that changed
 // something (the engine calls Module.switchbackSyncSaves) and whenever the page is hidden or
 // closed.
@@ -15,6 +15,9 @@
 // Where the browser keeps nothing (no IndexedDB, site data blocked) or has no room left, the
 // player is told once, in words over the game, and plays on from memory; a write that failed for
 // want of room is tried again every few seconds, so saving resumes by itself once there is room.
+// (IDBFS itself is not used: its error handlers are arrow functions that pass `this.error`, not
+// the request's, so a failed write is reported as done, and a transaction the quota aborts never
+// calls back at all, which held every later write, Exit and an update's restart for good.)
 //
 // Sections: the notice · the stored save (IndexedDB) · reading it before main · writing it back.
 Module.preRun = Module.preRun || [];
@@ -56,6 +59,7 @@ Module.preRun = Module.preRun || [];
                  'is lost when the page closes.';
   var kNoRoom = 'No storage room left: your progress is not kept for now. Free some space and ' +
                 'saving resumes.';
+  var kNotWritten = 'Your progress could not be saved just now: the game keeps trying.';
 
   // --- The stored save (IndexedDB) ----------------------------------------------------------------
 
@@ -88,7 +92,9 @@ Module.preRun = Module.preRun || [];
       var upgrade = request.transaction;
       var files = request.result.objectStoreNames.contains(STORE)
                       ? upgrade.objectStore(STORE) : request.result.createObjectStore(STORE);
-      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+      if (!files.indexNames.contains('timestamp')) {
+        files.createIndex('timestamp', 'timestamp', { unique: false });
+      }
     };
     request.onsuccess = function () {
       var opened = request.result;
@@ -239,9 +245,18 @@ Module.preRun = Module.preRun || [];
     writeChanges(function (error) {
       running = false;
       if (error) {
-        console.log('saves: could not write the saved game: ' + (error.name || '') + ' ' + (error.message || error));
-        tell('room', kNoRoom);
-        if (!retry) retry = setTimeout(function () { retry = null; Module.switchbackSyncSaves(); }, kRetryMs);
+        // Said once until a write gets through again; the tries go on quietly.
+        if (!told.room) {
+          console.log('saves: could not write the saved game: ' + (error.name || '') + ' ' +
+                      (error.message || error));
+        }
+        tell('room', error.name === 'QuotaExceededError' ? kNoRoom : kNotWritten);
+        if (!retry) {
+          retry = setTimeout(function () {
+            retry = null;
+            Module.switchbackSyncSaves();
+          }, kRetryMs);
+        }
         again = false;
       } else {
         untell('room');
