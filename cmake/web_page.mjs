@@ -10,7 +10,8 @@
 //     an old one;
 //   - index.html with those names and their sizes (the loading bar's totals) and a preload of each,
 //     so every large request starts at once;
-//   - sw.js, the service worker, whose version is a hash of every file of the build;
+//   - sw.js, the service worker, whose version is a hash of every file of the build, with each
+//     file's length and SHA-256, which it checks every file it keeps against;
 //   - NAME.gz and NAME.br beside every compressible file, for hosts that serve them;
 // and removes what an earlier build left in OUT.
 import { createHash } from 'node:crypto';
@@ -116,8 +117,12 @@ const worker = readFileSync(join(web, 'sw.js.in'), 'utf8');
 const files = [...outputs.keys()].sort();
 const version = hash(Buffer.concat([Buffer.from(worker), ...files.map((f) => Buffer.concat(
   [Buffer.from(f + '\0'), outputs.get(f)]))])).slice(0, 12);
+// Each file the worker keeps with the length and hash it checks it by; the remote configuration
+// is meant to change on the host without a new build, so it is kept unchecked.
+const checks = Object.fromEntries(files.filter((f) => f !== 'remote.json')
+  .map((f) => [f, [outputs.get(f).length, hash(outputs.get(f))]]));
 outputs.set('sw.js', Buffer.from(worker.replace('@VERSION@', version)
-  .replace('@FILES@', JSON.stringify(files))));
+  .replace('@FILES@', JSON.stringify(checks))));
 
 mkdirSync(out, { recursive: true });
 const keep = new Set();
