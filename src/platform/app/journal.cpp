@@ -600,4 +600,25 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
   return j;
 }
 
+// --- The run's start -------------------------------------------------------------------------
+
+double runStartSeconds(const Journal& j) {
+  double played = 0.0, start = 0.0;
+  const float* first = nullptr;
+  for (const JournalRecord& r : j.records) {
+    if (r.kind == JournalRecord::Kind::Frames) {
+      played += static_cast<double>(r.dt) * r.count;
+      continue;
+    }
+    if (r.kind != JournalRecord::Kind::Digest) continue;
+    const float* lead = r.digest.leadFigures();
+    if (!first) first = lead;
+    const bool still =
+        lead[0] == first[0] && lead[1] == first[1] && lead[2] == first[2] && lead[3] == 0.0f;
+    if (!still) return start;
+    start = played;
+  }
+  return first ? played : 0.0;
+}
+
 }  // namespace sb
