@@ -3,8 +3,10 @@
 // component, as parallel arrays: element i is a `meshes[i]` shape (box, cylinder, cone, sphere or
 // plane) at `positions[i]`, turned by `rotations[i]` (Euler degrees, as in scene files), sized by
 // `scales[i]`, in `colors[i]`, unlit and glowing when `emissive[i]`, with `segments[i]` around
-// round shapes, bending in the wind by `sway[i]` (as MeshRenderer's sway). A missing entry takes
-// the MeshRenderer's default (box, origin, no turn, scale 1, grey, lit, 16 segments, no sway).
+// round shapes, bending in the wind by `sway[i]` (as MeshRenderer's sway), with the surface of
+// `roughness[i]`, `metallic[i]` and `surface[i]` (as MeshRenderer's). A missing entry takes the
+// MeshRenderer's default (box, origin, no turn, scale 1, grey, lit, 16 segments, no sway,
+// roughness 0.8, not metal, a plain surface).
 // Element poses are relative to this component's object.
 //
 // Drawn exactly as the same meshes would be by static MeshRenderers on child objects: merged into
@@ -41,6 +43,9 @@ class StaticMeshes : public Component {
   std::vector<bool> emissive;
   std::vector<int32_t> segments;
   std::vector<float> sway;
+  std::vector<float> roughness;
+  std::vector<bool> metallic;
+  std::vector<std::string> surface;
 
   // Elements: the longest of the arrays.
   size_t count() const;
@@ -50,6 +55,9 @@ class StaticMeshes : public Component {
   glm::vec3 colorOf(size_t i) const;
   bool emissiveOf(size_t i) const;
   float swayOf(size_t i) const;
+  float roughnessOf(size_t i) const;
+  bool metallicOf(size_t i) const;
+  const std::string& surfaceOf(size_t i) const;
   // Element i's pose relative to this component's object.
   glm::mat4 localMatrix(size_t i) const;
   // Appends an element (for code and tests).

@@ -218,6 +218,9 @@ TEST(StaticMeshes, MissingEntriesTakeTheRenderersDefaults) {
   EXPECT_EQ(g.colorOf(1), glm::vec3(0.8f));
   EXPECT_FALSE(g.emissiveOf(1));
   EXPECT_EQ(g.segmentsOf(1), 16);
+  EXPECT_FLOAT_EQ(g.roughnessOf(1), MeshRenderer().roughness);
+  EXPECT_EQ(g.metallicOf(1), MeshRenderer().metallic);
+  EXPECT_EQ(g.surfaceOf(1), MeshRenderer().surface);
   const glm::mat4 m = g.localMatrix(1);
   EXPECT_EQ(glm::vec3(m[3]), glm::vec3(4, 5, 6));
   EXPECT_EQ(glm::vec3(m[0]), glm::vec3(1, 0, 0));
@@ -269,8 +272,8 @@ TEST(StaticMeshes, SceneFieldNamesAreRegistered) {
   registerRenderTypes(world.registry());
   const TypeInfo* t = world.registry().find("StaticMeshes");
   ASSERT_NE(t, nullptr);
-  for (const char* f :
-       {"meshes", "positions", "rotations", "scales", "colors", "emissive", "segments"}) {
+  for (const char* f : {"meshes", "positions", "rotations", "scales", "colors", "emissive",
+                        "segments", "sway", "roughness", "metallic", "surface"}) {
     const FieldInfo* info = t->field(f);
     ASSERT_NE(info, nullptr) << f;
     EXPECT_TRUE(info->array) << f;
