@@ -8,12 +8,13 @@ object each."""
 
 import random
 
-from scenegen import crossing, scenery, station, track
+from scenegen import crossing, landmarks, scenery, station, track
 from scenegen.geometry import add, mul, right_of, yaw_of
 from scenegen.occupancy import Occupancy
 from scenegen.palette import POST
 from scenegen.route import Route
 from scenegen.scene import obj, part, ref, trigger
+from scenegen.surfaces import DEFAULT_ROUGHNESS
 
 
 class LevelBuilder:
@@ -24,6 +25,10 @@ class LevelBuilder:
         self.theme = theme
         self.rng = random.Random(src.get("seed", number * 7919 + (0 if theme == "city" else 17)))
         self.route = Route(src["route"])
+        # The level's own mix of scenery (densities, shares) and its namesake landmarks: see
+        # assets/levels/README.md.
+        self.mix = src.get("mix", {})
+        self.landmark_words = src.get("landmarks", [])
         self.occ = Occupancy()
         self.static = []    # scenery objects (static)
         self.dynamic = []   # moving or switching objects
@@ -87,6 +92,7 @@ class LevelBuilder:
             track.speed_zone(self, ft)
         for ft in self.features("cutting"):
             scenery.cutting(self, ft)
+        landmarks.build(self)
         if self.theme == "city":
             scenery.city_scenery(self)
         else:
@@ -167,7 +173,7 @@ def scenery_leaf(o):
     if c.get("mesh", "box") not in STATIC_SHAPES:
         return None
     if not set(c) <= {"type", "mesh", "color", "emissive", "isStatic", "castShadow", "segments",
-                      "sway"}:
+                      "sway", "roughness", "metallic", "surface"}:
         return None
     if not set(o.get("transform", {})) <= {"position", "rotation", "scale"}:
         return None
@@ -191,7 +197,7 @@ def compact_scenery(o):
     if len(leaves) < 2:
         return
     meshes, positions, rotations, scales, colors, emissive, segments = [], [], [], [], [], [], []
-    sway = []
+    sway, roughness, metallic, surface = [], [], [], []
     for c in leaves:
         r = c["components"][0]
         t = c.get("transform", {})
@@ -204,6 +210,9 @@ def compact_scenery(o):
         emissive.append(bool(r.get("emissive", False)))
         segments.append(r.get("segments", 16))
         sway.append(r.get("sway", 0))
+        roughness.append(r.get("roughness", DEFAULT_ROUGHNESS))
+        metallic.append(bool(r.get("metallic", False)))
+        surface.append(r.get("surface", ""))
     comp = {"type": "StaticMeshes", "meshes": meshes, "positions": positions}
     if any(any(abs(x) > 1e-6 for x in r) for r in rotations):
         comp["rotations"] = rotations
@@ -215,6 +224,12 @@ def compact_scenery(o):
         comp["segments"] = segments
     if any(sway):
         comp["sway"] = sway
+    if any(abs(x - DEFAULT_ROUGHNESS) > 1e-6 for x in roughness):
+        comp["roughness"] = roughness
+    if any(metallic):
+        comp["metallic"] = metallic
+    if any(surface):
+        comp["surface"] = surface
     o.setdefault("components", []).append(comp)
     if kept:
         o["children"] = kept

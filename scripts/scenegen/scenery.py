@@ -9,6 +9,7 @@ from scenegen.palette import CAR_COLOURS, CITY_PALETTE, POST
 from scenegen.road_end import road_end
 from scenegen.route import BRIDGE_HEIGHT, RAIL_Y, VISIBLE_RUNOUT
 from scenegen.scene import mesh, obj, part, r3
+from scenegen.surfaces import material
 
 
 def ground(level):
@@ -19,7 +20,7 @@ def ground(level):
     col = (0.36, 0.52, 0.26) if level.theme == "forest" else (0.44, 0.5, 0.38)
     level.bounds = (min(xs), max(xs), min(zs), max(zs))
     level.static.append(obj("Ground", pos=(cx, 0, cz), scale=(w, 1, d),
-                           comps=[mesh("plane", col)]))
+                           comps=[material(mesh("plane", col), "grass")]))
     level.static.append(obj("GroundCollider", pos=(cx, -1, cz),
                            comps=[{"type": "BoxCollider", "center": [0, 0, 0],
                                    "size": r3((w, 2, d))}]))
@@ -37,15 +38,17 @@ def bridge(level, ft):
     river_col = (0.18, 0.36, 0.55) if level.theme == "forest" else (0.2, 0.33, 0.42)
     rpts = []
     phase = level.rng.uniform(0, 6.28)
+    wave = level.mix.get("riverWave", 14.0)  # metres the river winds (0: a straight canal)
     for x in range(-700, 701, 50):
-        q = add(add(p, mul(r, float(x))), mul(f, 14.0 * (math.sin(x / 110.0 + phase)
+        q = add(add(p, mul(r, float(x))), mul(f, wave * (math.sin(x / 110.0 + phase)
                                                      - math.sin(phase))))
         rpts.append(q)
     for a1, b1 in zip(rpts, rpts[1:]):
         m = mul(add(a1, b1), 0.5)
         d = sub(b1, a1)
-        level.static.append(part("River", "plane", river_col, (m[0], 0.03, m[2]),
-                                (width, 1, length(d) + 2.0), rot=(0, yaw_of(d), 0)))
+        level.static.append(material(part("River", "plane", river_col, (m[0], 0.03, m[2]),
+                                          (width, 1, length(d) + 2.0), rot=(0, yaw_of(d), 0)),
+                                     "water"))
         for side in (-1, 1):
             e = add(m, mul(right_of(norm(d)), side * (width / 2 + 1.5)))
             level.static.append(part("RiverBank", "box", (0.42, 0.36, 0.25),
@@ -113,31 +116,54 @@ def swaying(p, metres):
 
 
 def tree(level, x, z, scale):
+    """A fir, a broadleaf or (where the level's mix has "birches") a birch. The mix's "firs"
+    is the share of firs (0.7 in the forest, 0.3 in the city)."""
     rng = level.rng
-    if level.theme == "forest" and rng.random() < 0.7 or rng.random() < 0.3:
+    birches = level.mix.get("birches", 0.0)
+    if birches and rng.random() < birches:
+        birch(level, x, z, scale)
+        return
+    firs = level.mix.get("firs", 0.7 if level.theme == "forest" else 0.3)
+    if rng.random() < firs:
         h = 9.0 * scale
         g = (0.12 + rng.uniform(0, 0.06), 0.32 + rng.uniform(0, 0.1), 0.14)
-        level.static.append(part("Trunk", "cylinder", (0.32, 0.22, 0.14),
-                                (x, 0.8 * scale, z), (0.5 * scale, 1.6 * scale,
-                                                      0.5 * scale), segments=5))
-        level.static.append(swaying(part("Fir", "cone", g, (x, 1.2 * scale + h / 2, z),
-                                         (4.2 * scale, h, 4.2 * scale), segments=7), 0.35))
+        level.static.append(material(part("Trunk", "cylinder", (0.32, 0.22, 0.14),
+                                          (x, 0.8 * scale, z), (0.5 * scale, 1.6 * scale,
+                                                                0.5 * scale), segments=5),
+                                     "bark"))
+        level.static.append(swaying(material(part("Fir", "cone", g, (x, 1.2 * scale + h / 2, z),
+                                                  (4.2 * scale, h, 4.2 * scale), segments=7),
+                                             "leaves"), 0.35))
     else:
         g = (0.22 + rng.uniform(0, 0.1), 0.45 + rng.uniform(0, 0.1), 0.16)
-        level.static.append(part("Trunk", "cylinder", (0.34, 0.24, 0.15),
-                                (x, 1.5 * scale, z), (0.5 * scale, 3.0 * scale,
-                                                      0.5 * scale), segments=5))
-        level.static.append(swaying(part("Crown", "sphere", g, (x, 4.6 * scale, z),
-                                         (5.0 * scale, 4.4 * scale, 5.0 * scale), segments=8),
-                                    0.45))
+        level.static.append(material(part("Trunk", "cylinder", (0.34, 0.24, 0.15),
+                                          (x, 1.5 * scale, z), (0.5 * scale, 3.0 * scale,
+                                                                0.5 * scale), segments=5),
+                                     "bark"))
+        level.static.append(swaying(material(part("Crown", "sphere", g, (x, 4.6 * scale, z),
+                                                  (5.0 * scale, 4.4 * scale, 5.0 * scale),
+                                                  segments=8), "leaves"), 0.45))
+
+
+def birch(level, x, z, scale):
+    """A birch: a tall white trunk and a light, narrow crown."""
+    rng = level.rng
+    level.static.append(material(part("BirchTrunk", "cylinder", (0.9, 0.88, 0.84),
+                                      (x, 2.6 * scale, z), (0.36 * scale, 5.2 * scale,
+                                                            0.36 * scale), segments=5), "bark"))
+    g = (0.42 + rng.uniform(0, 0.1), 0.62 + rng.uniform(0, 0.08), 0.22)
+    level.static.append(swaying(material(part("BirchCrown", "sphere", g, (x, 6.4 * scale, z),
+                                              (3.2 * scale, 5.0 * scale, 3.2 * scale),
+                                              segments=8), "leaves"), 0.55))
 
 
 def forest_scenery(level):
     rng = level.rng
     # hills on both sides, some close enough to frame the line
+    mix = level.mix
     for s in samples_along(level, 130.0, -80):
         for side in (-1, 1):
-            if rng.random() < 0.55:
+            if rng.random() < 0.55 * mix.get("hills", 1.0):
                 dist = rng.uniform(70, 220)
                 q, qf = level.frame(s, side * dist)
                 rad = rng.uniform(45, 110)
@@ -166,7 +192,7 @@ def forest_scenery(level):
     n_trees = 0
     for s in samples_along(level, 11.0, -60):
         for side in (-1, 1):
-            if rng.random() < 0.62:
+            if rng.random() < 0.62 * mix.get("trees", 1.0):
                 dist = rng.uniform(13, 70) if rng.random() < 0.75 else rng.uniform(70, 160)
                 q, _ = level.frame(s + rng.uniform(-4, 4), side * dist)
                 sc = rng.uniform(0.8, 1.5)
@@ -184,7 +210,7 @@ def forest_scenery(level):
                                     (sc * 1.6, sc, sc * 1.3),
                                     rot=(0, rng.uniform(0, 180), 0), segments=6))
     # a stream running beside the line for a while (no bridge needed: it stays clear)
-    if not level.features("bridge"):
+    if not level.features("bridge") or mix.get("stream"):
         pts = []
         for s in samples_along(level, 40.0, 100, min(level.route.end, 1400)):
             q, _ = level.frame(s, -34.0 - 8 * math.sin(s / 90.0))
@@ -193,13 +219,16 @@ def forest_scenery(level):
             m = mul(add(a1, b1), 0.5)
             d = sub(b1, a1)
             if level.occ.free(m[0], m[2], 6):
-                level.static.append(part("Stream", "plane", (0.2, 0.4, 0.58),
-                                        (m[0], 0.03, m[2]), (9, 1, length(d) + 3),
-                                        rot=(0, yaw_of(d), 0)))
+                level.static.append(material(part("Stream", "plane", (0.2, 0.4, 0.58),
+                                                  (m[0], 0.03, m[2]), (9, 1, length(d) + 3),
+                                                  rot=(0, yaw_of(d), 0)), "water"))
 
 
 def city_scenery(level):
+    """Streets, buildings, park trees and the skyline; the level's mix scales each ("parked",
+    "buildings", "tall", "trees", "towers": 1 is the usual density or height)."""
     rng = level.rng
+    mix = level.mix
     # streets beside the line on both sides where there is room
     for side in (-1, 1):
         off = side * 17.0
@@ -226,7 +255,7 @@ def city_scenery(level):
                         level.static.append(part("LampHead", "sphere", (1.0, 0.93, 0.7),
                                                 (lp[0], 6.1, lp[2]), (0.55, 0.35, 0.55),
                                                 emissive=True, segments=6))
-                    elif rng.random() < 0.25:
+                    elif rng.random() < 0.25 * mix.get("parked", 1.0):
                         _, ff = nearest_dir(run, k)
                         cp = add(q, mul(right_of(ff), side * 2.1))
                         level.static.append(car(None, (cp[0], 0.0, cp[2]),
@@ -248,12 +277,15 @@ def city_scenery(level):
             for rowk, (lo, hi) in enumerate(((24, 34), (46, 70), (90, 140))):
                 if rowk == 2 and rng.random() < 0.6:
                     continue
+                if rng.random() > mix.get("buildings", 1.0):
+                    continue
                 w = rng.uniform(9, 14)
                 d = rng.uniform(10, 18)
                 q, qf = level.frame(s, side * (rng.uniform(lo, hi) + d / 2))
                 if not level.occ.free(q[0], q[2], max(w, d) / 2 + 1):
                     continue
-                hgt = rng.uniform(7, 16) * (1 + rowk * 0.9) * rng.uniform(0.7, 1.3)
+                hgt = (rng.uniform(7, 16) * (1 + rowk * 0.9) * rng.uniform(0.7, 1.3)
+                       * mix.get("tall", 1.0))
                 col = rng.choice(CITY_PALETTE)
                 yaw = yaw_of(qf)
                 level.static.append(part("Building", "box", col, (q[0], hgt / 2, q[2]),
@@ -272,7 +304,7 @@ def city_scenery(level):
                 level.occ.mark_disc(q[0], q[2], max(w, d) / 2 + 0.5)
     # trees in the gaps (small parks)
     for s in samples_along(level, 25.0, -60):
-        if rng.random() < 0.5:
+        if rng.random() < 0.5 * mix.get("trees", 1.0):
             side = rng.choice((-1, 1))
             q, _ = level.frame(s, side * rng.uniform(11, 40))
             if level.occ.free(q[0], q[2], 3):
@@ -282,7 +314,7 @@ def city_scenery(level):
     for s in samples_along(level, 150.0, -200):
         for side in (-1, 1):
             q, qf = level.frame(s + rng.uniform(-60, 60), side * rng.uniform(260, 520))
-            if not level.occ.free(q[0], q[2], 30):
+            if not level.occ.free(q[0], q[2], 30) or rng.random() > mix.get("towers", 1.0):
                 continue
             hgt = rng.uniform(50, 150)
             level.static.append(part("Tower", "box", rng.choice(CITY_PALETTE[2:5]),

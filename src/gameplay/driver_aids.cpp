@@ -138,8 +138,12 @@ void DriverAids::showWarning(double here, float speed) {
   if (signal && signal->activeSelf() && !warned_ && speed > kLimitSpeed) {
     warned_ = true;
     warnedZoneEnd_ = here;
+    // The zone the train is in or has just left (the track's volumes reach past a zone's end
+    // by the engine's length), else the next: a train speeding up out of a zone is not warned
+    // about the next one.
+    constexpr double kJustLeft = 25.0;
     for (const Zone& z : zones_)
-      if (z.to >= here) {
+      if (z.to >= here - kJustLeft) {
         warnedZoneEnd_ = z.to;
         break;
       }

@@ -21,6 +21,7 @@
 #include "platform/app/journal_watch.h"
 #include "platform/app/load_failure_screen.h"
 #include "platform/app/scripted_driver.h"
+#include "platform/render/render_module.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/save_directory.h"
 #include "platform/store/save_store.h"
@@ -333,6 +334,9 @@ int App::runReplay() {
     player.playToEnd();
     return report();
   }
+  // A picture of the run's frame N (--screenshot with --frames): the frames before it run
+  // undrawn, as fast as they go, and the picture is of the last.
+  if (!options_.screenshot.empty()) return replayPicture(player, report);
   // In the window: as many recorded frames each drawn frame as keep the run at its own pace;
   // Escape leaves, End skips to the end.
   auto frame = [this, &player, wall = 0.0]() mutable {
@@ -365,6 +369,26 @@ int App::runReplay() {
   const std::optional<int> done = app_platform::runFrames(frame, finish);
   framesRunOn_ = !done;
   return done.value_or(0);
+}
+
+int App::replayPicture(JournalPlayer& player, const std::function<int()>& report) {
+  const auto last = static_cast<uint64_t>(std::max(1, options_.frames));
+  bool playing = true;
+  world_->setPresenting(false);
+  while (playing && player.framesPlayed() + 1 < last) playing = player.play(1);
+  world_->setPresenting(true);
+  if (playing) playing = player.play(1);
+  std::string why;
+  const bool shot = backends_->screenshot(options_.screenshot, why);
+  if (!shot) std::cerr << why << "\n";
+  if (const auto* render = world_->module<RenderModule>(); render && shot) {
+    const RenderStats& st = render->stats();
+    std::cout << options_.screenshot << ": frame " << player.framesPlayed() << ", " << st.drawCalls
+              << " draw calls, " << st.staticBatches << " static batches\n";
+  }
+  const int status = playing ? 0 : report();
+  shutDown();
+  return shot ? status : 1;
 }
 
 void App::shutDown() {
