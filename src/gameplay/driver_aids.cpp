@@ -112,7 +112,7 @@ void DriverAids::update() {
   stackLines();
   showJunction(here, gm.trainSpeed());
   showWarning(here, follower_->followSpeed());
-  if (hintsHere_) offerHints(here);
+  if (hintsHere_) offerHints(here, follower_->followSpeed() > 0.0f);
 }
 
 void DriverAids::stackLines() {
@@ -262,7 +262,7 @@ void DriverAids::light(const sb::Ref<sb::Image>& button, glm::vec3& original, bo
   lit = on;
 }
 
-void DriverAids::offerHints(double here) {
+void DriverAids::offerHints(double here, bool moving) {
   sb::Object* panel = hintPanel.get();
   if (!panel) return;
   if (panel->activeSelf()) {
@@ -270,6 +270,9 @@ void DriverAids::offerHints(double here) {
     if (hintShown_ >= hintSeconds) DismissHint();
     return;
   }
+  // A new hint waits for the train to set off: the first hazard may lie a short way from the
+  // start, and the player's first look is at the controls.
+  if (!moving) return;
   sb::Store& store = world().store();
   const int32_t seen = store.getInt(stored::kHintsSeen);
   for (const HintLine& h : kHints) {
