@@ -30,7 +30,8 @@ constexpr double kJunctionNear = 500.0;
 constexpr double kLimitNear = 990.0;  // told in metres, so the line stays short
 constexpr double kCrossingNear = 1500.0;
 constexpr double kHintNear = 350.0;
-constexpr double kZoneJoin = 5.0;  // zone volumes closer than this are one zone
+constexpr double kZoneHeadsUp = 220.0;  // the heads-up volume (140 m before a zone), and room
+constexpr double kZoneJoin = 5.0;       // zone volumes closer than this are one zone
 constexpr size_t kLineCapacity = 64;
 constexpr float kLimitSpeed = kLimitKmh / 3.6f;  // the same limit in path metres a second
 constexpr float kClosingSpeed = 1.0f;  // slower than this the train stands: metres, not seconds
@@ -136,17 +137,16 @@ void DriverAids::showWarning(double here, float speed) {
   // Up when the track raises it over the limit; a train already keeping the limit is told
   // nothing (the ahead box names the limit).
   if (signal && signal->activeSelf() && !warned_ && speed > kLimitSpeed) {
-    warned_ = true;
-    warnedZoneEnd_ = here;
-    // The zone the train is in or has just left (the track's volumes reach past a zone's end
-    // by the engine's length), else the next: a train speeding up out of a zone is not warned
-    // about the next one.
-    constexpr double kJustLeft = 25.0;
-    for (const Zone& z : zones_)
-      if (z.to >= here - kJustLeft) {
+    // For the zone the train is in or nearing (within kZoneHeadsUp): the signal still lit as a
+    // train speeds up out of a zone says nothing of the next one, far on.
+    for (const Zone& z : zones_) {
+      if (z.to < here) continue;
+      if (z.from - here <= kZoneHeadsUp) {
+        warned_ = true;
         warnedZoneEnd_ = z.to;
-        break;
       }
+      break;
+    }
   }
   // Down once the train keeps the limit or has left the zone.
   if (warned_ && (speed <= kLimitSpeed || here > warnedZoneEnd_)) warned_ = false;
