@@ -80,6 +80,15 @@ def place_free(level, s, lateral, radius, tries=(0, 20, 40, 60)):
     return None
 
 
+def open_view(level, s, fr, width):
+    """Keeps the ground between the line (at route distance s) and a landmark at `fr` clear of
+    the generic buildings, so that the landmark is seen from the train."""
+    p, f = level.at(s)
+    side = 1.0 if sum((fr.o[i] - p[i]) * right_of(f)[i] for i in (0, 2)) > 0 else -1.0
+    near = add(p, mul(right_of(f), side * 26.0))
+    level.occ.mark_line([near, fr.o], width / 2)
+
+
 def lamp_post(level, p, height=6.0):
     put(level, "LampPost", "cylinder", POST, (p[0], height / 2, p[2]), (0.16, height, 0.16),
         segments=5, rough=0.4, metal=True)
@@ -364,6 +373,7 @@ def cathedral(level, args):
         for z in (-44, 28):
             lamp_post(level, fr.at(side * 30, 0, z), 5.0)
     level.occ.mark_disc(fr.o[0], fr.o[2], 58.0)
+    open_view(level, s0 + l / 2, fr, 70.0)
 
 
 def terminus(level, args):
@@ -504,6 +514,7 @@ def market(level, args):
                     box(level, fr, "StallPost", TIMBER, x + px, 1.3, z + 1.2, 0.1, 2.6, 0.1,
                         "wood")
         level.occ.mark_disc(fr.o[0], fr.o[2], 22.0)
+        open_view(level, s, fr, 30.0)
         if placed >= (int(args[0]) if args else 2):
             break
 
@@ -542,6 +553,7 @@ def old_town(level, args):
             "windows")
         gable(level, house, "TownRoof", (0.5, 0.2, 0.14), 0, h, 0, 10, 9, pitch=45)
     level.occ.mark_disc(fr.o[0], fr.o[2], 42.0)
+    open_view(level, s, fr, 50.0)
 
 
 def freight_yard(level, args):
@@ -613,10 +625,10 @@ def ferns(level, args):
             continue
         for k in range(rng.randint(3, 6)):
             a = rng.uniform(0, 360)
-            x = q[0] + 1.4 * math.sin(math.radians(a))
-            z = q[2] + 1.4 * math.cos(math.radians(a))
+            x = q[0] + 1.8 * math.sin(math.radians(a))
+            z = q[2] + 1.8 * math.cos(math.radians(a))
             g = (0.2 + rng.uniform(0, 0.1), 0.48 + rng.uniform(0, 0.12), 0.16)
-            put(level, "Frond", "cone", g, (x, 0.4, z), (0.5, 0.9, 1.8),
+            put(level, "Frond", "cone", g, (x, 0.6, z), (0.8, 1.4, 2.8),
                 rot=(rng.uniform(50, 70), a, 0), segments=4, surface="leaves")
 
 
