@@ -113,6 +113,20 @@ def beast(level, p, yaw, col, size=1.0, antlers=False):
                 0.05 * k, 0.5 * k, 0.05 * k, rot=(0, 0, side * 25))
 
 
+def bays(level, a, l, bay, low):
+    """The bays of the raised line from route distance a over l metres, about `bay` metres
+    apart where it stands at least `low` metres up: (index, count, frame on the ground, height
+    of the deck's underside)."""
+    n = int(l / bay)
+    for i in range(n + 1):
+        s = a + l * i / n
+        h = level.route.height(s)
+        if h < low:
+            continue
+        q, qf = level.at(s)
+        yield i, n, Frame(q, yaw_of(qf)), RAIL_Y + h - 1.3
+
+
 def samples(level, lo, hi, step):
     s = lo
     while s < hi:
@@ -281,16 +295,8 @@ def viaduct(level, args):
     if not ft:
         return
     a, l = ft["at"] - 80.0, ft["len"] + 160.0
-    bay = 14.0
-    n = int(l / bay)
-    for i in range(n + 1):
-        s = a + l * i / n
-        h = level.route.height(s)
-        if h < 2.5:
-            continue
-        q, qf = level.at(s)
-        fr = Frame(q, yaw_of(qf))
-        top = RAIL_Y + h - 1.3
+    for i, n, fr, top in bays(level, a, l, 14.0, 2.5):
+        h = top - RAIL_Y + 1.3
         box(level, fr, "ViaductPier", BRICK, 0, top / 2, 0, 6.0, top, 2.4, "brick")
         if i < n:
             sm = a + l * (i + 0.5) / n
@@ -813,16 +819,7 @@ def trestle(level, args):
     ft = first(level, "bridge")
     if not ft:
         return
-    a, l = ft["at"] - 70.0, ft["len"] + 140.0
-    n = int(l / 9.0)
-    for i in range(n + 1):
-        s = a + l * i / n
-        h = level.route.height(s)
-        if h < 2.0:
-            continue
-        q, qf = level.at(s)
-        fr = Frame(q, yaw_of(qf))
-        top = RAIL_Y + h - 1.3
+    for _, _, fr, top in bays(level, ft["at"] - 70.0, ft["len"] + 140.0, 9.0, 2.0):
         for side in (-1, 1):
             box(level, fr, "TrestleLeg", TIMBER, side * (2.2 + top * 0.08), top / 2, 0, 0.4,
                 top + 0.4, 0.4, "wood", rot=(0, 0, -side * 9))
