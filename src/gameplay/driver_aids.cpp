@@ -30,7 +30,8 @@ constexpr double kJunctionNear = 500.0;
 constexpr double kLimitNear = 990.0;  // told in metres, so the line stays short
 constexpr double kCrossingNear = 1500.0;
 constexpr double kHintNear = 350.0;
-constexpr double kZoneJoin = 5.0;  // zone volumes closer than this are one zone
+constexpr double kZoneHeadsUp = 220.0;  // the heads-up volume (140 m before a zone), and room
+constexpr double kZoneJoin = 5.0;       // zone volumes closer than this are one zone
 constexpr size_t kLineCapacity = 64;
 constexpr float kLimitSpeed = rules::kSpeedZoneLimit;  // the same limit in path metres a second
 constexpr float kClosingSpeed = 1.0f;  // slower than this the train stands: metres, not seconds
@@ -112,7 +113,7 @@ void DriverAids::update() {
   stackLines();
   showJunction(here, gm.trainSpeed());
   showWarning(here, follower_->followSpeed());
-  if (hintsHere_) offerHints(here);
+  if (hintsHere_) offerHints(here, follower_->followSpeed() > 0.0f);
 }
 
 void DriverAids::stackLines() {
@@ -136,13 +137,16 @@ void DriverAids::showWarning(double here, float speed) {
   // Up when the track raises it over the limit; a train already keeping the limit is told
   // nothing (the ahead box names the limit).
   if (signal && signal->activeSelf() && !warned_ && speed > kLimitSpeed) {
-    warned_ = true;
-    warnedZoneEnd_ = here;
-    for (const Zone& z : zones_)
-      if (z.to >= here) {
+    // For the zone the train is in or nearing (within kZoneHeadsUp): the signal still lit as a
+    // train speeds up out of a zone says nothing of the next one, far on.
+    for (const Zone& z : zones_) {
+      if (z.to < here) continue;
+      if (z.from - here <= kZoneHeadsUp) {
+        warned_ = true;
         warnedZoneEnd_ = z.to;
-        break;
       }
+      break;
+    }
   }
   // Down once the train keeps the limit or has left the zone.
   if (warned_ && (speed <= kLimitSpeed || here > warnedZoneEnd_)) warned_ = false;
@@ -258,7 +262,7 @@ void DriverAids::light(const sb::Ref<sb::Image>& button, glm::vec3& original, bo
   lit = on;
 }
 
-void DriverAids::offerHints(double here) {
+void DriverAids::offerHints(double here, bool moving) {
   sb::Object* panel = hintPanel.get();
   if (!panel) return;
   if (panel->activeSelf()) {
@@ -266,6 +270,9 @@ void DriverAids::offerHints(double here) {
     if (hintShown_ >= hintSeconds) DismissHint();
     return;
   }
+  // A new hint waits for the train to set off: the first hazard may lie a short way from the
+  // start, and the player's first look is at the controls.
+  if (!moving) return;
   sb::Store& store = world().store();
   const int32_t seen = store.getInt(stored::kHintsSeen);
   for (const HintLine& h : kHints) {

@@ -85,7 +85,7 @@ class DriverAids : public sb::Component {
   void showWarning(double here, float speed);
   void stackLines();
   void clearAids();
-  void offerHints(double here);
+  void offerHints(double here, bool moving);
   void light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on);
   static void showPanel(const sb::Ref<sb::Object>& panel, bool shown);
   static void write(const sb::Ref<sb::Text>& label, const char* line);

@@ -61,7 +61,7 @@ struct Drive {
 };
 
 TEST(DrivingCues, TheSpeedWarningStaysUntilTheTrainKeepsTheLimit) {
-  Drive d(Kind::SpeedZone, 400.0);
+  Drive d(Kind::SpeedZone, 150.0);
   ASSERT_TRUE(d.ready());
   d.gm->trainSlider->setValue(20.0f);  // 72 km/h, twice the limit
   int frames = 0;
@@ -117,7 +117,7 @@ TEST(DrivingCues, EveryAidGoesWithAMishap) {
 
 // Near the station only its line is left: the box is one row tall, not three rows with two empty.
 TEST(DrivingCues, TheAheadBoxHoldsOnlyTheLinesThatSaySomething) {
-  Drive d(Kind::StopPoint, 400.0);
+  Drive d(Kind::StopPoint, 200.0);
   ASSERT_TRUE(d.ready());
   d.frame();
   d.frame();

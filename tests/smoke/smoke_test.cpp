@@ -191,7 +191,7 @@ void addStates(std::vector<Shot>& out) {
                  "",
                  {},
                  [](sb::App& app) {
-                   startBefore(app, game::TrackFeature::Kind::SpeedZone, 300.0);
+                   startBefore(app, game::TrackFeature::Kind::SpeedZone, 190.0);
                    driveUntil(app, [](game::DriverAids& a) {
                      return a.speedWarning && a.speedWarning->activeSelf();
                    });

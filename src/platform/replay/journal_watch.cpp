@@ -1,5 +1,6 @@
 #include "platform/replay/journal_watch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/replay/journal.h"
@@ -91,6 +92,7 @@ bool JournalWatch::start() {
     return false;
   }
   wall_ = 0.0;
+  runStart_ = runStartSeconds(player_->journal());
   if (ui_) {
     ui_->setCanvasesHidden(true);
     UIOverlay bar;
@@ -161,7 +163,9 @@ void JournalWatch::drawBar(UIDrawList& list, const UIViewport& v) {
   const auto w = static_cast<float>(v.width);
   const glm::vec4 white(1.0f), bar(0.05f, 0.07f, 0.12f, 0.72f), button(0.2f, 0.35f, 0.75f, 1.0f);
   list.addRect(0, 0, w, kBarHeight * s, bar);
-  timeText_ = "REPLAY  " + clockText(secondsPlayed()) + " / " + clockText(secondsInAll());
+  // The run's time: the wait before the start shows 0:00 and is not in the total.
+  const double played = std::max(0.0, secondsPlayed() - runStart_);
+  timeText_ = "REPLAY  " + clockText(played) + " / " + clockText(secondsInAll() - runStart_);
   list.addText(timeText_, 24 * s, 0, 520 * s, kBarHeight * s, 30 * s, white, TextAlign::Left, true,
                0.0f);
   for (const auto& [box, label] :

@@ -2,7 +2,8 @@
 // JournalWatch: a level run played again in the running game, for the player to watch. The game
 // asks for it (the result screen's WATCH REPLAY); from the next frame on the run's journal drives
 // the world at the run's own pace, with the driving cameras and without the controls (the
-// canvases are not drawn; a bar shows REPLAY, the time, SKIP TO END and LEAVE; End and Escape do
+// canvases are not drawn; a bar shows REPLAY, the run's time from its start (runStartSeconds: the
+// wait before the train first moves is not counted), SKIP TO END and LEAVE; End and Escape do
 // the same). Leaving plays the rest undrawn, so every way out ends where the run ended: on its
 // result screen.
 //
@@ -74,6 +75,7 @@ class JournalWatch final : public Module {
   bool skip_ = false;
   bool leave_ = false;
   double wall_ = 0.0;
+  double runStart_ = 0.0;  // seconds into the journal at which the run starts
   int overlayId_ = -1;
   std::string timeText_;
 };
