@@ -26,6 +26,9 @@ if (!out) {
   process.exit(2);
 }
 
+// The remote configuration beside the page: the host may change it without a new build, so the
+// worker keeps it apart from the build's checked files.
+const kRemoteConfig = 'remote.json';
 const COMPRESSIBLE = /\.(html|js|json|webmanifest|wasm|pack)$/;
 // Assets the game never reads: the levels' generator inputs and the folders' notes.
 const NOT_SHIPPED = (path) => path.endsWith('.md') || path.startsWith('levels/src/');
@@ -86,7 +89,7 @@ const levelPacks = [...levels].sort(fetchOrder).map(([path, bytes]) => {
   return { file: hashed(stem, 'pack', bytesOfPack), asset, size: bytesOfPack.length };
 });
 const build = {
-  code, wasm,
+  code, wasm, remoteConfig: kRemoteConfig,
   menus: hashed('menus', 'pack', menusPack),
   levels: levelPacks,
   sizes: { wasm: wasmBytes.length, menus: menusPack.length },
@@ -110,7 +113,7 @@ outputs.set('index.html', Buffer.from(index));
 for (const name of ['manifest.webmanifest', 'icon-192.png', 'icon-512.png']) {
   outputs.set(name, readFileSync(join(web, name)));
 }
-outputs.set('remote.json', readFileSync(join(assets, 'config', 'remote.json')));
+outputs.set(kRemoteConfig, readFileSync(join(assets, 'config', 'remote.json')));
 
 // The worker's version covers every file it serves and its own code.
 const worker = readFileSync(join(web, 'sw.js.in'), 'utf8');
@@ -119,9 +122,9 @@ const version = hash(Buffer.concat([Buffer.from(worker), ...files.map((f) => Buf
   [Buffer.from(f + '\0'), outputs.get(f)]))])).slice(0, 12);
 // Each file the worker keeps with the length and hash it checks it by; the remote configuration
 // is meant to change on the host without a new build, so it is kept unchecked.
-const checks = Object.fromEntries(files.filter((f) => f !== 'remote.json')
+const checks = Object.fromEntries(files.filter((f) => f !== kRemoteConfig)
   .map((f) => [f, [outputs.get(f).length, hash(outputs.get(f))]]));
-outputs.set('sw.js', Buffer.from(worker.replace('@VERSION@', version)
+outputs.set('sw.js', Buffer.from(worker.replace('@VERSION@', version).replace('@REMOTE@', kRemoteConfig)
   .replace('@FILES@', JSON.stringify(checks))));
 
 mkdirSync(out, { recursive: true });

@@ -49,6 +49,8 @@
   // The largest scenario or journal file the page reads (the native journal reader's bound), and
   // how long it waits for one.
   const kQueryFileBytes = 8 * 1024 * 1024;
+  // The player's save, in the game's file system (web/pre.js keeps it in IndexedDB).
+  const kSaveFolder = '/saves';
   const kQueryFileMs = 20000;
   const kScratch = '/tmp/query';
 
@@ -454,7 +456,7 @@
 
   // What the query asks for, as the game's command line, and the files it needs first.
   async function commandLine() {
-    const remoteConfig = new URL('remote.json', location.href).href;
+    const remoteConfig = new URL(build.remoteConfig, location.href).href;
     if (query.has('scenario')) {
       const { path, place } = await fileOfQuery('scenario');
       return { args: ['--scenario', path, '--remote-config', remoteConfig], before: [place] };
@@ -466,7 +468,7 @@
       return { args, before: [place] };
     }
     if (query.has('autoplay')) return { args: ['--autoplay', '--remote-config', remoteConfig], before: [] };
-    return { args: ['--save-dir', '/saves', '--remote-config', remoteConfig], before: [] };
+    return { args: ['--save-dir', kSaveFolder, '--remote-config', remoteConfig], before: [] };
   }
 
   // --- Scenes that wait for the levels -------------------------------------------------------------

@@ -1,7 +1,8 @@
 // Runs inside the game's module before main (linked with --pre-js).
 //
-// The save folder /saves lives in memory (the game's file system) and is kept in IndexedDB, one
-// record per file or folder under its path ({timestamp, mode, contents}, in database "/saves",
+// The save folder (page.js names it: /saves) lives in memory (the game's file system) and is kept
+// in IndexedDB, one record per file or folder under its path ({timestamp, mode, contents}, in a
+// database named by the folder,
 // store FILE_DATA: emscripten's IDBFS layout, so a save IDBFS wrote loads). It is read before main,
 // so the first frame sees the saved progress, and written back after every commit that changed
 // something (the engine calls Module.switchbackSyncSaves) and whenever the page is hidden or
@@ -22,16 +23,20 @@
 // Sections: the notice · the stored save (IndexedDB) · reading it before main · writing it back.
 Module.preRun = Module.preRun || [];
 (function () {
-  var DB_NAME = '/saves';
+  // The save folder is the one the page names with --save-dir (none for a scenario, a replay or
+  // the autoplay, which never touch the save); its database is named by it, as IDBFS named it.
+  var args = Module.arguments || [];
+  var saveDirAt = args.indexOf('--save-dir');
+  var ROOT = saveDirAt >= 0 ? args[saveDirAt + 1] : null;
+  var DB_NAME = ROOT;
   var DB_VERSION = 21;
   var STORE = 'FILE_DATA';
-  var ROOT = '/saves';
   var kRetryMs = 5000;    // a failed write is tried again this long after
   var kWriteMs = 10000;   // a write that has not ended by then counts as failed
   var kOpenMs = 5000;     // an IndexedDB that does not open in this long counts as missing
   var kWaitMs = 900;      // Exit and an update's restart wait at most this long for a write
   var kNoticeMs = 15000;  // how long a notice stays up unless OK is pressed
-  var playsTheSave = (Module.arguments || []).indexOf(ROOT) >= 0;
+  var playsTheSave = ROOT !== null;
 
   // --- The notice ---------------------------------------------------------------------------------
 
