@@ -44,6 +44,22 @@
   const unsupported = document.getElementById('unsupported');
   const query = new URLSearchParams(location.search);
 
+  // A touch the browser could not let SDL cancel is followed by the mouse events it makes from
+  // it: that second press would land on whatever the touch opened (the next screen's button
+  // where the last one was). Mouse events that a touch made never reach SDL; a real mouse does.
+  const kTouchEchoMs = 1000;
+  let lastTouch = -Infinity;
+  const noteTouch = () => { lastTouch = performance.now(); };
+  window.addEventListener('touchstart', noteTouch, { capture: true, passive: true });
+  window.addEventListener('touchend', noteTouch, { capture: true, passive: true });
+  function dropTouchEcho(e) {
+    const fromTouch = e.sourceCapabilities ? e.sourceCapabilities.firesTouchEvents
+                                           : performance.now() - lastTouch < kTouchEchoMs;
+    if (fromTouch) e.stopImmediatePropagation();
+  }
+  for (const type of ['mousedown', 'mouseup', 'mousemove'])
+    window.addEventListener(type, dropTouchEcho, true);
+
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   document.getElementById('again').addEventListener('click', () => location.reload());
 

@@ -29,6 +29,7 @@ void UIModule::input(World& world) {
   InputQueue& q = world.input();
   if (FrameTap* tap = world.frameTap()) tap->inputTaken(world, q, world.inInputStep());
   prepare();
+  markShown();
   dropStaleCaptures();
   // Index loops: a binding run from here may push further events; they are handled this frame.
   for (size_t i = 0; i < q.pointers().size(); ++i) {
@@ -41,6 +42,19 @@ void UIModule::input(World& world) {
   }
   q.clear();
   stepHeldKeys(world.unscaledDeltaTime());
+}
+
+// Stamps the controls a player sees as this step's events begin.
+void UIModule::markShown() {
+  ++step_;
+  for (const UINode& n : tree_.nodes())
+    if (Component* c = n.control(); c && n.controlReacts() && tree_.visible(n))
+      static_cast<UIComponent*>(c)->shownAtStep_ = step_;
+}
+
+bool UIModule::shownAtStepStart(const UINode& n) const {
+  const Component* c = n.control();
+  return c && static_cast<const UIComponent*>(c)->shownAtStep_ == step_;
 }
 
 UIModule::Capture* UIModule::captureOf(int32_t pointer) {
@@ -112,7 +126,7 @@ void UIModule::pointerPressed(const PointerEvent& e) {
   }
   UITree::Hit hit = hitFor(e);
   const UINode* n = hit.control >= 0 ? &tree_.nodes()[hit.control] : nullptr;
-  if (!n || !n->controlReacts()) {
+  if (!n || !n->controlReacts() || !shownAtStepStart(*n)) {
     captures_.push_back(c);  // swallowed: nothing under it reacts, and nothing below gets it
     return;
   }

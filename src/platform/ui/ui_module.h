@@ -16,7 +16,10 @@
 // overlay blocks keys: of the bindings of a key, only the topmost whose control a finger could
 // press at its centre acts (a binding under a dialog or the pause panel waits). Keys no binding
 // takes move and work the keyboard focus (ui_focus.h): Tab, Shift+Tab and the arrows move it,
-// Return and Space work the focused control; a pointer going down hides it. Headless runs do
+// Return and Space work the focused control; a pointer going down hides it. A press reaches only
+// a control that was on screen when the frame's events began: one that a click earlier in the
+// same frame revealed (the next screen, or a panel's button where the last one stood) was not
+// yet seen by the finger that pressed, and the press is swallowed. Headless runs do
 // exactly the same, against the InputQueue's window size.
 //
 // Threading: main thread only. Cost: an idle frame (no events) is a pass over the elements and
@@ -144,6 +147,8 @@ class UIModule : public Module {
   };
 
   void prepare();
+  void markShown();
+  bool shownAtStepStart(const UINode& n) const;
   void dropStaleCaptures();
   void pointerEvent(const PointerEvent& e);
   void pointerPressed(const PointerEvent& e);
@@ -179,6 +184,7 @@ class UIModule : public Module {
   float minTouchTarget_ = 0.0f;
   bool canvasesHidden_ = false;
   int nextOverlayId_ = 1;
+  uint64_t step_ = 0;  // input steps so far; see UIComponent::shownAtStep_
 };
 
 }  // namespace sb
