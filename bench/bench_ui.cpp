@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "platform/app/scripted_driver.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"

@@ -13,7 +13,7 @@
 
 #include "game.h"
 #include "platform/app/app.h"
-#include "platform/app/scenario_runner.h"
+#include "platform/script/scenario_runner.h"
 #include "platform/services/ad_screen.h"
 #include "platform/services/file_analytics.h"
 #include "platform/services/house_ad_network.h"

@@ -7,7 +7,7 @@
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
 #include "platform/app/app.h"
-#include "platform/app/scripted_driver.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"

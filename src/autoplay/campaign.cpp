@@ -7,7 +7,7 @@
 #include "menus/train_selection.h"
 #include "platform/app/app.h"
 #include "platform/app/app_requests.h"
-#include "platform/app/scripted_driver.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "state/rules.h"

@@ -11,7 +11,7 @@
 #include "game.h"
 #include "gameplay/game_manager.h"
 #include "platform/app/app.h"
-#include "platform/app/scenario_runner.h"
+#include "platform/script/scenario_runner.h"
 #include "platform/core/object.h"
 #include "platform/path/path_follower.h"
 #include "state/stored_keys.h"

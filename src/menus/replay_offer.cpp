@@ -1,7 +1,7 @@
 #include "menus/replay_offer.h"
 
 #include "menus/menu_helpers.h"
-#include "platform/app/journal_watch.h"
+#include "platform/replay/journal_watch.h"
 #include "platform/core/world.h"
 
 namespace game {

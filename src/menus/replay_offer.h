@@ -1,6 +1,6 @@
 #pragma once
 // ReplayOffer: the result screen's WATCH REPLAY. The run just driven plays again through the
-// engine's JournalWatch (platform/app/journal_watch.h): the driving cameras, no controls, a skip
+// engine's JournalWatch (platform/replay/journal_watch.h): the driving cameras, no controls, a skip
 // to the end and a way out, and nothing of it stored. The button shows only when there is a run
 // to watch (a result screen reached without driving, as a scenario may load it, has none).
 

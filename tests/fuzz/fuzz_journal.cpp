@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/journal.h"
+#include "platform/replay/journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/app/scenario_script.h"
+#include "platform/script/scenario_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

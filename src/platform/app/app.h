@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/app/command_line.h"
-#include "platform/app/frame_pacer.h"
+#include "platform/core/frame_pacer.h"
 #include "platform/app/game_hooks.h"
-#include "platform/app/scenario_runner.h"
+#include "platform/script/scenario_runner.h"
 #include "platform/core/world.h"
 
 namespace sb {

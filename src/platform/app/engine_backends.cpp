@@ -7,7 +7,7 @@
 #include "platform/anim/register_types.h"
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
-#include "platform/app/journal.h"
+#include "platform/replay/journal.h"
 #include "platform/app/load_failure_screen.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/register_types.h"
@@ -94,7 +94,7 @@ float EngineBackends::frameTime() {
   const double dt = lastTime_ < 0 ? World::kFrameStep : now - lastTime_;
   lastTime_ = now;
   // A hitch (a breakpoint, a window drag) must not become one giant step of game time. Whole
-  // microseconds keep a run's journal short (app/journal.h); the clock is no finer anyway.
+  // microseconds keep a run's journal short (replay/journal.h); the clock is no finer anyway.
   const double us = std::round((dt > 0.1 ? 0.1 : dt) * 1e6);
   return journalStep(static_cast<uint32_t>(us));
 }

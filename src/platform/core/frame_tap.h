@@ -1,7 +1,7 @@
 #pragma once
 // FrameTap: an observer of what drives the world from outside, frame by frame: each frame's time
 // step, the input events as the UI takes them, the scripted driver's exact slider values and
-// scene loads. The journal of a level run (app/journal_recorder.h) is one. The world calls it at
+// scene loads. The journal of a level run (replay/journal_recorder.h) is one. The world calls it at
 // fixed points of the frame (world.h); a tap must not change the world and, while a level is
 // driven, must not allocate.
 //

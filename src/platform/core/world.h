@@ -60,7 +60,7 @@ class World {
   const Registry& registry() const { return registry_; }
   Log& log() { return log_; }
   Store& store() { return *store_; }
-  // Puts another store in the world's place (a replay's, app/journal_watch.h); it must outlive
+  // Puts another store in the world's place (a replay's, replay/journal_watch.h); it must outlive
   // its use. The frame commits whichever store is in place.
   void setStore(Store& store) { store_ = &store; }
 

@@ -2,7 +2,7 @@
 // UIModule: the engine's UI, as a player touches it. Delivers pointer and key events to the
 // controls in frame step 1, builds the draw list for the renderer and hosts overlays (the
 // stand-in ads). Scenarios and the autopilot work it from outside, through the scripted driver
-// (app/scripted_driver.h), with the same events a player's touches make.
+// (script/scripted_driver.h), with the same events a player's touches make.
 //
 // Sections: input (frame step 1) · overlays · draw list · what is on screen.
 //

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/scripted_driver.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"

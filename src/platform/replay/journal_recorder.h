@@ -1,5 +1,5 @@
 #pragma once
-// JournalRecorder: keeps the journal (app/journal.h) of every run of the game's journaled scene,
+// JournalRecorder: keeps the journal (replay/journal.h) of every run of the game's journaled scene,
 // whatever drives it (a player, a scenario, the autopilot). It watches the world as its frame
 // tap: a run begins as the scene loads and ends as it is left or as the game ends; the game's
 // hooks then keep the journal (its last and best runs), and --record FILE gets a copy.
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/game_hooks.h"
-#include "platform/app/journal.h"
+#include "platform/replay/journal_hooks.h"
+#include "platform/replay/journal.h"
 #include "platform/core/frame_tap.h"
 
 namespace sb {

@@ -1,4 +1,4 @@
-#include "platform/app/scenario_script.h"
+#include "platform/script/scenario_script.h"
 
 #include <sstream>
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/scenario_script.h"
+#include "platform/script/scenario_script.h"
 #include "platform/core/world.h"
 
 namespace sb {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/game_hooks.h"
+#include "platform/replay/journal_hooks.h"
 #include "platform/core/module.h"
 #include "platform/core/world.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The journal of a level run: everything that drove the world from the frame its level loaded to
-// the frame it was left, so that the run plays again exactly (app/journal_player.h).
+// the frame it was left, so that the run plays again exactly (replay/journal_player.h).
 //
 // A compact binary file, little-endian:
 //   header  "SBJR", format version (u16), build id, the game's fields (its run's name, mode,

@@ -1,9 +1,9 @@
-#include "platform/app/engine_words.h"
+#include "platform/script/engine_words.h"
 
 #include <optional>
 
-#include "platform/app/scenario_runner.h"
-#include "platform/app/scripted_driver.h"
+#include "platform/script/scenario_runner.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/button.h"
 #include "platform/ui/hold_button.h"

@@ -1,5 +1,5 @@
 #pragma once
-// JournalPlayer: plays a journal (app/journal.h) back into a world. It puts back what the run
+// JournalPlayer: plays a journal (replay/journal.h) back into a world. It puts back what the run
 // started from (the stored keys, the outside answers, the world's clocks, the size the touches
 // refer to), loads the run's scene, then runs the recorded frames with the recorded input,
 // comparing the game's state digest every second and the outcome at the end.
@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/frame_pacer.h"
-#include "platform/app/game_hooks.h"
-#include "platform/app/journal.h"
+#include "platform/core/frame_pacer.h"
+#include "platform/replay/journal_hooks.h"
+#include "platform/replay/journal.h"
 #include "platform/core/frame_tap.h"
 
 namespace sb {
@@ -38,7 +38,7 @@ class JournalPlayer final : public FrameTap {
   // Plays to the end.
   void playToEnd() { play(UINT64_MAX); }
   // Before begin(): plays the recorded input at the times it came, as a window drawing
-  // `perSecond` frames a second hands it to the game (app/frame_pacer.h): the same run on
+  // `perSecond` frames a second hands it to the game (core/frame_pacer.h): the same run on
   // another display. The digests are not compared then; the result is AsRecorded when the
   // outcome line is the recorded one, else Differs, and message() is the outcome line.
   void retime(int perSecond) { retimeStep_ = 1.0f / static_cast<float>(perSecond); }

@@ -1,5 +1,5 @@
 // ScriptedDriver. Sections: set-up · queries · pointer path · scripted holds · exact drags.
-#include "platform/app/scripted_driver.h"
+#include "platform/script/scripted_driver.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The game's frames are 1/60 s whatever the display's rate: a second of drawn frames at 30, 60 or
 // 144 a second runs 60 game frames, and a long hitch runs a few rather than a burst.
 
-#include "platform/app/frame_pacer.h"
+#include "platform/core/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The game's side of the journals of level runs (platform/app/journal.h): a run is a load of
+// The game's side of the journals of level runs (platform/replay/journal.h): a run is a load of
 // "GamePlay"; its header names the run ("city-3"), the mode, level and train, and the stored keys
 // the level reads; its digest covers the train, its wagons and the road vehicles, and the stored
 // keys the level writes; its outcome is the line a replay must end with. Every finished run is
@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "gameplay/run_files.h"
-#include "platform/app/game_hooks.h"
+#include "platform/replay/journal_hooks.h"
 
 namespace game {
 

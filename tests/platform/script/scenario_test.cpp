@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/scenario_runner.h"
+#include "platform/script/scenario_runner.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 #include "test_support.h"

@@ -1,8 +1,8 @@
-#include "platform/app/journal_player.h"
+#include "platform/replay/journal_player.h"
 
 #include <cstdio>
 
-#include "platform/app/scripted_driver.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_module.h"
 

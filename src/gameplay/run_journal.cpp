@@ -1,4 +1,4 @@
-#include "autoplay/run_journal.h"
+#include "gameplay/run_journal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "gameplay/ghost_race.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
-#include "platform/app/journal.h"
+#include "platform/replay/journal.h"
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
 #include "platform/services/services_module.h"

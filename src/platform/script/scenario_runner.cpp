@@ -1,4 +1,4 @@
-#include "platform/app/scenario_runner.h"
+#include "platform/script/scenario_runner.h"
 
 #include <charconv>
 #include <cmath>

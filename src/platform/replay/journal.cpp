@@ -1,5 +1,5 @@
 // The journal's format: writing (in the driving frame, without allocating) and checked reading.
-#include "platform/app/journal.h"
+#include "platform/replay/journal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/app/journal_recorder.h"
+#include "platform/replay/journal_recorder.h"
 
 #include <fstream>
 

@@ -11,13 +11,13 @@
 #include <iterator>
 
 #include "autopilot.h"
-#include "autoplay/run_journal.h"
+#include "gameplay/run_journal.h"
 #include "game.h"
 #include "headless_game.h"
 #include "platform/app/app.h"
-#include "platform/app/journal.h"
-#include "platform/app/journal_player.h"
-#include "platform/app/journal_recorder.h"
+#include "platform/replay/journal.h"
+#include "platform/replay/journal_player.h"
+#include "platform/replay/journal_recorder.h"
 
 namespace game {
 namespace {

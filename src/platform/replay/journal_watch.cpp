@@ -1,10 +1,10 @@
-#include "platform/app/journal_watch.h"
+#include "platform/replay/journal_watch.h"
 
 #include <cstdio>
 
-#include "platform/app/journal.h"
-#include "platform/app/journal_player.h"
-#include "platform/app/journal_recorder.h"
+#include "platform/replay/journal.h"
+#include "platform/replay/journal_player.h"
+#include "platform/replay/journal_recorder.h"
 #include "platform/store/overlay_store.h"
 #include "platform/ui/ui_module.h"
 
