@@ -40,6 +40,7 @@ KEYS_HELP = [  # the keyboard, as the keys panel and the README list it
     ("Driving", "Up and Down set the speed, Space brakes, H sounds the horn"),
     ("Junctions", "hold Left or Right as the train passes the switch"),
     ("Pause", "Esc pauses the drive, and Esc again resumes it"),
+    ("Replay", "End skips to the end, Esc leaves; Tab and Return work the bar"),
 ]
 
 # ---------------------------------------------------------------- prefabs
@@ -221,14 +222,14 @@ def main_menu():
          ])], oid="exitPrompt", active=False)
     rows = []
     for n, (what, keys) in enumerate(KEYS_HELP):
-        y = -130 - n * 62
+        y = -130 - n * 60
         rows += [text("What%d" % n, what, 28, ui_rect((0, 1), (40, y), (200, 44), pivot=(0, 0.5)),
                       GOLD, bold=True, align="left"),
                  text("Keys%d" % n, keys, 26, ui_rect((0, 1), (250, y), (880, 44), pivot=(0, 0.5)),
                       align="left")]
     keys_panel = obj("KeysPanel", [{"type": "Canvas", "sortOrder": 30}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(1160, 470)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+        panel("Window", ui_rect(size=(1160, 540)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
               children=[text("Head", "KEYS", 44, ui_rect((0.5, 1), (0, -60), (600, 60)), GOLD,
                              bold=True)] + rows + [
             button("Close", "CLOSE", ui_rect((0.5, 0), (0, 40), (240, 76), pivot=(0.5, 0)), BLUE,

@@ -154,7 +154,7 @@ void UIModule::pointerPressed(const PointerEvent& e) {
 
 UITree::Hit UIModule::hitFor(const PointerEvent& e) const {
   // Pointer 0 is the mouse; fingers are 1, 2, ...
-  return tree_.hitTest({e.x, e.y}, e.pointer > 0 ? minTouchTarget_ : 0.0f);
+  return tree_.hitTest({e.x, e.y}, touchTargetOf(e.pointer));
 }
 
 void UIModule::pointerMoved(Capture& c, const PointerEvent& e) {

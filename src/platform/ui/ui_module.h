@@ -98,6 +98,9 @@ class UIModule : public Module {
   // The smallest target a finger is given, in window px: a control drawn smaller is also pressed
   // a little outside its edges (see UITree::hitTest). 0 (the default): exactly where it is drawn.
   void setMinTouchTarget(float windowPx) { minTouchTarget_ = windowPx; }
+  // The target a press by `pointer` gets (the mouse, 0, none; a finger the minimum): overlays
+  // that draw their own buttons grow them by it as the canvases' controls are.
+  float touchTargetOf(int32_t pointer) const { return pointer > 0 ? minTouchTarget_ : 0.0f; }
   // While set, the canvases are not drawn (they still take input), only the overlays: a replay
   // shows the run without the controls the replayed fingers work.
   void setCanvasesHidden(bool hidden) { canvasesHidden_ = hidden; }
