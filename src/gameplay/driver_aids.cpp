@@ -30,6 +30,8 @@ constexpr double kJunctionNear = 500.0;
 constexpr double kLimitNear = 990.0;  // told in metres, so the line stays short
 constexpr double kCrossingNear = 1500.0;
 constexpr double kHintNear = 350.0;
+constexpr double kCreepNear = 150.0;   // a stop this close to the station is one short of it
+constexpr float kStandingSpeed = 0.1f;  // path metres a second: the train stands
 constexpr double kZoneJoin = 5.0;  // zone volumes closer than this are one zone
 constexpr size_t kLineCapacity = 64;
 constexpr float kLimitSpeed = kLimitKmh / 3.6f;  // the same limit in path metres a second
@@ -106,7 +108,7 @@ void DriverAids::update() {
     return;
   }
   const double here = follower_->distance();
-  showStation(here);
+  showStation(here, follower_->followSpeed());
   showLimit(here);
   showCrossing(here);
   stackLines();
@@ -170,12 +172,17 @@ void DriverAids::write(const sb::Ref<sb::Text>& label, const char* line) {
   if (t && t->text != line) t->text.assign(line);
 }
 
-void DriverAids::showStation(double here) {
+void DriverAids::showStation(double here, float speed) {
   char line[kLineCapacity];
   for (const TrackFeature& f : features_)
     if (f.kind == Kind::StopPoint) {
+      // A stop short of the mark ends nothing: the player is told to creep on.
+      const bool short_ = f.from > here && f.from - here < kCreepNear && speed < kStandingSpeed;
+      standing_ = short_ ? standing_ + world().deltaTime() : 0.0f;
       distance(line, sizeof line, "\u25a0 STATION", f.from - here);
-      write(stationText, f.from > here ? line : "\u25a0 STATION");
+      write(stationText, standing_ >= creepSeconds ? "\u25a0 Creep forward to the mark"
+                         : f.from > here           ? line
+                                                   : "\u25a0 STATION");
       return;
     }
   write(stationText, "");

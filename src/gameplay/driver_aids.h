@@ -1,7 +1,8 @@
 #pragma once
 // DriverAids: the driving screen's aids, all read from the level's own objects (its volumes along
 // the track, placed once by placeTrackFeatures) and the train's place on its path:
-// - the distance to the station ("STATION 1.4 km");
+// - the distance to the station ("STATION 1.4 km"); a train standing short of the mark for
+//   `creepSeconds` is told what to do instead ("Creep forward to the mark");
 // - the speed limit: the one in force ("LIMIT 36 km/h") or the next with its distance;
 // - the next level crossing with its state: "WAIT" from when its sequence starts until the
 //   barriers are down, then "CLEAR";
@@ -64,7 +65,8 @@ class DriverAids : public sb::Component {
   float rowHeight = 40.0f;            // reference px a line of the box takes
   float boxPadding = 12.0f;           // reference px above the first line and below the last
   sb::Ref<sb::Text> hintText;
-  float hintSeconds = 7.0f;  // a hint goes by itself after this long
+  float hintSeconds = 7.0f;   // a hint goes by itself after this long
+  float creepSeconds = 3.0f;  // standing this long short of the station says to creep on
 
   // Puts the shown hint away (its "OK" button).
   void DismissHint();
@@ -78,7 +80,7 @@ class DriverAids : public sb::Component {
     double from, to;
   };
   bool placeFeatures();
-  void showStation(double here);
+  void showStation(double here, float speed);
   void showLimit(double here);
   void showCrossing(double here);
   void showJunction(double here, float speed);
@@ -96,6 +98,7 @@ class DriverAids : public sb::Component {
   bool placed_ = false;
   bool hintsHere_ = false;  // the first level of a mode
   float hintShown_ = 0.0f;  // seconds the current hint has been up
+  float standing_ = 0.0f;   // seconds the train has stood short of the station
   glm::vec3 leftColour_{1.0f}, rightColour_{1.0f};
   bool leftLit_ = false, rightLit_ = false;
   bool warned_ = false;         // the over-speed warning is up

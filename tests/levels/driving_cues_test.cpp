@@ -133,6 +133,24 @@ TEST(DrivingCues, TheAheadBoxHoldsOnlyTheLinesThatSaySomething) {
             -d.aids->boxPadding - 0.5f * d.aids->rowHeight);
 }
 
+// A train stopped short of the station is told to creep on once it has stood there a while, and
+// the distance comes back as soon as it moves again.
+TEST(DrivingCues, AStopShortOfTheMarkSaysToCreepForward) {
+  Drive d(Kind::StopPoint, 8.0);
+  ASSERT_TRUE(d.ready());
+  d.gm->trainSlider->setValue(0.0f);
+  const auto creep = [&] { return d.aids->stationText->text.find("Creep") != std::string::npos; };
+  const int standing = static_cast<int>(d.aids->creepSeconds * 60);
+  for (int i = 0; i < standing - 30; ++i) d.frame();
+  EXPECT_FALSE(creep()) << d.aids->stationText->text;
+  EXPECT_NE(d.aids->stationText->text.find("STATION"), std::string::npos);
+  for (int i = 0; i < 60; ++i) d.frame();
+  EXPECT_TRUE(creep()) << d.aids->stationText->text;
+  d.gm->trainSlider->setValue(3.0f);
+  for (int i = 0; i < 40 && creep(); ++i) d.frame();
+  EXPECT_FALSE(creep());
+}
+
 // Paused, nothing of the drive shows: the pause panel is drawn over all of it (the mishap's
 // notice too), fully opaque, and so are its buttons.
 TEST(DrivingCues, ThePausePanelIsOpaqueAndOnTop) {
