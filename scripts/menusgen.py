@@ -34,6 +34,7 @@ DARK = [0.08, 0.1, 0.14]
 ORANGE = [0.7, 0.32, 0.04]
 PURPLE = [0.5, 0.3, 0.75]
 CITY_TILE = [0.12, 0.33, 0.68]  # the city grid's tiles: white captions at well over 4.5:1
+CARD_EDGE = [0.9, 0.93, 1.0]  # the mode cards' edge: not the focus ring's yellow
 INK = [0.08, 0.1, 0.14]  # the panels that texts sit on over the 3D view
 KEYS_HELP = [  # the keyboard, as the keys panel and the README list it
     ("Menus", "arrows or Tab move, Return or Space choose, Esc goes back"),
@@ -319,7 +320,7 @@ def selection():
         title("SELECT MODE", width=560) + [
         money("modeMoney", "  $0"),
         obj("CityCard", [ui_rect((0.5, 0.5), (-250, 0), (420, 300)),
-                         image([0.2, 0.35, 0.65], 1.0, 26, (GOLD, 4)),
+                         image([0.2, 0.35, 0.65], 1.0, 26, (CARD_EDGE, 4)),
                          {"type": "Button", "onClick": [ms("CityModeButton")]}], [
             panel("Skyline1", ui_rect((0.5, 0.6), (-120, 0), (60, 130)), [0.12, 0.18, 0.3], radius=4,
                   raycast=False),
@@ -331,7 +332,7 @@ def selection():
                   raycast=False),
             text("Label", "CITY", 56, ui_rect((0.5, 0.17), size=(380, 70)), bold=True)]),
         obj("ForestCard", [ui_rect((0.5, 0.5), (250, 0), (420, 300)),
-                           image([0.15, 0.45, 0.22], 1.0, 26, (GOLD, 4)),
+                           image([0.15, 0.45, 0.22], 1.0, 26, (CARD_EDGE, 4)),
                            {"type": "Button", "onClick": [ms("ForestModeButton")]}], [
             panel("Tree1", ui_rect((0.5, 0.6), (-110, 0), (70, 120)), [0.08, 0.3, 0.12], radius=30,
                   raycast=False),
