@@ -430,12 +430,17 @@ def train_selection():
                         text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (900, 40)),
                              oid=ids[1])] + buttons)],
         oid=oid, active=False)
+    def labelled(b, oid):  # a button whose label ShopQuestion rewrites
+        b["children"][0]["id"] = oid
+        return b
     buy = dialog("BuyDialog", "buyDialog", "Buy this train?",
                  "The price is taken from your money.", [
-        button("Yes", "BUY", ui_rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
-               ts("BuyYesBtn"), key="Return"),
-        button("No", "CANCEL", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREY,
-               ts("BuyNoBtn"), key="Escape")], ("buyHead", "buyBody"))
+        labelled(button("Yes", "BUY", ui_rect((0.5, 0), (-180, 50), (330, 76), pivot=(0.5, 0)),
+                        GREEN, ts("BuyYesBtn"), key="Return", oid="buyYes", font=30),
+                 "buyYesLabel"),
+        labelled(button("No", "CANCEL", ui_rect((0.5, 0), (180, 50), (330, 76), pivot=(0.5, 0)),
+                        GREY, ts("BuyNoBtn"), key="Escape", font=30), "buyNoLabel")],
+        ("buyHead", "buyBody"))
     cash = dialog("InsufficientCashDialog", "cashDialog", "Not enough money!",
                   "Complete levels to earn more.", [
         button("Ok", "OK", ui_rect((0.5, 0), (0, 50), (220, 76), pivot=(0.5, 0)), BLUE, ts("OkBtn"),
@@ -479,7 +484,10 @@ def train_selection():
         "names": [t["name"] for t in TRAINS],
         "head": {"ref": "buyHead", "component": "Text"},
         "body": {"ref": "buyBody", "component": "Text"},
-        "cashBody": {"ref": "cashBody", "component": "Text"}}], oid="controller")
+        "cashBody": {"ref": "cashBody", "component": "Text"},
+        "yesFace": {"ref": "buyYes", "component": "Image"},
+        "yesLabel": {"ref": "buyYesLabel", "component": "Text"},
+        "noLabel": {"ref": "buyNoLabel", "component": "Text"}}], oid="controller")
     # The shed's back wall fills the view above the trains to the picture's top edge: no beam or
     # sky in a strip across the top.
     shed = [model_part("Floor", "plane", [0.22, 0.24, 0.28], [0, 0, 0], [200, 1, 200], static=True,
