@@ -65,15 +65,19 @@ def loading_overlay():
                 "travel": (BAR_WIDTH - BLOCK_WIDTH) / 2, "period": 1.6}])
 
 def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings"):
-    return panel(label + "Row", ui_rect((0.5, 0.5), (0, y), (460, 80)), [0.16, 0.2, 0.28], radius=14,
-                 children=[
-        text("Label", label, 34, ui_rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)), bold=True,
-             align="left"),
-        button(label + "On", "ON", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), GREEN,
-               call("panel", comp, on_op), oid=on_id),
-        button(label + "Off", "OFF", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), RED,
-               call("panel", comp, off_op), oid=off_id, active=False),
-    ])
+    """A settings row: the whole row is the switch (a finger expects it), its pill shows ON or OFF."""
+    row_colour = [0.16, 0.2, 0.28]
+    def side(name, word, colour, op, oid, active=None):
+        return obj(label + name, [full(), image(row_colour, 1.0, 14),
+                                  {"type": "Button", "onClick": [call("panel", comp, op)]}], [
+            text("Label", label, 34, ui_rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)),
+                 bold=True, align="left"),
+            panel("Pill", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), colour, radius=18,
+                  outline=((0.08, 0.08, 0.1), 3), raycast=False, children=[
+                text("Word", word, 34, full(), bold=True)])], oid=oid, active=active)
+    return panel(label + "Row", ui_rect((0.5, 0.5), (0, y), (460, 80)), row_colour, radius=14,
+                 children=[side("On", "ON", GREEN, on_op, on_id),
+                           side("Off", "OFF", RED, off_op, off_id, active=False)])
 
 def settings_panel():
     comps = [{"type": "Canvas", "sortOrder": 20},

@@ -10,10 +10,12 @@
 
 #include "headless_game.h"
 #include "menus/game_over.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "platform/ui/ui_rect.h"
 
 namespace game {
@@ -192,6 +194,48 @@ TEST(Screens, CutSceneBarsSpanTheScreenAtAnyAspect) {
       EXPECT_LE(b.x, 0.0f) << bar;
       EXPECT_GE(b.x + b.w, ref.x) << bar;
       EXPECT_TRUE(std::string(bar) == "Top" ? b.y + b.h >= ref.y : b.y <= 0.0f) << bar;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A settings row switches wherever a finger lands on it, its name as well as its pill, and the
+// next tap on the same place switches it back.
+TEST(Screens, ASettingsRowSwitchesFromAnywhereOnIt) {
+  HeadlessGame game("settings-rows");
+  sb::World& w = game.load("MainMenu");
+  sb::Object* panel = w.findObject("SettingsPanel");
+  ASSERT_NE(panel, nullptr);
+  panel->setActive(true);
+  game.step();
+  sb::ScriptedDriver& driver = *game.app().driver();
+  sb::UIModule& ui = *w.module<sb::UIModule>();
+  struct Case {
+    const char* row;
+    const char* key;
+  };
+  for (const Case c :
+       {Case{"SoundRow", "Sound"}, Case{"MusicRow", "Music"}, Case{"GhostRow", "Ghost"}}) {
+    SCOPED_TRACE(c.row);
+    sb::Object* row = w.findObject(c.row);
+    ASSERT_NE(row, nullptr);
+    const sb::UITree& tree = ui.laidOut();
+    const int n = tree.nodeOf(row);
+    ASSERT_GE(n, 0);
+    const sb::WindowRect r = tree.nodes()[static_cast<size_t>(n)].window;
+    // On its name near the left end, then in the gap between the name and the pill.
+    for (const glm::vec2 at :
+         {glm::vec2{r.x + 12, r.y + r.h / 2}, glm::vec2{r.x + r.w * 0.6f, r.y + 6}}) {
+      const int32_t before = w.store().getInt(c.key);
+      driver.tap(at, 1);
+      game.step();
+      game.step();
+      EXPECT_NE(w.store().getInt(c.key), before) << "at " << at.x << "," << at.y;
     }
   }
 }
