@@ -139,6 +139,21 @@ def scenery(static=True, trees=True, forest=False):
                  static=static, shadow=False)]
     return out
 
+def city_blocks():
+    """A street of blocks on both sides of the line, where the forest has its trees."""
+    out = [model_part("Street", "box", [0.32, 0.33, 0.36], [-11, 0.05, 30], [7, 0.1, 120]),
+           model_part("Pavement", "box", [0.6, 0.6, 0.58], [9, 0.08, 30], [5, 0.16, 120])]
+    spots = [(-20, 8, 8, 14), (-19, 22, 9, 22), (-21, 38, 8, 12), (-20, 54, 10, 28), (-22, 72, 9, 18),
+             (16, 6, 7, 10), (17, 20, 8, 18), (18, 36, 9, 26), (16, 52, 8, 14), (19, 70, 10, 22)]
+    shades = [[0.62, 0.55, 0.48], [0.5, 0.52, 0.58], [0.7, 0.64, 0.55], [0.45, 0.42, 0.44]]
+    for n, (x, z, w, h) in enumerate(spots):
+        out.append(model_part("Block%d" % n, "box", shades[n % len(shades)], [x, h / 2, z],
+                              [w, h, w * 1.2]))
+        out.append(model_part("Roof%d" % n, "box", [0.25, 0.26, 0.3], [x, h + 0.3, z],
+                              [w + 0.4, 0.6, w * 1.2 + 0.4]))
+    return out
+
+
 def sun():
     return obj("Sun", [{"type": "Light", "intensity": 1.0}], rot=[50, -30, 0])
 
@@ -616,8 +631,14 @@ def game_over():
         "bestText": {"ref": "runBest", "component": "Text"}}, {
         "type": "ReplayOffer", "watchButton": {"ref": "watchReplay"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
-            obj("Backdrop", None, scenery() + [
+            # the mode just played: the forest's trees or the city's blocks (ModeBackdrop)
+            obj("ForestBackdrop", None, scenery(), oid="forestBackdrop", active=False),
+            obj("CityBackdrop", None, scenery(trees=False) + city_blocks(), oid="cityBackdrop",
+                active=False),
+            obj("ShowTrain", None, [
                 prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 26], rot=[0, 180, 0])]),
+            obj("Backdrop", [{"type": "ModeBackdrop", "city": {"ref": "cityBackdrop"},
+                              "forest": {"ref": "forestBackdrop"}}]),
             ui, prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/GameOver.json", {"objects": objs})
 

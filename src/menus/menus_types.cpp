@@ -11,6 +11,7 @@
 #include "menus/locked_level_note.h"
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
+#include "menus/mode_backdrop.h"
 #include "menus/replay_offer.h"
 #include "menus/result_details.h"
 #include "menus/settings.h"
@@ -39,6 +40,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<LockedLevelNote>();
   registry.add<ShopQuestion>();
   registry.add<ReplayOffer>();
+  registry.add<ModeBackdrop>();
   registry.add<GhostSwitch>();
 }
 
