@@ -398,10 +398,11 @@ def selection():
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
                fg("BackButton"), font=30, key="Escape"),
     ], oid="forestGrid", active=False)
-    # Between the title and the tiles, where it covers nothing.
-    note = panel("LockedNote", ui_rect((0.5, 1), (0, -182), (900, 50)), INK, 0.96,
-                 radius=16, outline=(GOLD, 3), raycast=False, oid="lockedNotePanel", active=False,
-                 children=[text("NoteText", "", 28, full(), oid="lockedNoteText")])
+    # Between the title (its panel ends 155 px from the top) and the tiles (from 213 px), where it
+    # covers nothing and leaves a gap to both.
+    note = panel("LockedNote", ui_rect((0.5, 1), (0, -184), (900, 44)), INK, 0.96,
+                 radius=14, outline=(GOLD, 3), raycast=False, oid="lockedNotePanel", active=False,
+                 children=[text("NoteText", "", 26, full(), oid="lockedNoteText")])
     ui = canvas("SelectionCanvas", 0, [mode_panel, city, forest, note],
                 extra=[{"type": "LockedLevelNote", "note": {"ref": "lockedNotePanel"},
                         "noteText": {"ref": "lockedNoteText", "component": "Text"}}],
