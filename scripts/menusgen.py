@@ -43,6 +43,12 @@ KEYS_HELP = [  # the keyboard, as the keys panel and the README list it
     ("Pause", "Esc pauses the drive, and Esc again resumes it"),
     ("Replay", "End skips to the end, Esc leaves; Tab and Return work the bar"),
 ]
+TOUCH_HELP = [  # the same by touch, as the keys panel shows it on a touch device
+    ("Driving", "slide the lever up for speed, hold BRAKE to slow, HORN"),
+    ("Junctions", "hold LEFT or RIGHT as the train passes the switch"),
+    ("Pause", "the II button, top right, pauses the drive"),
+]
+HELP_ROW = 56  # reference px from one row of the keys panel to the next
 
 # ---------------------------------------------------------------- prefabs
 BAR_WIDTH, BLOCK_WIDTH = 520, 130
@@ -240,18 +246,29 @@ def main_menu():
             button("No", "NO", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
                    call("exitPrompt", "Exit", "ExitNoButton"), key="Escape"),
          ])], oid="exitPrompt", active=False)
-    rows = []
-    for n, (what, keys) in enumerate(KEYS_HELP):
-        y = -130 - n * 60
-        rows += [text("What%d" % n, what, 28, ui_rect((0, 1), (40, y), (200, 44), pivot=(0, 0.5)),
-                      GOLD, bold=True, align="left"),
-                 text("Keys%d" % n, keys, 26, ui_rect((0, 1), (250, y), (880, 44), pivot=(0, 0.5)),
-                      align="left")]
-    keys_panel = obj("KeysPanel", [{"type": "Canvas", "sortOrder": 30}], [
+    def help_rows(group, rows, oid):
+        kids = []
+        for n, (what, how) in enumerate(rows):
+            y = -n * HELP_ROW
+            kids += [text("What%d" % n, what, 28, ui_rect((0, 1), (40, y), (200, 44), pivot=(0, 0.5)),
+                          GOLD, bold=True, align="left"),
+                     text("How%d" % n, how, 26, ui_rect((0, 1), (250, y), (880, 44), pivot=(0, 0.5)),
+                          align="left")]
+        return obj(group, [ui_rect((0.5, 1), (0, -130), (1160, 0), pivot=(0.5, 1))], kids, oid=oid)
+    # Touch help on a touch device, the keys where a keyboard was used, both where both (InputHelp).
+    base = 130 + len(KEYS_HELP) * HELP_ROW + 110
+    keys_panel = obj("KeysPanel", [{"type": "Canvas", "sortOrder": 30},
+                                   {"type": "InputHelp", "touchHelp": {"ref": "touchHelp"},
+                                    "keysHelp": {"ref": "keysHelp"}, "frame": {"ref": "keysWindow"},
+                                    "bothShift": -len(TOUCH_HELP) * HELP_ROW,
+                                    "bothGrow": len(TOUCH_HELP) * HELP_ROW}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(1160, 540)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
-              children=[text("Head", "KEYS", 44, ui_rect((0.5, 1), (0, -60), (600, 60)), GOLD,
-                             bold=True)] + rows + [
+        panel("Window", ui_rect(size=(1160, base)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              oid="keysWindow",
+              children=[text("Head", "CONTROLS", 44, ui_rect((0.5, 1), (0, -60), (600, 60)), GOLD,
+                             bold=True),
+                        help_rows("TouchHelp", TOUCH_HELP, "touchHelp"),
+                        help_rows("KeysHelp", KEYS_HELP, "keysHelp"),
             button("Close", "CLOSE", ui_rect((0.5, 0), (0, 40), (240, 76), pivot=(0.5, 0)), BLUE,
                    {"target": {"ref": "keysPanel"}, "activate": False}, font=28, key="Escape")])],
         oid="keysPanel", active=False)

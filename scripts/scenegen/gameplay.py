@@ -9,6 +9,7 @@ from scenegen.trains import CHASE_FOV
 SLIDER_MAX = 30.0  # the speed slider's top, in metres per second (108 km/h)
 INK = (0.08, 0.09, 0.12)  # the panels that the driving screen's texts sit on
 KEYS_LINE = "Esc resumes   Up/Down speed   Space brake   Left/Right junctions   H horn"
+TOUCH_LINE = "Slide the lever for speed   hold BRAKE   hold LEFT or RIGHT at a junction"
 
 
 def gm_call(op):
@@ -226,7 +227,9 @@ def pause_panel():
     return obj("PausePanel", oid="pausePanel", active=False, comps=[
         {"type": "Canvas", "sortOrder": 10},
         ui_rect((0.5, 0.5), (0, 0), (0, 0), stretch=True),
-        {"type": "Image", "color": [0.05, 0.07, 0.1], "alpha": 1.0, "raycastTarget": True}],
+        {"type": "Image", "color": [0.05, 0.07, 0.1], "alpha": 1.0, "raycastTarget": True},
+        # touch help on a touch device, the keys where a keyboard was used, both where both
+        {"type": "InputHelp", "touchHelp": ref("pauseTouchHelp"), "keysHelp": ref("pauseKeysHelp")}],
         children=[
             text("PausedTitle", "PAUSED", 64, ui_rect((0.5, 0.5), (0, 190), (500, 80)),
                  bold=True),
@@ -236,8 +239,10 @@ def pause_panel():
                    (0.6, 0.36, 0.05), gm_call("RestartButton"), font=30),
             button("HomeButton", "HOME", ui_rect((0.5, 0.5), (0, -150), (360, 90)),
                    (0.2, 0.3, 0.6), gm_call("HomeButton"), font=30),
-            text("Keys", KEYS_LINE, 24, ui_rect((0.5, 0), (0, 50), (1100, 36)),
-                 (0.85, 0.88, 0.95)),
+            text("Keys", KEYS_LINE, 24, ui_rect((0.5, 0), (0, 40), (1100, 36)),
+                 (0.85, 0.88, 0.95), oid="pauseKeysHelp"),
+            text("Touch", TOUCH_LINE, 24, ui_rect((0.5, 0), (0, 80), (1100, 36)),
+                 (0.85, 0.88, 0.95), oid="pauseTouchHelp"),
         ])
 
 

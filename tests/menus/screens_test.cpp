@@ -242,3 +242,46 @@ TEST(Screens, ASettingsRowSwitchesFromAnywhereOnIt) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The controls panel shows the help for the inputs in the player's hands: the keys on a device
+// without touch, the touch help once a finger has touched (and not the keys no one pressed),
+// both once a key is pressed too, the keys' rows then below the touch rows in a taller window.
+TEST(Screens, TheControlsPanelShowsTheInputsInThePlayersHands) {
+  HeadlessGame game("input-help");
+  sb::World& w = game.load("MainMenu");
+  sb::Object* panel = w.findObject("KeysPanel");
+  ASSERT_NE(panel, nullptr);
+  panel->setActive(true);
+  game.step();
+  sb::Object* touch = w.findObject("TouchHelp");
+  sb::Object* keys = w.findObject("KeysHelp");
+  sb::Object* window = keys ? keys->parent() : nullptr;
+  ASSERT_TRUE(touch && keys && window);
+  const float keysY = keys->getComponent<sb::UIRect>()->position.y;
+  const float height = window->getComponent<sb::UIRect>()->size.y;
+  EXPECT_FALSE(touch->activeSelf());
+  EXPECT_TRUE(keys->activeSelf());
+
+  sb::UIModule& ui = *w.module<sb::UIModule>();
+  game.app().driver()->tap({10, 10}, 1);  // a finger on the dim backdrop
+  game.step();
+  EXPECT_NE(ui.inputsUsed() & sb::UIModule::kTouch, 0u);
+  EXPECT_TRUE(touch->activeSelf());
+  EXPECT_FALSE(keys->activeSelf());
+
+  w.input().push(sb::KeyEvent{"Tab", true});
+  w.input().push(sb::KeyEvent{"Tab", false});
+  game.step();
+  game.step();
+  EXPECT_TRUE(touch->activeSelf());
+  EXPECT_TRUE(keys->activeSelf());
+  EXPECT_LT(keys->getComponent<sb::UIRect>()->position.y, keysY);
+  EXPECT_GT(window->getComponent<sb::UIRect>()->size.y, height);
+  EXPECT_LE(window->getComponent<sb::UIRect>()->size.y, 720.0f);
+}
+
+}  // namespace
+}  // namespace game

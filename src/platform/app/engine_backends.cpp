@@ -7,7 +7,6 @@
 #include "platform/anim/register_types.h"
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
-#include "platform/replay/journal.h"
 #include "platform/app/load_failure_screen.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/register_types.h"
@@ -18,6 +17,7 @@
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
+#include "platform/replay/journal.h"
 #include "platform/services/services_module.h"
 #include "platform/tween/register_types.h"
 #include "platform/tween/tween_module.h"
@@ -60,7 +60,10 @@ bool EngineBackends::install(const Settings& settings, std::string& error) {
   windowed_ = windowed;
   render_ = &world_.addModule(std::move(render));
   UIModule& ui = world_.addModule(std::make_unique<UIModule>(world_));
-  if (Window* window = render_->window()) ui.setMinTouchTarget(window->minTouchTarget());
+  if (Window* window = render_->window()) {
+    ui.setMinTouchTarget(window->minTouchTarget());
+    if (window->touchScreen()) ui.noteInput(UIModule::kTouch);
+  }
   // The UI lays itself out for the window's current size once per drawn frame.
   render_->setUiSource(
       [&ui](World& w) { return &ui.buildDrawList(w.input().width, w.input().height); });

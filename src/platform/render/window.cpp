@@ -101,6 +101,10 @@ float Window::minTouchTarget() const {
   return window_platform::minTouchTarget(window_);
 }
 
+bool Window::touchScreen() const {
+  return window_platform::touchScreen();
+}
+
 void Window::setFullscreen(bool on) {
   if (on == fullscreen_) return;
   if (on) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);

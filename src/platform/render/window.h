@@ -55,6 +55,8 @@ class Window {
   void setSize(glm::ivec2 size);
   // The smallest target a finger is given, in window px: about 9 mm on the display.
   float minTouchTarget() const;
+  // Whether the device has a touch screen (window_platform::touchScreen).
+  bool touchScreen() const;
   bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
 

@@ -41,6 +41,10 @@ void fitWindow(SDL_Window* window) {
   SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
 }
 
+bool touchScreen() {
+  return SDL_GetNumTouchDevices() > 0;
+}
+
 float minTouchTarget(SDL_Window* window) {
   const int display = SDL_GetWindowDisplayIndex(window);
   float dpi = 0.0f;

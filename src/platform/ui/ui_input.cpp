@@ -113,6 +113,7 @@ void UIModule::pointerEvent(const PointerEvent& e) {
 
 void UIModule::pointerPressed(const PointerEvent& e) {
   focus_.hide();  // a finger or the mouse has taken over
+  noteInput(e.pointer > 0 ? kTouch : kMouse);
   glm::vec2 p(e.x, e.y);
   Capture c;
   c.pointer = e.pointer;
@@ -266,6 +267,7 @@ void UIModule::keyEvent(const KeyEvent& e) {
     return;
   }
   if (down != keysDown_.end()) return;  // key repeat
+  noteInput(kKeys);
   if (keysBlocked()) {                  // an ad is up: its overlay takes the key
     for (size_t i = overlays_.size(); i-- > 0;) {
       const UIOverlay& o = overlays_[i].overlay;

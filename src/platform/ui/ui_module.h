@@ -101,6 +101,11 @@ class UIModule : public Module {
   // The target a press by `pointer` gets (the mouse, 0, none; a finger the minimum): overlays
   // that draw their own buttons grow them by it as the canvases' controls are.
   float touchTargetOf(int32_t pointer) const { return pointer > 0 ? minTouchTarget_ : 0.0f; }
+  // The kinds of input the player has used so far (bits), for help that shows the controls in
+  // the player's hands: a finger (or a touch screen the device has), the keyboard, the mouse.
+  static constexpr unsigned kTouch = 1, kKeys = 2, kMouse = 4;
+  unsigned inputsUsed() const { return inputsUsed_; }
+  void noteInput(unsigned kinds) { inputsUsed_ |= kinds; }
   // While set, the canvases are not drawn (they still take input), only the overlays: a replay
   // shows the run without the controls the replayed fingers work.
   void setCanvasesHidden(bool hidden) { canvasesHidden_ = hidden; }
@@ -187,7 +192,8 @@ class UIModule : public Module {
   float minTouchTarget_ = 0.0f;
   bool canvasesHidden_ = false;
   int nextOverlayId_ = 1;
-  uint64_t step_ = 0;  // input steps so far; see UIComponent::shownAtStep_
+  uint64_t step_ = 0;
+  unsigned inputsUsed_ = 0;  // input steps so far; see UIComponent::shownAtStep_
 };
 
 }  // namespace sb
