@@ -70,22 +70,27 @@ def loading_overlay():
         extra=[{"type": "LoadingIndicator", "block": {"ref": "block"},
                 "travel": (BAR_WIDTH - BLOCK_WIDTH) / 2, "period": 1.6}])
 
-def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings"):
+def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings", target="panel"):
     """A settings row: the whole row is the switch (a finger expects it), its pill shows ON or OFF."""
     row_colour = [0.16, 0.2, 0.28]
     def side(name, word, colour, op, oid, active=None):
-        return obj(label + name, [full(), image(row_colour, 1.0, 14),
-                                  {"type": "Button", "onClick": [call("panel", comp, op)]}], [
-            text("Label", label, 34, ui_rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)),
+        return obj(label.replace("-", "") + name, [full(), image(row_colour, 1.0, 14),
+                                  {"type": "Button", "onClick": [call(target, comp, op)]}], [
+            text("Label", label, 30, ui_rect((0, 0.5), (24, 0), (250, 60), pivot=(0, 0.5)),
                  bold=True, align="left"),
-            panel("Pill", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), colour, radius=18,
+            panel("Pill", ui_rect((1, 0.5), (-14, 0), (140, 54), pivot=(1, 0.5)), colour, radius=18,
                   outline=((0.08, 0.08, 0.1), 3), raycast=False, children=[
-                text("Word", word, 34, full(), bold=True)])], oid=oid, active=active)
-    return panel(label + "Row", ui_rect((0.5, 0.5), (0, y), (460, 80)), row_colour, radius=14,
+                text("Word", word, 30, full(), bold=True)])], oid=oid, active=active)
+    return panel(label.replace("-", "") + "Row", ui_rect((0.5, 0.5), (0, y), (460, 70)), row_colour,
+                 radius=14,
                  children=[side("On", "ON", GREEN, on_op, on_id),
                            side("Off", "OFF", RED, off_op, off_id, active=False)])
 
 def settings_panel():
+    # A row for a stored choice of its own (StoredSwitch on an object of its own).
+    def stored_switch(oid, key, on_default, on_id, off_id):
+        return obj(oid, [{"type": "StoredSwitch", "key": key, "onByDefault": on_default,
+                          "onButton": {"ref": on_id}, "offButton": {"ref": off_id}}], oid=oid)
     comps = [{"type": "Canvas", "sortOrder": 20},
              {"type": "Settings", "buttonSound": {"ref": "clickSound", "component": "AudioSource"},
               "soundOnButton": {"ref": "soundOn"}, "soundOffButton": {"ref": "soundOff"},
@@ -93,16 +98,21 @@ def settings_panel():
              # the race against the best run's ghost (its own switch: stored key Ghost)
              {"type": "GhostSwitch", "ghostOnButton": {"ref": "ghostOn"},
               "ghostOffButton": {"ref": "ghostOff"}}]
+    rows = [("Sound", "soundOn", "soundOff", "SoundOnButton", "SoundOffButton", "Settings", "panel"),
+            ("Music", "musicOn", "musicOff", "MusicOnButton", "MusicOffButton", "Settings", "panel"),
+            ("Ghost", "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton", "GhostSwitch",
+             "panel"),
+            ("Left-handed", "leftOn", "leftOff", "SwitchOff", "SwitchOn", "StoredSwitch",
+             "leftHandedSwitch")]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(600, 560)), [0.1, 0.13, 0.2], radius=28,
+        panel("Window", ui_rect(size=(600, 640)), [0.1, 0.13, 0.2], radius=28,
               outline=([1.0, 0.78, 0.18], 4), children=[
             text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
-            switch_row("Sound", 105, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
-            switch_row("Music", 5, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
-            switch_row("Ghost", -95, "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton",
-                       comp="GhostSwitch"),
-            button("Back", "BACK", ui_rect((0.5, 0), (0, 60), (240, 70)), BLUE,
+            stored_switch("leftHandedSwitch", "LeftHanded", False, "leftOn", "leftOff")] + [
+            switch_row(label, 170 - 80 * n, on_id, off_id, on_op, off_op, comp, target)
+            for n, (label, on_id, off_id, on_op, off_op, comp, target) in enumerate(rows)] + [
+            button("Back", "BACK", ui_rect((0.5, 0), (0, 50), (240, 70)), BLUE,
                    call("panel", "Settings", "BackButton"), key="Escape"),
             button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,
                    call("panel", "Settings", "CLoseButton")),

@@ -105,10 +105,14 @@ def speed_panel():
 
 def driving_canvas():
     """The driving controls: hidden (with everything on it) while a level's outcome is shown."""
-    return obj("DrivingCanvas", oid="drivingCanvas", comps=[{"type": "Canvas", "sortOrder": 0}],
-               children=[
+    # Left-handed (stored key LeftHanded), the sides swap: the lever right, brake and horn left.
+    sides = ["speedCaption", "speedSlider", "speedWarning", "brakeButton", "hornButton",
+             "aidsAhead"]
+    return obj("DrivingCanvas", oid="drivingCanvas", comps=[
+        {"type": "Canvas", "sortOrder": 0},
+        {"type": "HandedLayout", "mirrored": [ref(s) for s in sides]}], children=[
         panel("SpeedCaption", ui_rect((0, 0.5), (95, 240), (120, 40)), INK, 0.88, radius=10,
-              raycast=False, children=[text("Caption", "SPEED", 26, full(), bold=True)]),
+              oid="speedCaption", raycast=False, children=[text("Caption", "SPEED", 26, full(), bold=True)]),
         speed_slider(),
         obj("SpeedUp", comps=[{"type": "KeyBinding", "key": "Up", "target": ref("speedSlider"),
                                "sliderStep": 15.0}]),
@@ -126,9 +130,10 @@ def driving_canvas():
                              full(), color=(1.0, 0.5, 0.45), bold=True)]),
         hud_button("BrakeButton", "BRAKE", ui_rect((1, 0), (-120, 105), (190, 120)),
                    (0.75, 0.12, 0.1), gm_call("BrakeButtonDown"), gm_call("BrakeButtonUp"),
-                   key="Space"),
+                   key="Space", oid="brakeButton"),
         hud_button("HornButton", "HORN", ui_rect((1, 0), (-120, 245), (150, 80)),
-                   (0.6, 0.4, 0.05), gm_call("HornSoundButton"), key="H", font=26),
+                   (0.6, 0.4, 0.05), gm_call("HornSoundButton"), key="H", font=26,
+                   oid="hornButton"),
         hud_button("LeftButton", "\u25c0 LEFT", ui_rect((0.5, 0), (-120, 80), (200, 100)),
                    (0.15, 0.3, 0.65), gm_call("LeftButtonDown"), gm_call("LeftButtonUp"),
                    key="Left", oid="leftButton"),

@@ -1,6 +1,7 @@
 // Registration of the game's gameplay components.
 
 #include "game.h"
+#include "gameplay/handed_layout.h"
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
 #include "gameplay/crossing_bell.h"
@@ -28,6 +29,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<GameManager>();
   registry.add<LevelLines>();
   registry.add<TrainController>();
+  registry.add<HandedLayout>();
   registry.add<TrafficCar>();
   registry.add<ItemEvent>();
   registry.add<ChangePath>();

@@ -12,6 +12,7 @@
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
 #include "menus/mode_backdrop.h"
+#include "menus/stored_switch.h"
 #include "menus/replay_offer.h"
 #include "menus/result_details.h"
 #include "menus/settings.h"
@@ -42,6 +43,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<ReplayOffer>();
   registry.add<ModeBackdrop>();
   registry.add<GhostSwitch>();
+  registry.add<StoredSwitch>();
 }
 
 }  // namespace game

@@ -78,4 +78,8 @@ inline constexpr const char* kHintsSeen = "HintsSeen";
 // The ghost of the best run on each level: 1 = off, 2 = on, 0 (never switched) = on.
 inline constexpr const char* kGhost = "Ghost";
 
+// The settings' LEFT-HANDED row: the driving controls mirrored (the speed lever on the right, the
+// brake and the horn on the left). 1 = off, 2 = on, 0 (never switched) = off.
+inline constexpr const char* kLeftHanded = "LeftHanded";
+
 }  // namespace game::stored

@@ -220,7 +220,7 @@ TEST(Screens, ASettingsRowSwitchesFromAnywhereOnIt) {
     const char* key;
   };
   for (const Case c :
-       {Case{"SoundRow", "Sound"}, Case{"MusicRow", "Music"}, Case{"GhostRow", "Ghost"}}) {
+       {Case{"SoundRow", "Sound"}, Case{"MusicRow", "Music"}, Case{"GhostRow", "Ghost"}, Case{"LefthandedRow", "LeftHanded"}}) {
     SCOPED_TRACE(c.row);
     sb::Object* row = w.findObject(c.row);
     ASSERT_NE(row, nullptr);
@@ -281,6 +281,40 @@ TEST(Screens, TheControlsPanelShowsTheInputsInThePlayersHands) {
   EXPECT_LT(keys->getComponent<sb::UIRect>()->position.y, keysY);
   EXPECT_GT(window->getComponent<sb::UIRect>()->size.y, height);
   EXPECT_LE(window->getComponent<sb::UIRect>()->size.y, 720.0f);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Left-handed, the driving controls swap sides: the speed lever on the right, the brake and the
+// horn on the left; LEFT and RIGHT keep their places. Right-handed (never switched) as built.
+TEST(Screens, LeftHandedDrivingPutsTheLeverRightAndTheBrakeLeft) {
+  for (const int32_t stored : {0, 2}) {
+    SCOPED_TRACE(stored);
+    HeadlessGame game("handed");
+    game.world().store().setInt("LeftHanded", stored);
+    game.world().store().setInt("CityMode", 1);
+    game.world().store().setInt("CityLevel", 1);
+    sb::World& w = game.load("GamePlay");
+    game.step();
+    sb::UIModule& ui = *w.module<sb::UIModule>();
+    const sb::UITree& tree = ui.laidOut();
+    auto centreX = [&](const char* name) {
+      sb::Object* o = w.findObject(name);
+      const int n = o ? tree.nodeOf(o) : -1;
+      return n < 0 ? -1.0f : tree.nodes()[static_cast<size_t>(n)].window.center().x;
+    };
+    const float half = static_cast<float>(w.input().width) / 2;
+    const bool mirrored = stored == 2;
+    EXPECT_EQ(centreX("SpeedSlider") > half, mirrored);
+    EXPECT_EQ(centreX("BrakeButton") < half, mirrored);
+    EXPECT_EQ(centreX("HornButton") < half, mirrored);
+    EXPECT_LT(centreX("LeftButton"), centreX("RightButton"));
+    EXPECT_GE(centreX("LeftButton"), 0.0f);
+  }
 }
 
 }  // namespace
