@@ -88,9 +88,10 @@ def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings", target="
 
 def settings_panel():
     # A row for a stored choice of its own (StoredSwitch on an object of its own).
-    def stored_switch(oid, key, on_default, on_id, off_id):
-        return obj(oid, [{"type": "StoredSwitch", "key": key, "onByDefault": on_default,
-                          "onButton": {"ref": on_id}, "offButton": {"ref": off_id}}], oid=oid)
+    def stored_switch(oid, key, on_default, on_id, off_id, **more):
+        return obj(oid, [dict({"type": "StoredSwitch", "key": key, "onByDefault": on_default,
+                               "onButton": {"ref": on_id}, "offButton": {"ref": off_id}}, **more)],
+                   oid=oid)
     comps = [{"type": "Canvas", "sortOrder": 20},
              {"type": "Settings", "buttonSound": {"ref": "clickSound", "component": "AudioSource"},
               "soundOnButton": {"ref": "soundOn"}, "soundOffButton": {"ref": "soundOff"},
@@ -103,14 +104,18 @@ def settings_panel():
             ("Ghost", "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton", "GhostSwitch",
              "panel"),
             ("Left-handed", "leftOn", "leftOff", "SwitchOff", "SwitchOn", "StoredSwitch",
-             "leftHandedSwitch")]
+             "leftHandedSwitch"),
+            ("Vibration", "buzzOn", "buzzOff", "SwitchOff", "SwitchOn", "StoredSwitch",
+             "vibrationSwitch")]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(600, 640)), [0.1, 0.13, 0.2], radius=28,
+        panel("Window", ui_rect(size=(600, 700)), [0.1, 0.13, 0.2], radius=28,
               outline=([1.0, 0.78, 0.18], 4), children=[
             text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
-            stored_switch("leftHandedSwitch", "LeftHanded", False, "leftOn", "leftOff")] + [
-            switch_row(label, 170 - 80 * n, on_id, off_id, on_op, off_op, comp, target)
+            stored_switch("leftHandedSwitch", "LeftHanded", False, "leftOn", "leftOff"),
+            stored_switch("vibrationSwitch", "Vibration", True, "buzzOn", "buzzOff",
+                          needsVibration=True)] + [
+            switch_row(label, 200 - 80 * n, on_id, off_id, on_op, off_op, comp, target)
             for n, (label, on_id, off_id, on_op, off_op, comp, target) in enumerate(rows)] + [
             button("Back", "BACK", ui_rect((0.5, 0), (0, 50), (240, 70)), BLUE,
                    call("panel", "Settings", "BackButton"), key="Escape"),

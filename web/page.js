@@ -526,6 +526,15 @@
         canvas.focus();
       },
       switchbackSceneReady: sceneReady,
+      // The game's buzz (a junction's hold, a mishap): navigator.vibrate where the browser has it.
+      switchbackCanVibrate: () => typeof navigator.vibrate === 'function',
+      switchbackVibrate(ms) {
+        try {
+          navigator.vibrate(ms);
+        } catch (e) {
+          // a browser that refuses (no gesture yet, a frame without permission) does not buzz
+        }
+      },
       // Once the menu's first frame is up (the game says so; a scene's first frames may not be
       // drawn): the loading screen goes, then the levels come, then the worker.
       switchbackFirstFrameShown() {

@@ -1,7 +1,9 @@
 #include "menus/stored_switch.h"
 
 #include "menus/menu_helpers.h"
+#include "platform/app/app_requests.h"
 #include "platform/core/world.h"
+#include "platform/ui/button.h"
 
 namespace game {
 
@@ -13,6 +15,14 @@ bool StoredSwitch::isOn(const sb::Store& store, const char* key, bool onByDefaul
 void StoredSwitch::start() {
   if (key.empty()) {
     world().log().write("StoredSwitch: no stored key named");
+    return;
+  }
+  const auto* requests = world().module<sb::AppRequests>();
+  if (needsVibration && !(requests && requests->canVibrate())) {
+    show(false);
+    for (const sb::Ref<sb::Object>* b : {&onButton, &offButton})
+      if (auto* button = *b ? (*b)->getComponent<sb::Button>() : nullptr)
+        button->interactable = false;
     return;
   }
   show(isOn(world().store(), key.c_str(), onByDefault));
@@ -38,6 +48,7 @@ void StoredSwitch::SwitchOn() {
 void StoredSwitch::describe(sb::TypeBuilder<StoredSwitch>& t) {
   t.field("key", &StoredSwitch::key);
   t.field("onByDefault", &StoredSwitch::onByDefault);
+  t.field("needsVibration", &StoredSwitch::needsVibration);
   t.field("onButton", &StoredSwitch::onButton);
   t.field("offButton", &StoredSwitch::offButton);
   t.op("SwitchOff", &StoredSwitch::SwitchOff);

@@ -2,7 +2,8 @@
 // StoredSwitch: a settings row for a stored on/off choice (LEFT-HANDED, VIBRATION). The key holds
 // 1 for off and 2 for on; never switched (0) counts as `onByDefault`. Its buttons show the choice
 // as the sound and music rows do: the "on" button while it is on (pressing it switches off), the
-// "off" one while it is off.
+// "off" one while it is off. A choice that needs a phone's vibration (`needsVibration`) reads OFF
+// and does not switch where the device has none.
 
 #include <string>
 
@@ -23,6 +24,7 @@ class StoredSwitch : public sb::Component {
 
   std::string key;  // the stored key (state/stored_keys.h)
   bool onByDefault = false;
+  bool needsVibration = false;
   sb::Ref<sb::Object> onButton;
   sb::Ref<sb::Object> offButton;
 

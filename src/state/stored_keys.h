@@ -82,4 +82,8 @@ inline constexpr const char* kGhost = "Ghost";
 // brake and the horn on the left). 1 = off, 2 = on, 0 (never switched) = off.
 inline constexpr const char* kLeftHanded = "LeftHanded";
 
+// The settings' VIBRATION row: a phone's buzz at a junction's hold and a mishap. 1 = off, 2 = on,
+// 0 (never switched) = on; off where the browser has no vibration.
+inline constexpr const char* kVibration = "Vibration";
+
 }  // namespace game::stored

@@ -13,6 +13,7 @@
 #include "gameplay/track_features.h"
 #include "headless_game.h"
 #include "menus/main_menu.h"
+#include "platform/app/app_requests.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/path/path.h"
@@ -149,6 +150,33 @@ TEST(DrivingCues, AStopShortOfTheMarkSaysToCreepForward) {
   d.gm->trainSlider->setValue(3.0f);
   for (int i = 0; i < 40 && creep(); ++i) d.frame();
   EXPECT_FALSE(creep());
+}
+
+// A phone buzzes briefly as a junction's hold begins, and longer at a mishap; switched off in the
+// settings, never.
+TEST(DrivingCues, APhoneBuzzesAtAHoldAndAtAMishapUnlessSwitchedOff) {
+  for (const int32_t stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    Drive d(Kind::Junction, 120.0);
+    ASSERT_TRUE(d.ready());
+    d.game.world().store().setInt("Vibration", stored);
+    const auto* requests = d.game.world().module<sb::AppRequests>();
+    ASSERT_NE(requests, nullptr);
+    d.gm->trainSlider->setValue(12.0f);
+    const int before = requests->vibrations();
+    for (int i = 0; i < 60 * 20 && requests->vibrations() == before; ++i) d.frame();
+    if (stored == 1) {
+      EXPECT_EQ(requests->vibrations(), before);
+      continue;
+    }
+    ASSERT_EQ(requests->vibrations(), before + 1) << "no buzz as the hold began";
+    const int hold = requests->lastVibration();
+    d.gm->noteMishap("WrongTurn");
+    d.frame();
+    d.frame();
+    EXPECT_EQ(requests->vibrations(), before + 2) << "one buzz at the mishap, none for the lights";
+    EXPECT_GT(requests->lastVibration(), hold);
+  }
 }
 
 // Paused, nothing of the drive shows: the pause panel is drawn over all of it (the mishap's

@@ -219,8 +219,8 @@ TEST(Screens, ASettingsRowSwitchesFromAnywhereOnIt) {
     const char* row;
     const char* key;
   };
-  for (const Case c :
-       {Case{"SoundRow", "Sound"}, Case{"MusicRow", "Music"}, Case{"GhostRow", "Ghost"}, Case{"LefthandedRow", "LeftHanded"}}) {
+  for (const Case c : {Case{"SoundRow", "Sound"}, Case{"MusicRow", "Music"},
+                       Case{"GhostRow", "Ghost"}, Case{"LefthandedRow", "LeftHanded"}}) {
     SCOPED_TRACE(c.row);
     sb::Object* row = w.findObject(c.row);
     ASSERT_NE(row, nullptr);
@@ -238,6 +238,15 @@ TEST(Screens, ASettingsRowSwitchesFromAnywhereOnIt) {
       EXPECT_NE(w.store().getInt(c.key), before) << "at " << at.x << "," << at.y;
     }
   }
+  // Where the device has no vibration (as here, headless), its row reads OFF and does not switch.
+  sb::Object* buzz = w.findObject("VibrationRow");
+  ASSERT_NE(buzz, nullptr);
+  EXPECT_FALSE(w.findObject("VibrationOn")->activeSelf());
+  const sb::UITree& tree = ui.laidOut();
+  driver.tap(tree.nodes()[static_cast<size_t>(tree.nodeOf(buzz))].window.center(), 1);
+  game.step();
+  EXPECT_EQ(w.store().getInt("Vibration"), 0);
+  EXPECT_FALSE(w.findObject("VibrationOn")->activeSelf());
 }
 
 }  // namespace
