@@ -48,6 +48,11 @@ TOUCH_HELP = [  # the same by touch, as the keys panel shows it on a touch devic
     ("Junctions", "hold LEFT or RIGHT as the train passes the switch"),
     ("Pause", "the II button, top right, pauses the drive"),
 ]
+PAD_HELP = [  # a game controller's, once one is in use
+    ("Driving", "right trigger or stick up for speed, left trigger brakes, Y horn"),
+    ("Junctions", "hold a shoulder or the D-pad Left or Right past the switch"),
+    ("Menus", "D-pad or stick move, A chooses, B goes back, Start pauses"),
+]
 HELP_ROW = 56  # reference px from one row of the keys panel to the next
 
 # ---------------------------------------------------------------- prefabs
@@ -274,6 +279,7 @@ def main_menu():
     base = 130 + len(KEYS_HELP) * HELP_ROW + 110
     keys_panel = obj("KeysPanel", [{"type": "Canvas", "sortOrder": 30},
                                    {"type": "InputHelp", "touchHelp": {"ref": "touchHelp"},
+                                    "padHelp": {"ref": "padHelp"},
                                     "keysHelp": {"ref": "keysHelp"}, "frame": {"ref": "keysWindow"},
                                     "bothShift": -len(TOUCH_HELP) * HELP_ROW,
                                     "bothGrow": len(TOUCH_HELP) * HELP_ROW}], [
@@ -283,6 +289,7 @@ def main_menu():
               children=[text("Head", "CONTROLS", 44, ui_rect((0.5, 1), (0, -60), (600, 60)), GOLD,
                              bold=True),
                         help_rows("TouchHelp", TOUCH_HELP, "touchHelp"),
+                        help_rows("PadHelp", PAD_HELP, "padHelp"),
                         help_rows("KeysHelp", KEYS_HELP, "keysHelp"),
             button("Close", "CLOSE", ui_rect((0.5, 0), (0, 40), (240, 76), pivot=(0.5, 0)), BLUE,
                    {"target": {"ref": "keysPanel"}, "activate": False}, font=28, key="Escape")])],

@@ -10,6 +10,7 @@ SLIDER_MAX = 30.0  # the speed slider's top, in metres per second (108 km/h)
 INK = (0.08, 0.09, 0.12)  # the panels that the driving screen's texts sit on
 KEYS_LINE = "Esc resumes   Up/Down speed   Space brake   Left/Right junctions   H horn"
 TOUCH_LINE = "Slide the lever for speed   hold BRAKE   hold LEFT or RIGHT at a junction"
+PAD_LINE = "Start resumes   triggers speed and brake   shoulders junctions   Y horn"
 
 
 def gm_call(op):
@@ -234,7 +235,8 @@ def pause_panel():
         ui_rect((0.5, 0.5), (0, 0), (0, 0), stretch=True),
         {"type": "Image", "color": [0.05, 0.07, 0.1], "alpha": 1.0, "raycastTarget": True},
         # touch help on a touch device, the keys where a keyboard was used, both where both
-        {"type": "InputHelp", "touchHelp": ref("pauseTouchHelp"), "keysHelp": ref("pauseKeysHelp")}],
+        {"type": "InputHelp", "touchHelp": ref("pauseTouchHelp"), "keysHelp": ref("pauseKeysHelp"),
+         "padHelp": ref("pausePadHelp")}],
         children=[
             text("PausedTitle", "PAUSED", 64, ui_rect((0.5, 0.5), (0, 190), (500, 80)),
                  bold=True),
@@ -248,6 +250,8 @@ def pause_panel():
                  (0.85, 0.88, 0.95), oid="pauseKeysHelp"),
             text("Touch", TOUCH_LINE, 24, ui_rect((0.5, 0), (0, 80), (1100, 36)),
                  (0.85, 0.88, 0.95), oid="pauseTouchHelp"),
+            text("Pad", PAD_LINE, 24, ui_rect((0.5, 0), (0, 80), (1100, 36)),
+                 (0.85, 0.88, 0.95), oid="pausePadHelp"),
         ])
 
 

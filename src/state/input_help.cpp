@@ -29,11 +29,14 @@ void InputHelp::start() {
 void InputHelp::update() {
   const auto* ui = world().module<sb::UIModule>();
   const unsigned used = ui ? ui->inputsUsed() : 0;
-  const bool touch = (used & sb::UIModule::kTouch) != 0;
-  const bool keys = (used & sb::UIModule::kKeys) != 0 || !touch;
+  const bool pad = (used & sb::UIModule::kPad) != 0 && padHelp;
+  const bool touch = (used & sb::UIModule::kTouch) != 0 && !pad;
+  const bool keys = (used & sb::UIModule::kKeys) != 0 || (!touch && !pad);
+  show(padHelp, pad);
   show(touchHelp, touch);
   show(keysHelp, keys);
-  if (placed_ && (touch && keys) != both_) place(touch && keys);
+  const bool both = (touch || pad) && keys;
+  if (placed_ && both != both_) place(both);
 }
 
 void InputHelp::place(bool both) {
@@ -45,6 +48,7 @@ void InputHelp::place(bool both) {
 void InputHelp::describe(sb::TypeBuilder<InputHelp>& t) {
   t.field("touchHelp", &InputHelp::touchHelp);
   t.field("keysHelp", &InputHelp::keysHelp);
+  t.field("padHelp", &InputHelp::padHelp);
   t.field("frame", &InputHelp::frame);
   t.field("bothShift", &InputHelp::bothShift);
   t.field("bothGrow", &InputHelp::bothGrow);

@@ -1,8 +1,10 @@
 #pragma once
 // InputHelp: help that shows the controls in the player's hands. On a touch device (or once a
 // finger has touched) the touch help shows; once a key has been pressed, or on a device without
-// touch, the keys' help; both where both were used. Read each frame from the UI module's record
-// of the inputs used (UIModule::inputsUsed), so a key pressed on the panel itself adds the keys.
+// touch and no game controller in use, the keys' help; both where both were used. Once a game
+// controller has been used, its help (`padHelp`) takes the place of the touch help. Read each frame
+// from the UI module's record of the inputs used (UIModule::inputsUsed), so a key pressed on the
+// panel itself adds the keys.
 //
 // With both shown, `keysHelp` moves down by `bothShift` reference px (below the touch help) and
 // `frame` grows by `bothGrow`; with 0 (the default) they stay where the scene put them.
@@ -20,6 +22,7 @@ class InputHelp : public sb::Component {
 
   sb::Ref<sb::Object> touchHelp;
   sb::Ref<sb::Object> keysHelp;
+  sb::Ref<sb::Object> padHelp;
   sb::Ref<sb::Object> frame;  // the panel behind them, grown when both show
   float bothShift = 0.0f;
   float bothGrow = 0.0f;

@@ -67,8 +67,9 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool fullscreen_ = false;
-  glm::ivec2 windowed_{0, 0};     // the window's size before it went fullscreen
-  std::vector<int64_t> fingers_;  // SDL finger id per pointer id - 1; -1 for a free slot
+  glm::ivec2 windowed_{0, 0};           // the window's size before it went fullscreen
+  std::unique_ptr<class Gamepad> pad_;  // game controllers, as the keys (gamepad.h)
+  std::vector<int64_t> fingers_;        // SDL finger id per pointer id - 1; -1 for a free slot
   std::function<void()> onClose_;
 };
 

@@ -267,8 +267,8 @@ void UIModule::keyEvent(const KeyEvent& e) {
     return;
   }
   if (down != keysDown_.end()) return;  // key repeat
-  noteInput(kKeys);
-  if (keysBlocked()) {                  // an ad is up: its overlay takes the key
+  noteInput(e.fromPad ? kPad : kKeys);
+  if (keysBlocked()) {  // an ad is up: its overlay takes the key
     for (size_t i = overlays_.size(); i-- > 0;) {
       const UIOverlay& o = overlays_[i].overlay;
       if (o.blocksKeys && o.blocksKeys()) {

@@ -102,8 +102,9 @@ class UIModule : public Module {
   // that draw their own buttons grow them by it as the canvases' controls are.
   float touchTargetOf(int32_t pointer) const { return pointer > 0 ? minTouchTarget_ : 0.0f; }
   // The kinds of input the player has used so far (bits), for help that shows the controls in
-  // the player's hands: a finger (or a touch screen the device has), the keyboard, the mouse.
-  static constexpr unsigned kTouch = 1, kKeys = 2, kMouse = 4;
+  // the player's hands: a finger (or a touch screen the device has), the keyboard, the mouse, a
+  // game controller (whose buttons arrive as keys: the window notes it).
+  static constexpr unsigned kTouch = 1, kKeys = 2, kMouse = 4, kPad = 8;
   unsigned inputsUsed() const { return inputsUsed_; }
   void noteInput(unsigned kinds) { inputsUsed_ |= kinds; }
   // While set, the canvases are not drawn (they still take input), only the overlays: a replay
