@@ -282,7 +282,8 @@ def main_menu():
                                     "padHelp": {"ref": "padHelp"},
                                     "keysHelp": {"ref": "keysHelp"}, "frame": {"ref": "keysWindow"},
                                     "bothShift": -len(TOUCH_HELP) * HELP_ROW,
-                                    "bothGrow": len(TOUCH_HELP) * HELP_ROW}], [
+                                    "bothGrow": len(TOUCH_HELP) * HELP_ROW,
+                                    "withoutKeysGrow": (len(TOUCH_HELP) - len(KEYS_HELP)) * HELP_ROW}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
         panel("Window", ui_rect(size=(1160, base)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
               oid="keysWindow",

@@ -36,13 +36,15 @@ void InputHelp::update() {
   show(touchHelp, touch);
   show(keysHelp, keys);
   const bool both = (touch || pad) && keys;
-  if (placed_ && both != both_) place(both);
+  if (placed_ && (both != both_ || keys != keys_)) place(both, keys);
 }
 
-void InputHelp::place(bool both) {
+void InputHelp::place(bool both, bool keys) {
   both_ = both;
+  keys_ = keys;
   if (sb::UIRect* r = rectOf(keysHelp)) r->position.y = keysY_ + (both ? bothShift : 0.0f);
-  if (sb::UIRect* r = rectOf(frame)) r->size.y = frameH_ + (both ? bothGrow : 0.0f);
+  if (sb::UIRect* r = rectOf(frame))
+    r->size.y = frameH_ + (both ? bothGrow : 0.0f) + (keys ? 0.0f : withoutKeysGrow);
 }
 
 void InputHelp::describe(sb::TypeBuilder<InputHelp>& t) {
@@ -52,6 +54,7 @@ void InputHelp::describe(sb::TypeBuilder<InputHelp>& t) {
   t.field("frame", &InputHelp::frame);
   t.field("bothShift", &InputHelp::bothShift);
   t.field("bothGrow", &InputHelp::bothGrow);
+  t.field("withoutKeysGrow", &InputHelp::withoutKeysGrow);
 }
 
 }  // namespace game

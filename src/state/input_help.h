@@ -7,7 +7,8 @@
 // panel itself adds the keys.
 //
 // With both shown, `keysHelp` moves down by `bothShift` reference px (below the touch help) and
-// `frame` grows by `bothGrow`; with 0 (the default) they stay where the scene put them.
+// `frame` grows by `bothGrow`; without the keys' help it grows by `withoutKeysGrow` (less than 0:
+// the touch or pad help is shorter); with 0 (the default) they stay where the scene put them.
 
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
@@ -26,14 +27,15 @@ class InputHelp : public sb::Component {
   sb::Ref<sb::Object> frame;  // the panel behind them, grown when both show
   float bothShift = 0.0f;
   float bothGrow = 0.0f;
+  float withoutKeysGrow = 0.0f;
 
   void start() override;
   void update() override;
 
  private:
-  void place(bool both);
+  void place(bool both, bool keys);
   float keysY_ = 0.0f, frameH_ = 0.0f;  // as the scene placed them
-  bool placed_ = false, both_ = false;
+  bool placed_ = false, both_ = false, keys_ = true;
 };
 
 }  // namespace game
