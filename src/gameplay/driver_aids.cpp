@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "gameplay/buzz.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
-#include "platform/app/app_requests.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
@@ -35,8 +35,6 @@ constexpr double kCreepNear = 150.0;    // a stop this close to the station is o
 constexpr float kStandingSpeed = 0.1f;  // path metres a second: the train stands
 constexpr double kZoneJoin = 5.0;       // zone volumes closer than this are one zone
 constexpr size_t kLineCapacity = 64;
-constexpr int kHoldBuzzMs = 40;                  // a junction's hold begins or ends: a short pulse
-constexpr int kMishapBuzzMs = 300;               // a mishap: a long one
 constexpr float kLimitSpeed = kLimitKmh / 3.6f;  // the same limit in path metres a second
 constexpr float kClosingSpeed = 1.0f;  // slower than this the train stands: metres, not seconds
 // Dark amber: the lit button still carries its white label at more than 4.5:1.
@@ -107,8 +105,6 @@ void DriverAids::update() {
   // cue still counting down under the mishap's notice would tell the player to hold a button.
   // A noted mishap (a wrong turn on its way to the wreck, a crossing run) ends them as well.
   if (!follower_->enabled() || !gm.mishap().empty()) {
-    if (!gm.mishap().empty() && !mishapBuzzed_) buzz(kMishapBuzzMs);
-    mishapBuzzed_ = mishapBuzzed_ || !gm.mishap().empty();
     clearAids();
     return;
   }
@@ -270,12 +266,7 @@ void DriverAids::light(const sb::Ref<sb::Image>& button, glm::vec3& original, bo
   if (on) original = image->color;
   image->color = on ? kLit : original;
   lit = on;
-  if (!quiet_) buzz(kHoldBuzzMs);  // the hold begins, or it is over
-}
-
-void DriverAids::buzz(int ms) {
-  if (world().store().getInt(stored::kVibration) == 1) return;  // switched off in the settings
-  if (auto* requests = world().module<sb::AppRequests>()) requests->vibrate(ms);
+  if (!quiet_) buzz(world(), kHoldBuzzMs);  // the hold begins, or it is over
 }
 
 void DriverAids::offerHints(double here) {

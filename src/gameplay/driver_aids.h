@@ -14,8 +14,7 @@
 //   limit, it stays until the train is at the limit or below, or past the zone it warned of, and
 //   goes with the level's mishaps: it neither blinks off above the limit nor blinks on again
 //   inside the zone.
-// A phone that vibrates buzzes briefly as a junction's hold begins and ends, and longer at a
-// mishap (AppRequests::vibrate), unless switched off (stored::kVibration).
+// A phone that vibrates buzzes briefly as a junction's hold begins and ends (gameplay/buzz.h).
 // The box behind the lines holds only the lines that say something: it is one row tall for one
 // line and goes with the last. Every aid goes once a mishap is noted or the train is off the line.
 // Hazards are told by a shape and by text (arrows, a cross, a ring), never by colour alone.
@@ -93,7 +92,6 @@ class DriverAids : public sb::Component {
   void light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on);
   static void showPanel(const sb::Ref<sb::Object>& panel, bool shown);
   static void write(const sb::Ref<sb::Text>& label, const char* line);
-  void buzz(int ms);
 
   sb::PathFollower* follower_ = nullptr;
   std::vector<TrackFeature> features_;
@@ -104,9 +102,8 @@ class DriverAids : public sb::Component {
   float standing_ = 0.0f;   // seconds the train has stood short of the station
   glm::vec3 leftColour_{1.0f}, rightColour_{1.0f};
   bool leftLit_ = false, rightLit_ = false;
-  bool warned_ = false;  // the over-speed warning is up
-  bool quiet_ = false;   // lights change without a buzz
-  bool mishapBuzzed_ = false;
+  bool warned_ = false;         // the over-speed warning is up
+  bool quiet_ = false;          // lights change without a buzz
   double warnedZoneEnd_ = 0.0;  // where the zone it warns of ends (path metres)
 };
 

@@ -1,13 +1,13 @@
 // Registration of the game's gameplay components.
 
 #include "game.h"
-#include "gameplay/handed_layout.h"
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
 #include "gameplay/crossing_bell.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/ghost_race.h"
+#include "gameplay/handed_layout.h"
 #include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/level_watch.h"

@@ -172,8 +172,8 @@ TEST(DrivingCues, APhoneBuzzesAtAHoldAndAtAMishapUnlessSwitchedOff) {
     ASSERT_EQ(requests->vibrations(), before + 1) << "no buzz as the hold began";
     const int hold = requests->lastVibration();
     d.gm->noteMishap("WrongTurn");
-    d.frame();
-    d.frame();
+    d.gm->canvas->setActive(false);  // as a wrong turn takes the controls away
+    for (int i = 0; i < 5; ++i) d.frame();
     EXPECT_EQ(requests->vibrations(), before + 2) << "one buzz at the mishap, none for the lights";
     EXPECT_GT(requests->lastVibration(), hold);
   }
