@@ -112,7 +112,7 @@ def driving_canvas():
     return obj("DrivingCanvas", oid="drivingCanvas", comps=[
         {"type": "Canvas", "sortOrder": 0},
         {"type": "HandedLayout", "mirrored": [ref(s) for s in sides]}], children=[
-        panel("SpeedCaption", ui_rect((0, 0.5), (95, 240), (120, 40)), INK, 0.88, radius=10,
+        panel("SpeedCaption", ui_rect((0, 0.5), (95, 232), (120, 40)), INK, 0.88, radius=10,
               oid="speedCaption", raycast=False, children=[text("Caption", "SPEED", 26, full(), bold=True)]),
         speed_slider(),
         obj("SpeedUp", comps=[{"type": "KeyBinding", "key": "Up", "target": ref("speedSlider"),
