@@ -56,10 +56,9 @@ TEST(Window, FollowsFullscreenAndKeepsItsControlsUsable) {
   struct Case {
     glm::ivec2 asked, want;
   };
-  for (const Case& c :
-       {Case{{640, 1138}, {640, 1138}}, Case{{640, 360}, {640, 360}},
-        Case{{1260, 540}, {1260, 540}}, Case{{640, 480}, {640, 480}}, Case{{360, 640}, {640, 640}},
-        Case{{200, 120}, {640, 360}}}) {
+  for (const Case& c : {Case{{640, 1138}, {640, 1138}}, Case{{640, 360}, {640, 360}},
+                        Case{{1260, 540}, {1260, 540}}, Case{{640, 480}, {640, 480}},
+                        Case{{360, 640}, {640, 640}}, Case{{200, 120}, {640, 360}}}) {
     window->setSize(c.asked);
     for (int i = 0; i < 40 && window->size() != c.want; ++i) {
       window->pumpEvents(world);

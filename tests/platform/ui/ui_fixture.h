@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
