@@ -46,12 +46,12 @@ void GameOver::start() {
 
 void GameOver::settle(const char* unlockKey, const char* levelKey) {
   sb::Store& store = world().store();
-  if (store.getString(stored::kGameOver) == "LevelFailed") {
+  if (store.getString(stored::kGameOver) == stored::kLevelFailed) {
     setActive(nextBtn, false);
     setActive(LevelFailed, true);
     setText(earningText, "$ " + std::to_string(0));
   }
-  if (store.getString(stored::kGameOver) == "LevelComplete") {
+  if (store.getString(stored::kGameOver) == stored::kLevelComplete) {
     setActive(LevelCompleteDialog, true);
     setText(earningText, "$ " + std::to_string(kLevelReward));
     payLevelReward(store, unlockKey, store.getInt(levelKey));

@@ -21,8 +21,8 @@ void write(const sb::Ref<sb::Text>& label, std::string_view line) {
 
 void ResultDetails::start() {
   const std::string result = world().store().getString(stored::kGameOver);
-  if (result == "LevelFailed") showFailure();
-  if (result == "LevelComplete") showRun();
+  if (result == stored::kLevelFailed) showFailure();
+  if (result == stored::kLevelComplete) showRun();
 }
 
 void ResultDetails::showFailure() {

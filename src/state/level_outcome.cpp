@@ -12,7 +12,9 @@ std::string_view causeText(std::string_view cause) {
 }
 
 std::string_view causeTip(std::string_view cause) {
-  if (cause == kTooFast) return "Arrive at the platform at 36 km/h or less.";
+  static const std::string tooFast = "Arrive at the platform at " +
+                                     std::to_string(rules::kSpeedZoneLimitKmh) + " km/h or less.";
+  if (cause == kTooFast) return tooFast;
   if (cause == kWrongTurn) return "Hold the button the arrow shows past the switch.";
   if (cause == kHitCar) return "Wait at the crossing until the barriers are down.";
   if (cause == kRanCrossing) return "Stop at the line until the barriers are down.";

@@ -21,7 +21,7 @@
 namespace game::test {
 namespace {
 
-using Server = sb::test::LoopbackServer;
+using Server = sbtest::LoopbackServer;
 
 const std::string kAnalyticsOnly =
     R"({"objects": [{"name": "Analytics", "components": [{"type": "GA_Manager"}]}]})";

@@ -28,7 +28,6 @@ namespace sb {
 
 class JournalPlayer;
 class JournalRecorder;
-class OverlayStore;
 class ScriptedDriver;
 class UIModule;
 
@@ -61,8 +60,9 @@ class JournalWatch final : public Module {
   double secondsPlayed() const;
   double secondsInAll() const;
 
-  // The app's frame while watching(): `seconds` of the display's time.
-  void frame(double seconds);
+  // The app's frame while watching(): `seconds` of the display's time. Returns the seconds until
+  // the next frame of the replay is due when none was drawn (0 when one was).
+  double frame(double seconds);
 
   void input(World& world) override;
 
@@ -78,8 +78,6 @@ class JournalWatch final : public Module {
   const JournalRecorder* recorder_;
   UIModule* ui_;
   std::unique_ptr<JournalPlayer> player_;
-  std::unique_ptr<OverlayStore> overlay_;
-  Store* playerStore_ = nullptr;
   World::Clock clockBefore_;
   std::vector<uint8_t> journal_;
   bool pending_ = false;

@@ -1,8 +1,10 @@
 #include "platform/scene/scene_parser.h"
 
-// Sections, in file order: the scene file (parseSceneText, finish) · objects (parseJson,
-// parseObject, the header and the transform) · components and their fields. Prefabs (deferred
-// parts, prefab files, instances and their overrides) are in scene_prefabs.cpp.
+// Sections (each under a "// --- NAME" banner):
+//   The scene file                parseSceneText, finish
+//   Objects                       parseJson, parseObject, the header and the transform
+//   Components and their fields   types, fields and their values
+// Prefabs (deferred parts, prefab files, instances and their overrides) are in scene_prefabs.cpp.
 
 #include <algorithm>
 
@@ -32,6 +34,8 @@ SceneParser::SceneParser(World& world, std::vector<std::string>& errors, LoadTal
     : world_(world), tally_(tally), faults_(errors), values_(world, faults_) {}
 
 SceneParser::~SceneParser() = default;
+
+// --- The scene file ------------------------------------------------------------------------------
 
 SceneDescPtr SceneParser::parseSceneText(const std::string& text, const std::string& file) {
   if (text.size() > SceneLimits::kFileBytes) {
@@ -93,6 +97,8 @@ bool SceneParser::finish(const std::string& file, int part, size_t from) {
   faults_.finish(file);
   return !faults_.any();
 }
+
+// --- Objects -------------------------------------------------------------------------------------
 
 bool SceneParser::parseJson(const std::string& text, const std::string& file, JsonTree& out,
                             SceneFaults& faults) {
@@ -233,6 +239,8 @@ void SceneParser::readTransform(JsonValue t, const std::string& file, const Wher
     }
   }
 }
+
+// --- Components and their fields -----------------------------------------------------------------
 
 // The registered type a component's "type" names; null (with a fault) when there is none.
 const TypeInfo* SceneParser::componentType(JsonValue cj, const std::string& file, const Where& at) {

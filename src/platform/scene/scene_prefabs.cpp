@@ -1,8 +1,10 @@
 #include "platform/scene/scene_parser.h"
 
-// The prefab half of the scene parser. Sections, in file order: deferred parts (prefab instances
-// read when first activated) · prefab files (read, parsed ahead, appended) · prefab instances
-// (deferred, placed, parsed here) · overrides.
+// The prefab half of the scene parser. Sections (each under a "// --- NAME" banner):
+//   Deferred parts                prefab instances read when first activated
+//   Prefab files                  read, parsed ahead, appended
+//   Prefab instances              deferred, placed, parsed here
+//   Overrides                     an instance's changes to its prefab's objects and components
 
 #include <filesystem>
 
@@ -10,6 +12,8 @@
 #include "platform/scene/scene_references.h"
 
 namespace sb::scene {
+
+// --- Deferred parts ------------------------------------------------------------------------------
 
 bool SceneParser::parseDeferredPart(SceneDesc& scene, int index, std::vector<int>& parts) {
   if (index < 0 || static_cast<size_t>(index) >= scene.objects.size() ||
@@ -68,6 +72,8 @@ bool SceneParser::parseDeferred(int index) {
   if (partsRead_) partsRead_->push_back(index);
   return true;
 }
+
+// --- Prefab files --------------------------------------------------------------------------------
 
 std::string SceneParser::readPrefab(World& world, LoadTally& tally, const std::string& prefab,
                                     std::string& text) {
@@ -141,6 +147,8 @@ int SceneParser::appendPrefab(PrefabParse& r, int scope, int parent, int inner) 
   if (parent >= 0) desc_->objects[parent].children.push_back(offset + r.root);
   return offset + r.root;
 }
+
+// --- Prefab instances ----------------------------------------------------------------------------
 
 // A prefab instance: the prefab file's object, in a scope of its own, with overrides applied.
 int SceneParser::parsePrefabInstance(JsonValue j, const std::string& file, const Where& path,
@@ -247,6 +255,8 @@ std::shared_ptr<const SceneParser::PrefabFile> SceneParser::prefabFile(const std
   if (read->bytes < kKeepFilesBelow) files_.emplace(prefab, read);
   return read;
 }
+
+// --- Overrides -----------------------------------------------------------------------------------
 
 // Overrides: {"components": [...], "objects": {"innerId": {...}}, plus header keys}. Values are
 // read in the placing file's scope: a scene can hand its own objects to a prefab's fields.
