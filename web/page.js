@@ -54,6 +54,22 @@
   const kQueryFileMs = 20000;
   const kScratch = '/tmp/query';
 
+  // A touch the browser could not let SDL cancel is followed by the mouse events it makes from
+  // it: that second press would land on whatever the touch opened (the next screen's button
+  // where the last one was). Mouse events that a touch made never reach SDL; a real mouse does.
+  const kTouchEchoMs = 1000;
+  let lastTouch = -Infinity;
+  const noteTouch = () => { lastTouch = performance.now(); };
+  window.addEventListener('touchstart', noteTouch, { capture: true, passive: true });
+  window.addEventListener('touchend', noteTouch, { capture: true, passive: true });
+  function dropTouchEcho(e) {
+    const fromTouch = e.sourceCapabilities ? e.sourceCapabilities.firesTouchEvents
+                                           : performance.now() - lastTouch < kTouchEchoMs;
+    if (fromTouch) e.stopImmediatePropagation();
+  }
+  for (const type of ['mousedown', 'mouseup', 'mousemove'])
+    window.addEventListener(type, dropTouchEcho, true);
+
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   document.getElementById('again').addEventListener('click', () => location.reload());
   for (const button of document.querySelectorAll('.notice button')) {
@@ -653,6 +669,15 @@
         if (run.args[0] === '--replay' && !run.args.includes('--headless')) loading.classList.add('hidden');
       },
       switchbackSceneReady: sceneReady,
+      // The game's buzz (a junction's hold, a mishap): navigator.vibrate where the browser has it.
+      switchbackCanVibrate: () => typeof navigator.vibrate === 'function',
+      switchbackVibrate(ms) {
+        try {
+          navigator.vibrate(ms);
+        } catch (e) {
+          // a browser that refuses (no gesture yet, a frame without permission) does not buzz
+        }
+      },
       // Once the menu's first frame is up (the game says so; a scene's first frames may not be
       // drawn): the loading screen goes, then the levels come, then the worker.
       switchbackFirstFrameShown() {

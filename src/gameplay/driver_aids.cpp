@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gameplay/buzz.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
@@ -30,7 +31,9 @@ constexpr double kJunctionNear = 500.0;
 constexpr double kLimitNear = 990.0;  // told in metres, so the line stays short
 constexpr double kCrossingNear = 1500.0;
 constexpr double kHintNear = 350.0;
-constexpr double kZoneHeadsUp = 220.0;  // the heads-up volume (140 m before a zone), and room
+constexpr double kZoneHeadsUp = 220.0;  // m: the heads-up volume (140 m before a zone) and more
+constexpr double kCreepNear = 150.0;    // a stop this close to the station is one short of it
+constexpr float kStandingSpeed = 0.1f;  // path metres a second: the train stands
 constexpr double kZoneJoin = 5.0;       // zone volumes closer than this are one zone
 constexpr size_t kLineCapacity = 64;
 constexpr float kLimitSpeed = rules::kSpeedZoneLimit;  // the same limit in path metres a second
@@ -107,7 +110,7 @@ void DriverAids::update() {
     return;
   }
   const double here = follower_->distance();
-  showStation(here);
+  showStation(here, follower_->followSpeed());
   showLimit(here);
   showCrossing(here);
   stackLines();
@@ -161,8 +164,10 @@ void DriverAids::clearAids() {
   showPanel(junctionPanel, false);
   showPanel(speedWarning, false);
   warned_ = false;
+  quiet_ = true;  // the lights go with the aids: no buzz of a hold's end
   light(leftButton, leftColour_, leftLit_, false);
   light(rightButton, rightColour_, rightLit_, false);
+  quiet_ = false;
 }
 
 void DriverAids::showPanel(const sb::Ref<sb::Object>& panel, bool shown) {
@@ -174,12 +179,17 @@ void DriverAids::write(const sb::Ref<sb::Text>& label, const char* line) {
   if (t && t->text != line) t->text.assign(line);
 }
 
-void DriverAids::showStation(double here) {
+void DriverAids::showStation(double here, float speed) {
   char line[kLineCapacity];
   for (const TrackFeature& f : features_)
     if (f.kind == Kind::StopPoint) {
+      // A stop short of the mark ends nothing: the player is told to creep on.
+      const bool short_ = f.from > here && f.from - here < kCreepNear && speed < kStandingSpeed;
+      standing_ = short_ ? standing_ + world().deltaTime() : 0.0f;
       distance(line, sizeof line, "\u25a0 STATION", f.from - here);
-      write(stationText, f.from > here ? line : "\u25a0 STATION");
+      write(stationText, standing_ >= creepSeconds ? "\u25a0 Creep forward to the mark"
+                         : f.from > here           ? line
+                                                   : "\u25a0 STATION");
       return;
     }
   write(stationText, "");
@@ -260,6 +270,7 @@ void DriverAids::light(const sb::Ref<sb::Image>& button, glm::vec3& original, bo
   if (on) original = image->color;
   image->color = on ? kLit : original;
   lit = on;
+  if (!quiet_) buzz(world(), kHoldBuzzMs);  // the hold begins, or it is over
 }
 
 void DriverAids::offerHints(double here, bool moving) {

@@ -8,6 +8,7 @@
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/ghost_race.h"
+#include "gameplay/handed_layout.h"
 #include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/level_watch.h"
@@ -30,6 +31,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<GameManager>();
   registry.add<LevelLines>();
   registry.add<TrainController>();
+  registry.add<HandedLayout>();
   registry.add<TrafficCar>();
   registry.add<ItemEvent>();
   registry.add<ChangePath>();

@@ -3,12 +3,17 @@
 #include "ads/my_ad_manager.h"
 #include "menus/train_selection.h"
 #include "platform/core/world.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "state/stored_keys.h"
 
 namespace game {
 
 namespace {
+
+// The first button's faces: the menus' green for a purchase, their blue for a way on.
+const glm::vec3 kBuyFace{0.1f, 0.47f, 0.2f};
+const glm::vec3 kInfoFace{0.16f, 0.42f, 0.82f};
 
 void say(const sb::Ref<sb::Text>& label, const std::string& line) {
   if (sb::Text* t = label.get()) t->text = line;
@@ -42,6 +47,9 @@ void ShopQuestion::Ask() {
                   " will be left.");
   }
   say(cashBody, name + " costs " + cost + ". " + waysToEarn());
+  say(yesLabel, short_ ? "HOW TO EARN" : "BUY");
+  say(noLabel, short_ ? "NOT NOW" : "CANCEL");
+  if (sb::Image* face = yesFace.get()) face->color = short_ ? kInfoFace : kBuyFace;
 }
 
 void ShopQuestion::describe(sb::TypeBuilder<ShopQuestion>& t) {
@@ -50,6 +58,9 @@ void ShopQuestion::describe(sb::TypeBuilder<ShopQuestion>& t) {
   t.field("head", &ShopQuestion::head);
   t.field("body", &ShopQuestion::body);
   t.field("cashBody", &ShopQuestion::cashBody);
+  t.field("yesFace", &ShopQuestion::yesFace);
+  t.field("yesLabel", &ShopQuestion::yesLabel);
+  t.field("noLabel", &ShopQuestion::noLabel);
   t.op("Ask", &ShopQuestion::Ask);
 }
 
