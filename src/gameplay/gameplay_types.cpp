@@ -1,6 +1,7 @@
 // Registration of the game's gameplay components.
 
 #include "game.h"
+#include "gameplay/brake_dust.h"
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
 #include "gameplay/crossing_bell.h"
@@ -13,7 +14,6 @@
 #include "gameplay/off.h"
 #include "gameplay/reduce_speed_indicator.h"
 #include "gameplay/running_sound.h"
-#include "gameplay/smoke_puffs.h"
 #include "gameplay/smooth_follow.h"
 #include "gameplay/speed_readout.h"
 #include "gameplay/traffic_car.h"
@@ -42,7 +42,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<DriverAids>();
   registry.add<RunningSound>();
   registry.add<CrossingBell>();
-  registry.add<SmokePuffs>();
+  registry.add<BrakeDust>();
   registry.add<GhostRace>();
 }
 
