@@ -4,6 +4,7 @@
 #include "gameplay/brake_dust.h"
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
+#include "gameplay/chase_camera.h"
 #include "gameplay/crossing_bell.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
@@ -43,6 +44,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<RunningSound>();
   registry.add<CrossingBell>();
   registry.add<BrakeDust>();
+  registry.add<ChaseCamera>();
   registry.add<GhostRace>();
 }
 
