@@ -90,11 +90,17 @@ void ChaseCamera::chase(const sb::Object& engine, float dt) {
       std::atan(std::tan(half) * (1.0f - 2.0f * std::clamp(controlsShare, 0.0f, 0.45f)));
   const float back = clearance / std::tan(std::max(below, 5.0f * kDegrees));
   const glm::vec3 rear = at + forward * min_.z;
-  const glm::vec3 wanted = rear - forward * back + glm::vec3(0.0f, max_.y + clearance, 0.0f);
+  const glm::vec3 across = glm::normalize(glm::cross(glm::vec3(0, 1, 0), forward));
+  const glm::vec3 wanted =
+      rear - forward * back + across * side + glm::vec3(0.0f, max_.y + clearance, 0.0f);
+  // The way the view faces: from the camera's place towards the line ahead of the engine.
+  glm::vec3 facing = at + forward * (max_.z + lookAhead) - wanted;
+  facing.y = 0.0f;
+  facing = glm::length(facing) > 1e-3f ? glm::normalize(facing) : forward;
 
   if (!chasing_ || glm::distance(at, lastEngine_) > 50.0f) {
     place_ = wanted;
-    heading_ = forward;
+    heading_ = facing;
     speed_ = 0.0f;
   } else {
     speed_ += (glm::distance(at, lastEngine_) / dt - speed_) * std::min(dt * 4.0f, 1.0f);
@@ -104,7 +110,7 @@ void ChaseCamera::chase(const sb::Object& engine, float dt) {
   seconds_ += dt;
   const float follow = 1.0f - std::exp(-dt / std::max(lag, 0.01f));
   place_ += (wanted - place_) * follow;
-  heading_ = glm::normalize(heading_ + (forward - heading_) * follow);
+  heading_ = glm::normalize(heading_ + (facing - heading_) * follow);
 
   const float pace = std::clamp(speed_ / std::max(topSpeed, 0.1f), 0.0f, 1.0f);
   const auto t = static_cast<float>(seconds_);
@@ -130,6 +136,8 @@ void ChaseCamera::aimAt(const sb::Object& engine, float dt) {
 
 void ChaseCamera::describe(sb::TypeBuilder<ChaseCamera>& t) {
   t.field("pitch", &ChaseCamera::pitch);
+  t.field("side", &ChaseCamera::side);
+  t.field("lookAhead", &ChaseCamera::lookAhead);
   t.field("clearance", &ChaseCamera::clearance);
   t.field("controlsShare", &ChaseCamera::controlsShare);
   t.field("lag", &ChaseCamera::lag);

@@ -5,9 +5,11 @@
 // engine's own drawn bounds, measured when it first chases an engine (a longer or taller model
 // is framed as well): the camera stands `clearance` metres above the engine's top, and as far
 // behind its rear as keeps the whole engine above the driving controls (the bottom
-// `controlsShare` of the picture) when looking `pitch` degrees down. It trails that place by
-// `lag` seconds (further behind the faster the train runs, turning a little after it in curves)
-// and sways side to side by up to `sway` metres at `topSpeed`.
+// `controlsShare` of the picture) when looking `pitch` degrees down; `side` metres off the line,
+// turned towards the line `lookAhead` metres ahead of the engine, so that the engine's side
+// shows and the coaches' roofs run off to a corner instead of filling the picture. It trails that
+// place by `lag` seconds (further behind the faster the train runs, turning a little after it in
+// curves) and sways side to side by up to `sway` metres at `topSpeed`.
 //
 // Off the engine (a mishap's fixed view) it stays where it was put and turns, at `aimRate` a
 // second, to keep the engine in the middle of the picture.
@@ -35,6 +37,8 @@ class ChaseCamera : public sb::Component {
   static void describe(sb::TypeBuilder<ChaseCamera>& t);
 
   float pitch = 18.0f;         // degrees below the horizon
+  float side = 4.0f;           // metres to the right of the line, to see the engine's side
+  float lookAhead = 80.0f;     // metres ahead of the engine the view is turned towards
   float clearance = 10.5f;     // metres above the engine's top
   float controlsShare = 0.3f;  // of the picture's height, from its bottom
   float lag = 0.2f;            // seconds

@@ -265,6 +265,9 @@ TEST_P(ChaseView, TheSmokeLeavesTheLineAheadClear) {
   }
 }
 
+// The engine reads as the subject of the picture: it covers at least a third as much of it as
+// all the coaches behind it, and the coaches cover little of its lower third (the picture drawn
+// again without the engine's parts, then without the coaches, tells whose pixels are whose).
 TEST_P(ChaseView, FramesTheEngineWithNoRoofFillingTheLowerThird) {
   const int train = GetParam();
   Drive drive(train, {1280, 720});
@@ -274,19 +277,29 @@ TEST_P(ChaseView, FramesTheEngineWithNoRoofFillingTheLowerThird) {
   const View v = drive.view();
   glm::vec3 lo, hi;
   ASSERT_TRUE(drawnBounds(drive.engine(), lo, hi));
-  const Rect engine = screenBox(v, lo, hi);
-  EXPECT_GE(shareOnScreen(v, engine), 0.95) << name << ": the engine is cut off";
-  EXPECT_GE(engine.hi.y - engine.lo.y, 0.12f * v.height) << name << ": the engine is too small";
-  // The wagons hidden: what changes in the lower third is theirs.
+  EXPECT_GE(shareOnScreen(v, screenBox(v, lo, hi)), 0.95) << name << ": the engine is cut off";
+  std::vector<sb::Object*> parts;  // the engine's, not the camera riding on it
+  for (sb::Object* o : drive.engine().children())
+    if (o != drive.gm().mainCamera.get()) parts.push_back(o);
+  const smoke::Picture noEngine = drive.without(parts, name + "-noengine");
   const std::vector<sb::Object*> wagons = drive.wagons();
   ASSERT_FALSE(wagons.empty());
-  const smoke::Picture bare = drive.without(wagons, name + "-nowagons");
-  size_t roof = 0, all = 0;
-  for (int y = v.height * 2 / 3; y < v.height; y += 2)
-    for (int x = 0; x < v.width; x += 2, ++all)
-      if (difference(with, bare, x, y) > 24) ++roof;
-  EXPECT_LE(static_cast<double>(roof), 0.25 * static_cast<double>(all))
-      << name << ": the coaches fill " << 100 * roof / all << " % of the lower third";
+  const smoke::Picture noWagons = drive.without(wagons, name + "-nowagons");
+  size_t engine = 0, coaches = 0, roof = 0, lowerThird = 0;
+  for (int y = 0; y < v.height; y += 2)
+    for (int x = 0; x < v.width; x += 2) {
+      const bool coach = difference(with, noWagons, x, y) > 24;
+      engine += difference(with, noEngine, x, y) > 24;
+      coaches += coach;
+      if (y >= v.height * 2 / 3) {
+        ++lowerThird;
+        roof += coach;
+      }
+    }
+  EXPECT_GE(3 * engine, coaches) << name << ": a small engine far ahead of the coaches (" << engine
+                                 << " pixels to their " << coaches << ")";
+  EXPECT_LE(static_cast<double>(roof), 0.15 * static_cast<double>(lowerThird))
+      << name << ": the coaches fill " << 100 * roof / lowerThird << " % of the lower third";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTrain, ChaseView, ::testing::Range(0, 4));

@@ -13,7 +13,8 @@ ParticleEmitter::~ParticleEmitter() {
   if (module_) module_->remove(*this);
 }
 
-void ParticleEmitter::awake() {
+void ParticleEmitter::prepare() {
+  prepared_ = true;
   pool_.assign(static_cast<size_t>(std::clamp(maxParticles, 1, 4096)), Particle{});
   // splitmix64 of the seed: nearby seeds start far apart.
   uint64_t z = static_cast<uint64_t>(static_cast<uint32_t>(seed)) + 0x9E3779B97F4A7C15ull;
@@ -51,6 +52,7 @@ float ParticleEmitter::random() {
 }
 
 void ParticleEmitter::emit(int32_t n) {
+  if (!prepared_) prepare();
   const glm::vec3 at = transform().position();
   for (int32_t i = 0; i < n && count_ < pool_.size(); ++i) {
     Particle& p = pool_[count_++];

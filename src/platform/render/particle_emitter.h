@@ -16,9 +16,9 @@
 // on the ground shows no hard edge.
 //
 // Determinism: everything follows game time and a generator seeded with `seed` when the
-// component wakes, so the same drive shows the same smoke; it stands still while the game is
-// paused. The particles live in storage of `maxParticles` made once when the component wakes:
-// emitting, simulating and drawing never allocate. Main thread only.
+// first particle leaves, so the same drive shows the same smoke; it stands still while the game is
+// paused. The particles live in storage of `maxParticles` made once, when the first one leaves:
+// emitting, simulating and drawing allocate nothing after that. Main thread only.
 
 #include <cstdint>
 #include <vector>
@@ -65,6 +65,7 @@ class ParticleEmitter : public Component {
     float age = 0.0f;  // seconds
     float life = 1.0f;
     float spin = 0.0f;  // the quad's turn in the view, radians (breaks up the roundness)
+    bool operator==(const Particle&) const = default;
   };
 
   // The live particles, in the order they were let out.
@@ -78,7 +79,6 @@ class ParticleEmitter : public Component {
   // Advances every particle and the emission by `dt` seconds with the emitter at `at`.
   void step(float dt, glm::vec3 at);
 
-  void awake() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -86,15 +86,19 @@ class ParticleEmitter : public Component {
 
  private:
   friend class RenderModule;
+  // Makes the storage and seeds the generator, from the fields as they are then (the first
+  // particle let out): a scene's values, or a test's.
+  void prepare();
   float random();  // 0..1, from the seeded generator
   RenderModule* module_ = nullptr;
-  std::vector<Particle> pool_;  // maxParticles long once awake; the first count_ are live
+  std::vector<Particle> pool_;  // maxParticles long once prepared; the first count_ are live
   size_t count_ = 0;
   double due_ = 0.0;  // particles owed to the rate since the last one left
   uint64_t state_ = 0;
   glm::vec3 last_{0.0f};
   glm::vec3 velocity_{0.0f};  // the emitter's own, smoothed over a few frames
   bool placed_ = false;
+  bool prepared_ = false;
 };
 
 }  // namespace sb
