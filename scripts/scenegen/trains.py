@@ -39,12 +39,13 @@ STEAM_SMOKE = {"type": "ParticleEmitter", "rate": 9.0, "life": 2.6, "startSize":
                "inherit": 0.35, "drag": 0.9, "color": [0.9, 0.9, 0.9], "opacity": 0.55,
                "fadeIn": 0.08, "nearFadeStart": 16.0, "nearFadeEnd": 6.0, "seed": 7,
                "maxParticles": 48}
-# Dust from the wheels while the brake is held at speed (BrakeDust turns it on and off).
-BRAKE_DUST = {"type": "ParticleEmitter", "emitting": False, "rate": 30.0, "life": 1.4,
-              "startSize": 0.5, "endSize": 2.6, "rise": 0.6, "spread": 1.6, "inherit": 0.6,
-              "drag": 2.0, "color": [0.62, 0.56, 0.46], "opacity": 0.45, "fadeIn": 0.1,
+# Dust from the wheels on either side while the brake is held at speed (BrakeDust turns it on
+# and off).
+BRAKE_DUST = {"type": "ParticleEmitter", "emitting": False, "rate": 40.0, "life": 1.8,
+              "startSize": 0.8, "endSize": 4.0, "rise": 1.2, "spread": 3.0, "inherit": 0.3,
+              "drag": 1.6, "color": [0.66, 0.6, 0.5], "opacity": 0.5, "fadeIn": 0.1,
               "nearFadeStart": 10.0, "nearFadeEnd": 4.0, "floor": 0.0, "seed": 11,
-              "maxParticles": 64}
+              "maxParticles": 96}
 
 
 def crash_emitters(big):
@@ -210,7 +211,9 @@ def build_train(index, t):
         {"type": "TrainController", "gameManagerScript": ref("gm", "GameManager"),
          "reduceSpeedText": ref("reduceSpeedText")},
     ], children=[c0, c1, mount] + engine_parts(t) + [
-        obj("BrakeDust", pos=(0, 0.4, 0), comps=[dict(BRAKE_DUST), {"type": "BrakeDust"}])])
+        obj("BrakeDust", pos=(x, 0.4, -1.0),
+            comps=[dict(BRAKE_DUST, seed=BRAKE_DUST["seed"] + k), {"type": "BrakeDust"}])
+        for k, x in enumerate((-1.7, 1.7))])
     wagons = []
     lead = "engine"
     lead_len = ENGINE_LEN

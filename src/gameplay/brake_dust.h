@@ -24,7 +24,7 @@ class BrakeDust : public sb::Component {
 
   float minSpeed = 6.0f;    // m/s below which a held brake throws no dust
   float fullSpeed = 20.0f;  // m/s at which it throws `rate`
-  float rate = 30.0f;       // particles a second at full speed
+  float rate = 40.0f;       // particles a second at full speed
 
   void start() override;
   void update() override;

@@ -1,7 +1,8 @@
 // What the driving cameras show, in a real window: for every train, the chase view on the move
 // keeps the line ahead clear of its smoke (the track from 50 to 400 m ahead, a crossing's
 // barriers, a junction's wrong branch), frames the engine, and no coach's roof fills the lower
-// third of the picture; after a wrong turn the mishap camera keeps the train in view. Pictures
+// third of the picture; after a wrong turn the mishap camera keeps the train in view; a hard brake
+// throws dust. Pictures
 // are compared with the smoke, or the train, hidden for one more drawing of the same frame.
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/render_module.h"
 #include "platform/ui/slider.h"
 
@@ -329,6 +331,38 @@ TEST(MishapView, AWrongTurnKeepsTheTrainInView) {
   EXPECT_GE(all, static_cast<size_t>(0.002 * v.width * v.height)) << "the engine is tiny";
   EXPECT_GE(static_cast<double>(changed), 0.4 * static_cast<double>(all))
       << "the engine is hidden: " << changed << " of " << all << " pixels of its box show it";
+}
+
+}  // namespace
+
+namespace {
+
+// A hard brake at speed throws dust from the wheels, seen in the chase view; slow, or with the
+// brake let go, the dust settles.
+TEST(BrakeDust, AHardBrakeAtSpeedThrowsDustFromTheWheels) {
+  Drive drive(1, {1280, 720});
+  drive.runUpTo(game::TrackFeature::Kind::Junction, 300.0, 20.0f, 2.0f);
+  std::vector<sb::Object*> dust;
+  findNamed(drive.engine(), "BrakeDust", dust);
+  ASSERT_FALSE(dust.empty());
+  const auto particles = [&] {
+    size_t n = 0;
+    for (sb::Object* o : dust) n += o->getComponent<sb::ParticleEmitter>()->count();
+    return n;
+  };
+  EXPECT_EQ(particles(), 0u) << "no dust while running";
+  drive.gm().BrakeButtonDown();
+  frames(drive.app(), 30);
+  EXPECT_GT(particles(), 10u);
+  const smoke::Picture with = shoot(drive.app(), "brake-dust");
+  const smoke::Picture bare = drive.without(dust, "brake-nodust");
+  size_t changed = 0;
+  for (int y = 0; y < with.height; y += 2)
+    for (int x = 0; x < with.width; x += 2) changed += difference(with, bare, x, y) > 12;
+  EXPECT_GT(changed, 200u) << "the dust does not show";
+  drive.gm().BrakeButtonUp();
+  frames(drive.app(), 150);
+  EXPECT_EQ(particles(), 0u) << "the dust settles once the brake is let go";
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //
 // What a frame draws: the sky (or clear colour) of the first enabled camera on an active object;
 // static batches in view; every other enabled MeshRenderer on an active object; blob shadows under
-// moving objects; lamp glows; then the UI's draw list on top. After each scene load the static
+// moving objects; the particles of every ParticleEmitter (smoke, dust, sparks); lamp glows; then
+// the UI's draw list on top. After each scene load the static
 // renderers are merged into batches (StaticBatcher); GPU meshes of the built-in shapes are shared
 // by every renderer of that shape.
 //
