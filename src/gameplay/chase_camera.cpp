@@ -99,31 +99,33 @@ void ChaseCamera::chase(const sb::Object& engine, float dt) {
   facing = glm::length(facing) > 1e-3f ? glm::normalize(facing) : forward;
 
   if (!chasing_ || glm::distance(at, lastEngine_) > 50.0f) {
-    place_ = wanted;
     heading_ = facing;
     speed_ = 0.0f;
   } else {
-    speed_ += (glm::distance(at, lastEngine_) / dt - speed_) * std::min(dt * 4.0f, 1.0f);
+    // The engine's speed over the last few frames: a stop shows at once, and the view of a
+    // standing train stands still.
+    speed_ += (glm::distance(at, lastEngine_) / dt - speed_) * 0.5f;
   }
   chasing_ = true;
   lastEngine_ = at;
   seconds_ += dt;
-  const float follow = 1.0f - std::exp(-dt / std::max(lag, 0.01f));
-  place_ += (wanted - place_) * follow;
-  heading_ = glm::normalize(heading_ + (facing - heading_) * follow);
-
+  // As far behind as the engine runs in `lag` seconds, and turning after it.
+  heading_ = glm::normalize(heading_ +
+                            (facing - heading_) * (1.0f - std::exp(-dt / std::max(lag, 0.01f))));
   const float pace = std::clamp(speed_ / std::max(topSpeed, 0.1f), 0.0f, 1.0f);
   const auto t = static_cast<float>(seconds_);
-  const float side = sway * pace * (std::sin(t * 0.9f) + 0.35f * std::sin(t * 2.3f + 1.0f));
+  const float swing = sway * pace * (std::sin(t * 0.9f) + 0.35f * std::sin(t * 2.3f + 1.0f));
   const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), heading_));
-  transform().setPosition(place_ + right * side);
+  transform().setPosition(wanted - forward * (lag * speed_) + right * swing);
   const glm::quat yaw = glm::angleAxis(std::atan2(heading_.x, heading_.z), glm::vec3(0, 1, 0));
   const glm::quat tilt = glm::angleAxis(pitch * kDegrees, glm::vec3(1, 0, 0));
-  const glm::quat roll = glm::angleAxis(-0.01f * side, glm::vec3(0, 0, 1));
+  const glm::quat roll = glm::angleAxis(-0.01f * swing, glm::vec3(0, 0, 1));
   transform().setRotation(yaw * tilt * roll);
 }
 
 void ChaseCamera::aimAt(const sb::Object& engine, float dt) {
+  // Just put in its place: it looks at the engine at once, then follows it.
+  const float turn = chasing_ ? 1.0f : aimRate * dt;
   chasing_ = false;
   glm::vec3 lo, hi;
   const glm::vec3 centre =
@@ -131,7 +133,7 @@ void ChaseCamera::aimAt(const sb::Object& engine, float dt) {
           ? glm::vec3(engine.transform().localToWorld() * glm::vec4(0.5f * (lo + hi), 1.0f))
           : engine.transform().position();
   if (auto look = lookRotation(centre - transform().position()))
-    transform().setRotation(slerpClamped(transform().rotation(), *look, aimRate * dt));
+    transform().setRotation(slerpClamped(transform().rotation(), *look, turn));
 }
 
 void ChaseCamera::describe(sb::TypeBuilder<ChaseCamera>& t) {

@@ -8,11 +8,12 @@
 // `controlsShare` of the picture) when looking `pitch` degrees down; `side` metres off the line,
 // turned towards the line `lookAhead` metres ahead of the engine, so that the engine's side
 // shows and the coaches' roofs run off to a corner instead of filling the picture. It trails that
-// place by `lag` seconds (further behind the faster the train runs, turning a little after it in
-// curves) and sways side to side by up to `sway` metres at `topSpeed`.
+// place by as far as the engine runs in `lag` seconds (so further behind the faster the train
+// runs, and back in place the moment it stops), turns a little after it in curves, and sways
+// side to side by up to `sway` metres at `topSpeed`.
 //
-// Off the engine (a mishap's fixed view) it stays where it was put and turns, at `aimRate` a
-// second, to keep the engine in the middle of the picture.
+// Off the engine (a mishap's fixed view) it stays where it was put, looks at the engine at once,
+// then turns at `aimRate` a second to keep it in the middle of the picture.
 //
 // Writes only its own object's pose, after every frame's updates, from game time: the drive is
 // the same with it or without it, and it stands still while the game is paused.
@@ -63,7 +64,6 @@ class ChaseCamera : public sb::Component {
   const sb::Object* measured_ = nullptr;  // the engine whose bounds are below
   glm::vec3 min_{0.0f}, max_{0.0f};
   bool chasing_ = false;  // placed on the engine last frame
-  glm::vec3 place_{0.0f};
   glm::vec3 heading_{0.0f, 0.0f, 1.0f};
   glm::vec3 lastEngine_{0.0f};
   float speed_ = 0.0f;

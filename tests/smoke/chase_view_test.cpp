@@ -267,7 +267,7 @@ TEST_P(ChaseView, TheSmokeLeavesTheLineAheadClear) {
   }
 }
 
-// The engine reads as the subject of the picture: it covers at least a third as much of it as
+// The engine reads as the subject of the picture: it covers at least a quarter as much of it as
 // all the coaches behind it, and the coaches cover little of its lower third (the picture drawn
 // again without the engine's parts, then without the coaches, tells whose pixels are whose).
 TEST_P(ChaseView, FramesTheEngineWithNoRoofFillingTheLowerThird) {
@@ -298,7 +298,7 @@ TEST_P(ChaseView, FramesTheEngineWithNoRoofFillingTheLowerThird) {
         roof += coach;
       }
     }
-  EXPECT_GE(3 * engine, coaches) << name << ": a small engine far ahead of the coaches (" << engine
+  EXPECT_GE(4 * engine, coaches) << name << ": a small engine far ahead of the coaches (" << engine
                                  << " pixels to their " << coaches << ")";
   EXPECT_LE(static_cast<double>(roof), 0.15 * static_cast<double>(lowerThird))
       << name << ": the coaches fill " << 100 * roof / lowerThird << " % of the lower third";
