@@ -65,7 +65,9 @@ def build_gameplay(levels, trains):
     objs.insert(1, obj("Main Camera", oid="mainCamera", pos=(0, 8, -25), rot=(12, 0, 0), comps=[
         {"type": "Camera", "fieldOfView": CHASE_FOV, "near": 0.3, "far": 2600, "useSky": True,
          "skyTop": [0.26, 0.48, 0.84], "skyHorizon": [0.8, 0.87, 0.93],
-         "fogStart": 300, "fogEnd": 1900, "clouds": 0.45}]))
+         "fogStart": 300, "fogEnd": 1900, "clouds": 0.45},
+        {"type": "ChaseCamera", "pitch": 18, "side": 4.0, "lookAhead": 80.0, "clearance": 8.0, "controlsShare": 0.3,
+         "lag": 0.2, "sway": 0.25, "topSpeed": 25.0}]))
     objs.insert(2, obj("Sun", pos=(0, 100, 0), rot=(48, -35, 0), comps=[
         {"type": "Light", "color": [1.0, 0.95, 0.85], "intensity": 1.05,
          "ambient": [0.42, 0.46, 0.55]}]))
