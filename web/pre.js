@@ -178,8 +178,8 @@ Module.preRun = Module.preRun || [];
   }
 
   Module.preRun.push(function () {
-    FS.mkdir(ROOT);
     if (!playsTheSave) return;
+    FS.mkdir(ROOT);
     addRunDependency('saves');
     var start = function () { load(function () { removeRunDependency('saves'); }); };
     if (Module.switchbackOwnSave) return Module.switchbackOwnSave(start);
