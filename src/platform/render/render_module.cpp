@@ -11,6 +11,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/png_writer.h"
+#include "platform/render/static_batch_build.h"
 #include "platform/render/static_meshes.h"
 #include "platform/render/window.h"
 #include "platform/ui/text_measurer.h"
@@ -205,7 +206,7 @@ std::unique_ptr<RenderModule> RenderModule::createWindowed(std::unique_ptr<Windo
   auto backend = createGlBackend(*window, error);
   if (!backend) return nullptr;
   auto module = std::make_unique<RenderModule>(std::move(backend), std::move(window));
-  module->setBuildBudget(kWindowedBuildBudget);
+  module->setBuildBudget(kLevelLoadFrameBudget);
   return module;
 }
 

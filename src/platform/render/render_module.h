@@ -80,9 +80,9 @@ class RenderModule : public Module {
 
   // The share of a drawn frame's time, counted from its first frame step, that building static
   // batches may take: 0 is one step a frame (none in the frame that loaded the scene), infinity
-  // (the default) the whole build at once. The windowed game spends kWindowedBuildBudget.
+  // (the default) the whole build at once. The windowed game spends kLevelLoadFrameBudget
+  // (static_batch_build.h).
   void setBuildBudget(double seconds) { buildBudget_ = seconds; }
-  static constexpr double kWindowedBuildBudget = 0.008;
   // Whether static batches are still being built (the frames are not drawn while a new scene's
   // are).
   bool building() const { return build_.active; }
