@@ -13,6 +13,7 @@
 #include "platform/ui/register_types.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
+#include "test_support.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(TrainShop, MissingPriceIsLoggedAndNeverCharged) {
   store.setInt("TotalEarning", 5000);
   std::string errors;
   ASSERT_TRUE(world.loadSceneText(kShop, "TrainSelection", &errors)) << errors;
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   auto* shop = world.findObjectOfType<game::TrainSelection>();
   ASSERT_NE(shop, nullptr);
 
