@@ -31,6 +31,7 @@
 
 #include "platform/core/module.h"
 #include "platform/path/mesh_data.h"
+#include "platform/render/quality.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/static_batcher.h"
@@ -84,6 +85,10 @@ class RenderModule : public Module {
   // Whether static batches are still being built (the frames are not drawn while a new scene's
   // are).
   bool building() const { return build_.active; }
+
+  // The quality tier drawn (quality.h); High unless set.
+  void setQuality(QualityTier tier) { quality_ = tier; }
+  QualityTier quality() const { return quality_; }
 
   // Where the UI's draw list comes from (the UI module); called once per drawn frame.
   void setUiSource(std::function<const UIDrawList*(World&)> source) {
@@ -186,6 +191,8 @@ class RenderModule : public Module {
   void gatherStaticBatches(const Frustum& frustum);
   void gatherMovingRenderers(const Frustum& frustum);
   void gatherShadows(const Frustum& frustum);
+  void gatherCascades();
+  void addSections(const Batch& batch, const Frustum& frustum, std::vector<DrawItem>& out) const;
   void addShadow(const Listed& entry, const glm::mat4& model, float groundY);
   void drawFrame(World& world);
 
@@ -221,6 +228,16 @@ class RenderModule : public Module {
   RenderFrame frame_;
   RenderStats stats_;
   std::vector<std::pair<const Object*, float>> groundScratch_;
+  // Moving shadow casters of this frame, in view or not: their draw and world bounds.
+  struct Caster {
+    DrawItem item;
+    glm::vec3 min, max;
+  };
+  std::vector<Caster> casterScratch_;
+  // Moving renderers drawn this frame whose floor is their group's lowest point: the item's
+  // index and the group.
+  std::vector<std::pair<size_t, const Object*>> floorScratch_;
+  QualityTier quality_ = QualityTier::High;
 };
 
 }  // namespace sb

@@ -33,7 +33,8 @@ StaticMeshes::~StaticMeshes() {
 
 size_t StaticMeshes::count() const {
   return std::max({meshes.size(), positions.size(), rotations.size(), scales.size(), colors.size(),
-                   emissive.size(), segments.size(), sway.size()});
+                   emissive.size(), segments.size(), sway.size(), roughness.size(), metallic.size(),
+                   surfaces.size()});
 }
 
 const std::string& StaticMeshes::shapeOf(size_t i) const {
@@ -54,6 +55,19 @@ bool StaticMeshes::emissiveOf(size_t i) const {
 
 float StaticMeshes::swayOf(size_t i) const {
   return i < sway.size() ? sway[i] : 0.0f;
+}
+
+float StaticMeshes::roughnessOf(size_t i) const {
+  return i < roughness.size() ? roughness[i] : 0.8f;
+}
+
+bool StaticMeshes::metallicOf(size_t i) const {
+  return i < metallic.size() && metallic[i];
+}
+
+const std::string& StaticMeshes::surfaceOf(size_t i) const {
+  static const std::string plain;
+  return i < surfaces.size() ? surfaces[i] : plain;
 }
 
 glm::mat4 StaticMeshes::localMatrix(size_t i) const {
@@ -121,6 +135,9 @@ void StaticMeshes::describe(TypeBuilder<StaticMeshes>& t) {
   t.field("emissive", &StaticMeshes::emissive);
   t.field("segments", &StaticMeshes::segments);
   t.field("sway", &StaticMeshes::sway);
+  t.field("roughness", &StaticMeshes::roughness);
+  t.field("metallic", &StaticMeshes::metallic);
+  t.field("surfaces", &StaticMeshes::surfaces);
 }
 
 }  // namespace sb

@@ -5,6 +5,8 @@
 // `scales[i]`, in `colors[i]`, unlit and glowing when `emissive[i]`, with `segments[i]` around
 // round shapes, bending in the wind by `sway[i]` (as MeshRenderer's sway). A missing entry takes
 // the MeshRenderer's default (box, origin, no turn, scale 1, grey, lit, 16 segments, no sway).
+// `roughness[i]`, `metallic[i]` and `surfaces[i]` are element i's surface, as MeshRenderer's
+// (0.8, not metallic, plain when missing).
 // Element poses are relative to this component's object.
 //
 // Drawn exactly as the same meshes would be by static MeshRenderers on child objects: merged into
@@ -41,6 +43,9 @@ class StaticMeshes : public Component {
   std::vector<bool> emissive;
   std::vector<int32_t> segments;
   std::vector<float> sway;
+  std::vector<float> roughness;
+  std::vector<bool> metallic;
+  std::vector<std::string> surfaces;
 
   // Elements: the longest of the arrays.
   size_t count() const;
@@ -50,6 +55,9 @@ class StaticMeshes : public Component {
   glm::vec3 colorOf(size_t i) const;
   bool emissiveOf(size_t i) const;
   float swayOf(size_t i) const;
+  float roughnessOf(size_t i) const;
+  bool metallicOf(size_t i) const;
+  const std::string& surfaceOf(size_t i) const;
   // Element i's pose relative to this component's object.
   glm::mat4 localMatrix(size_t i) const;
   // Appends an element (for code and tests).
