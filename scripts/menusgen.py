@@ -11,6 +11,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, ui_rect)
+from scenegen.materials import assign_materials  # noqa: E402
 from scenegen.rules import BUTTON_RED, LEVELS_PER_MODE  # noqa: E402
 from scenegen.trains import CAB_EYE, TRAINS, cab_view, display_model  # noqa: E402
 
@@ -20,6 +21,7 @@ OUT = Outputs()
 
 
 def save(path, data):
+    assign_materials(data)
     OUT.add(path, indented_json(data))
 
 
@@ -73,6 +75,20 @@ def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings"):
                call("panel", comp, off_op), oid=off_id, active=False),
     ])
 
+def graphics_row(y):
+    """The GRAPHICS row: one button at a time names the tier; pressing it picks the next."""
+    buttons = []
+    for tier, colour, nxt in (("Low", RED, "LowButton"), ("Medium", BLUE, "MediumButton"),
+                              ("High", GREEN, "HighButton")):
+        buttons.append(button("Graphics" + tier, tier.upper(),
+                              ui_rect((1, 0.5), (-20, 0), (190, 60), pivot=(1, 0.5)), colour,
+                              call("panel", "GraphicsSwitch", nxt), oid="graphics" + tier,
+                              active=None if tier == "High" else False))
+    return panel("GraphicsRow", ui_rect((0.5, 0.5), (0, y), (460, 80)), [0.16, 0.2, 0.28],
+                 radius=14, children=[
+        text("Label", "Graphics", 34, ui_rect((0, 0.5), (30, 0), (220, 60), pivot=(0, 0.5)),
+             bold=True, align="left")] + buttons)
+
 def settings_panel():
     comps = [{"type": "Canvas", "sortOrder": 20},
              {"type": "Settings", "buttonSound": {"ref": "clickSound", "component": "AudioSource"},
@@ -80,16 +96,20 @@ def settings_panel():
               "musicOnButton": {"ref": "musicOn"}, "musicOffButton": {"ref": "musicOff"}},
              # the race against the best run's ghost (its own switch: stored key Ghost)
              {"type": "GhostSwitch", "ghostOnButton": {"ref": "ghostOn"},
-              "ghostOffButton": {"ref": "ghostOff"}}]
+              "ghostOffButton": {"ref": "ghostOff"}},
+             # the renderer's quality tier (its own switch: stored keys Graphics, GraphicsPicked)
+             {"type": "GraphicsSwitch", "lowButton": {"ref": "graphicsLow"},
+              "mediumButton": {"ref": "graphicsMedium"}, "highButton": {"ref": "graphicsHigh"}}]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(600, 560)), [0.1, 0.13, 0.2], radius=28,
+        panel("Window", ui_rect(size=(600, 680)), [0.1, 0.13, 0.2], radius=28,
               outline=([1.0, 0.78, 0.18], 4), children=[
             text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
             switch_row("Sound", 105, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
             switch_row("Music", 5, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
             switch_row("Ghost", -95, "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton",
                        comp="GhostSwitch"),
+            graphics_row(-195),
             button("Back", "BACK", ui_rect((0.5, 0), (0, 60), (240, 70)), BLUE,
                    call("panel", "Settings", "BackButton"), key="Escape"),
             button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,

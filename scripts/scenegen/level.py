@@ -167,7 +167,7 @@ def scenery_leaf(o):
     if c.get("mesh", "box") not in STATIC_SHAPES:
         return None
     if not set(c) <= {"type", "mesh", "color", "emissive", "isStatic", "castShadow", "segments",
-                      "sway"}:
+                      "sway", "roughness", "metallic", "surface"}:
         return None
     if not set(o.get("transform", {})) <= {"position", "rotation", "scale"}:
         return None
@@ -191,7 +191,7 @@ def compact_scenery(o):
     if len(leaves) < 2:
         return
     meshes, positions, rotations, scales, colors, emissive, segments = [], [], [], [], [], [], []
-    sway = []
+    sway, roughness, metallic, surfaces = [], [], [], []
     for c in leaves:
         r = c["components"][0]
         t = c.get("transform", {})
@@ -204,6 +204,9 @@ def compact_scenery(o):
         emissive.append(bool(r.get("emissive", False)))
         segments.append(r.get("segments", 16))
         sway.append(r.get("sway", 0))
+        roughness.append(r.get("roughness", 0.8))
+        metallic.append(bool(r.get("metallic", False)))
+        surfaces.append(r.get("surface", ""))
     comp = {"type": "StaticMeshes", "meshes": meshes, "positions": positions}
     if any(any(abs(x) > 1e-6 for x in r) for r in rotations):
         comp["rotations"] = rotations
@@ -215,6 +218,12 @@ def compact_scenery(o):
         comp["segments"] = segments
     if any(sway):
         comp["sway"] = sway
+    if any(abs(x - 0.8) > 1e-6 for x in roughness):
+        comp["roughness"] = roughness
+    if any(metallic):
+        comp["metallic"] = metallic
+    if any(surfaces):
+        comp["surfaces"] = surfaces
     o.setdefault("components", []).append(comp)
     if kept:
         o["children"] = kept

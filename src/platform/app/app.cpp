@@ -15,13 +15,14 @@
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
 #include "platform/app/engine_backends.h"
-#include "platform/script/engine_words.h"
+#include "platform/app/load_failure_screen.h"
+#include "platform/render/render_module.h"
 #include "platform/replay/journal_player.h"
 #include "platform/replay/journal_recorder.h"
 #include "platform/replay/journal_watch.h"
-#include "platform/app/load_failure_screen.h"
-#include "platform/script/scripted_driver.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/script/engine_words.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/store/save_directory.h"
 #include "platform/store/save_store.h"
 #include "platform/store/store_error.h"
@@ -145,6 +146,8 @@ bool App::setUp(std::string& error) {
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
   if (!backends_->install(settings, error)) return false;
+  if (auto* render = world_->module<RenderModule>(); render && !hooks_.qualityKey.empty())
+    render->keepQualityIn(*store_, hooks_.qualityKey, hooks_.qualityPickedKey);
   // Only a game being played sends links out; scenarios and the autopilot just record them.
   if (settings.windowed) app_platform::openLinksWith(*world_->module<AppRequests>());
   if (settings.windowed) app_platform::followPage(world_.get());

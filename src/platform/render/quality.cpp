@@ -37,8 +37,9 @@ QualityTier tierOf(int32_t stored) {
 }
 
 void TierChooser::reset(QualityTier start, bool settled) {
-  tier_ = start;
+  tier_ = settled ? start : QualityTier::Low;
   settled_ = settled;
+  trial_ = false;
   slowWindows_ = 0;
   window_.clear();
   window_.reserve(kWindow);
@@ -52,23 +53,31 @@ bool TierChooser::addFrame(double ms) {
   return changed;
 }
 
-// A window is slow when its median frame is over budget (a few long frames, a level's load,
-// do not count).
 bool TierChooser::judgeWindow() {
   std::nth_element(window_.begin(), window_.begin() + kWindow / 2, window_.end());
   const bool slow = window_[kWindow / 2] > kBudgetMs;
-  slowWindows_ = slow ? slowWindows_ + 1 : 0;
-  if (!slow) {
+  const auto step = [this](int by) {
+    tier_ = static_cast<QualityTier>(static_cast<int32_t>(tier_) + by);
+  };
+  if (settled_) {
+    slowWindows_ = slow ? slowWindows_ + 1 : 0;
+    if (slowWindows_ < kSlowToDrop || tier_ == QualityTier::Low) return false;
+    slowWindows_ = 0;
+    step(-1);
+    return true;
+  }
+  if (slow) {
+    settled_ = true;
+    if (!trial_) return false;  // Low, missing: nothing below
+    step(-1);
+    return true;
+  }
+  if (tier_ == QualityTier::High) {
     settled_ = true;
     return false;
   }
-  if (tier_ == QualityTier::Low) {
-    settled_ = true;
-    return false;
-  }
-  if (settled_ && slowWindows_ < kSlowToDrop) return false;
-  tier_ = static_cast<QualityTier>(static_cast<int32_t>(tier_) - 1);
-  slowWindows_ = 0;
+  trial_ = true;
+  step(1);
   return true;
 }
 

@@ -8,11 +8,12 @@
 //           detail;
 //   High:   as Medium with 2048-texel cascades and a wider shadow filter.
 //
-// TierChooser picks the tier from the frames of the first seconds at the start and steps down
-// when a tier keeps missing the frame rate: it starts at High, drops a tier whenever the
-// median frame of a window of frames is over the 60-a-second budget, and settles once a window
-// meets it (or at Low). A settled tier steps down again only after a long run of slow windows
-// (hysteresis: one stutter does not change it), and never steps up by itself.
+// TierChooser picks the tier from the frames' times: it starts at Low (a phone's first seconds
+// stay smooth), and judges windows of frames by their median (a few long frames, a level's load,
+// do not count). A window within the 60-a-second budget tries the tier above; one over it goes
+// back to the tier below and settles there, so that it never settles on a tier that missed. High
+// settles once it meets the budget, Low once it misses it. A settled tier steps down again only
+// after a long run of slow windows (hysteresis: one stutter does not change it), and never up.
 
 #include <cstdint>
 #include <string>
@@ -38,11 +39,13 @@ QualityTier tierOf(int32_t stored);
 
 class TierChooser {
  public:
-  static constexpr double kBudgetMs = 1000.0 / 60.0;
+  // A frame of 60 a second, with room for the jitter of a display's vertical sync (a frame that
+  // misses it takes two: 33 ms).
+  static constexpr double kBudgetMs = 1000.0 / 60.0 * 1.1;
   static constexpr int kWindow = 30;     // frames measured together
   static constexpr int kSlowToDrop = 6;  // slow windows in a row that drop a settled tier
 
-  // Starts choosing from `start` (not settled) or keeps `start` (settled).
+  // Starts choosing from Low (not settled) or keeps `start` (settled).
   void reset(QualityTier start, bool settled);
   // Adds a frame's time (its drawing's CPU time, or the whole frame's where the GPU is the CPU);
   // true when the tier changed.
@@ -54,6 +57,7 @@ class TierChooser {
   bool judgeWindow();
   QualityTier tier_ = QualityTier::High;
   bool settled_ = false;
+  bool trial_ = false;  // the tier was stepped up to and has not met the budget yet
   int slowWindows_ = 0;
   std::vector<double> window_;
 };

@@ -45,6 +45,7 @@ class Object;
 class Light;
 class MeshRenderer;
 class StaticMeshes;
+class Store;
 class Path;
 class UIDrawList;
 
@@ -89,6 +90,12 @@ class RenderModule : public Module {
   // The quality tier drawn (quality.h); High unless set.
   void setQuality(QualityTier tier) { quality_ = tier; }
   QualityTier quality() const { return quality_; }
+  // Keeps the tier in `store` under `tierKey`, as tier + 1 (0: not chosen yet). Until one is, the
+  // tier is chosen from the times of the frames drawn (TierChooser, from Low up) and written
+  // once settled; a tier chosen so steps down later when its frames keep missing. A tier written
+  // there by the player (who sets `pickedKey` to 1 too: the settings' GRAPHICS row) is followed
+  // from the next frame on and kept as it is.
+  void keepQualityIn(Store& store, std::string tierKey, std::string pickedKey);
 
   // Where the UI's draw list comes from (the UI module); called once per drawn frame.
   void setUiSource(std::function<const UIDrawList*(World&)> source) {
@@ -195,6 +202,7 @@ class RenderModule : public Module {
   void addSections(const Batch& batch, const Frustum& frustum, std::vector<DrawItem>& out) const;
   void addShadow(const Listed& entry, const glm::mat4& model, float groundY);
   void drawFrame(World& world);
+  void followQuality(std::chrono::steady_clock::time_point now);
 
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<Window> window_;
@@ -238,6 +246,11 @@ class RenderModule : public Module {
   // index and the group.
   std::vector<std::pair<size_t, const Object*>> floorScratch_;
   QualityTier quality_ = QualityTier::High;
+  Store* qualityStore_ = nullptr;
+  std::string tierKey_, pickedKey_;
+  TierChooser chooser_;
+  int32_t storedTier_ = -1;  // what the store held at the last frame
+  std::chrono::steady_clock::time_point lastShown_{};
 };
 
 }  // namespace sb

@@ -43,8 +43,13 @@ void windowGrid(vec2 uv, float fp, bool wall, inout vec3 albedo, inout float rou
   if (!wall) return;
   vec2 cell = uv / vec2(3.0, 3.0);
   vec2 f = fract(cell) - vec2(0.5, 0.55);
-  float inside = (1.0 - step(0.2, abs(f.x))) * (1.0 - step(0.233, abs(f.y)));
-  float frame = (1.0 - step(0.24, abs(f.x))) * (1.0 - step(0.27, abs(f.y))) - inside;
+  // Edges blended over a pixel (the cell's screen-space footprint), so that they do not stair-step.
+  vec2 w = max(fwidth(cell), vec2(1e-4)) * 0.75;
+  vec2 a = abs(f);
+  float inside = (1.0 - smoothstep(0.2 - w.x, 0.2 + w.x, a.x)) *
+                 (1.0 - smoothstep(0.233 - w.y, 0.233 + w.y, a.y));
+  float frame = (1.0 - smoothstep(0.24 - w.x, 0.24 + w.x, a.x)) *
+                (1.0 - smoothstep(0.27 - w.y, 0.27 + w.y, a.y)) - inside;
   float k = keep(1.2, fp);
   float lit = step(0.45, hash21(floor(cell)));
   vec3 glassColour = vec3(0.010, 0.016, 0.026) * (1.0 + vnoise(floor(cell)));
@@ -61,8 +66,9 @@ void detail(int id, vec3 p, vec3 n, inout vec3 albedo, inout float rough, out fl
   if (id == 1) {  // grass: patches, tufts and blades
     float patches = vnoise(uv * 0.12) * 0.6 + vnoise(uv * 0.5) * 0.4;
     float tufts = vnoise(uv * 2.7) * keep(0.4, fp);
-    float blades = (hash21(floor(uv * 14.0)) - 0.5) * keep(0.07, fp);
-    albedo *= 0.78 + 0.34 * patches + 0.22 * (tufts - 0.5) + 0.3 * blades;
+    float clumps = (vnoise(uv * 7.0) - 0.5) * keep(0.15, fp);
+    float blades = (vnoise(uv * 19.0) - 0.5) * keep(0.055, fp);
+    albedo *= 0.78 + 0.34 * patches + 0.22 * (tufts - 0.5) + 0.45 * clumps + 0.6 * blades;
     albedo.r *= 0.92 + 0.16 * vnoise(uv * 0.07 + 3.1);
   } else if (id == 2) {  // ballast: stones
     float k = keep(0.06, fp);
