@@ -8,6 +8,7 @@
 //   index.html?scenario=URL  runs that scenario file (URL relative to the page) as --scenario does,
 //                            its lines on the console
 //   index.html?autoplay      the autopilot plays the whole campaign
+//   index.html?graphics=low  draws at that quality tier (low, medium, high), as the settings pick
 //   index.html?replay=URL    plays that journal of a level run (URL relative to the page) back in
 //                            the page, as --replay does; with &headless, as fast as it runs
 // At the end the console gets "switchback exited with status N" and window.switchbackExitStatus
@@ -349,7 +350,10 @@
       return { args, before: [place] };
     }
     if (query.has('autoplay')) return { args: ['--autoplay', '--remote-config', remoteConfig], before: [] };
-    return { args: ['--save-dir', '/saves', '--remote-config', remoteConfig], before: [] };
+    const args = ['--save-dir', '/saves', '--remote-config', remoteConfig];
+    // ?graphics=low|medium|high picks the quality tier as the settings' GRAPHICS row does.
+    if (query.has('graphics')) args.push('--graphics', query.get('graphics'));
+    return { args, before: [] };
   }
 
   // --- Scenes that wait for the levels -------------------------------------------------------------

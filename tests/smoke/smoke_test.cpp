@@ -129,6 +129,11 @@ void addStates(std::vector<Shot>& out) {
                    panel->setActive(true);
                    key(app, "Tab");  // the focus ring on CLOSE
                  }});
+  // The settings panel with its rows (the GRAPHICS row among them).
+  out.push_back({"MainMenuSettings", "MainMenu", {}, "", {}, [](sb::App& app) {
+                   app.world().findObjectOfType<game::MainMenu>()->SettingsButton();
+                   frames(app, 10);
+                 }});
   out.push_back({"MainMenuFocus", "MainMenu", {}, "", {}, [](sb::App& app) {
                    key(app, "Tab");
                    key(app, "Right");

@@ -158,7 +158,8 @@ void main() {
   vec3 spec = u_sunColor * (dist * 0.25 * sun) * fres;
   vec3 reflected = metal * albedo * sky * 0.6 * ao;
   vec3 lit = diffuse + spec + reflected + glow * vec3(1.6, 1.25, 0.7);
-  o_color = vec4(mix(toneMap(lit), u_fogColor, fogAt()), u_color.a);
+  // Exposed a little under 1: the day's lit ground stays as bright as the sRGB colours say.
+  o_color = vec4(mix(toneMap(lit * 0.92), u_fogColor, fogAt()), u_color.a);
 }
 )";
 
