@@ -4,9 +4,9 @@
 //
 //   Low:    no shadow map (soft blob shadows under moving objects), plain surfaces, edges smoothed
 //           by a post-process filter (FXAA-like) instead of multisampling;
-//   Medium: 4 samples a pixel, a two-cascade sun shadow map of 1024 texels a side, surface
-//           detail;
-//   High:   as Medium with 2048-texel cascades and a wider shadow filter.
+//   Medium: 4 samples a pixel, a two-cascade sun shadow map of 1024 texels a side reaching 150 m,
+//           surface detail;
+//   High:   as Medium with 2048-texel cascades reaching 250 m.
 //
 // TierChooser picks the tier from the frames' times: it starts at Low (a phone's first seconds
 // stay smooth), and judges windows of frames by their median (a few long frames, a level's load,
@@ -28,6 +28,7 @@ struct QualitySettings {
   bool smoothFilter = false;  // the post-process edge filter
   int cascades = 0;           // sun shadow map cascades, 0 for none
   int shadowMapSize = 0;      // texels a side of one cascade
+  float shadowReach = 0.0f;   // metres from the eye the far cascade reaches (within the fog)
   bool detail = false;        // surface patterns
   bool blobShadows = true;
 };

@@ -85,7 +85,8 @@ void RenderModule::gatherCamera() {
   v.tanHalfY = std::tan(0.5f * glm::radians(cam->verticalFieldOfView(aspect)));
   v.aspect = aspect;
   v.nearPlane = nearPlane;
-  const float reach = std::clamp(f.fogEnd > f.fogStart ? f.fogEnd * 0.5f : 250.0f, 60.0f, 250.0f);
+  const float reach = std::clamp(f.fogEnd > f.fogStart ? f.fogEnd * 0.5f : f.quality.shadowReach,
+                                 60.0f, f.quality.shadowReach);
   f.cascade[0] = fitCascade(v, nearPlane, 30.0f, f.toSun, f.quality.shadowMapSize);
   f.cascade[1] = fitCascade(v, 30.0f, reach, f.toSun, f.quality.shadowMapSize);
 }
@@ -137,8 +138,8 @@ void RenderModule::refreshStaticBatches() {
 // software rasteriser the geometry (vertices, then setting up and binning each triangle, even
 // one that ends up culled) is most of a frame's CPU time, and a long track lies mostly behind
 // the camera or beyond the far plane.
-void RenderModule::addSections(const Batch& b, const Frustum& frustum,
-                               std::vector<DrawItem>& out) const {
+void RenderModule::addSections(const Batch& b, const Frustum& frustum, std::vector<DrawItem>& out,
+                               uint32_t bridge) const {
   if (!b.gpu || !frustum.intersects(b.min, b.max)) return;
   DrawItem item;
   item.mesh = b.gpu;
@@ -146,8 +147,8 @@ void RenderModule::addSections(const Batch& b, const Frustum& frustum,
   item.vertexMaterial = true;
   for (const MeshSection& s : b.sections) {
     if (!frustum.intersects(s.min, s.max)) continue;
-    if (item.indexCount > 0 && item.firstIndex + item.indexCount == s.firstIndex) {
-      item.indexCount += s.indexCount;
+    if (item.indexCount > 0 && item.firstIndex + item.indexCount + bridge >= s.firstIndex) {
+      item.indexCount = s.firstIndex + s.indexCount - item.firstIndex;
       continue;
     }
     if (item.indexCount > 0) out.push_back(item);
@@ -161,7 +162,7 @@ void RenderModule::gatherStaticBatches(const Frustum& frustum) {
   RenderFrame& f = frame_;
   for (const Batch& b : batches_) {
     if (!b.gpu || !frustum.intersects(b.min, b.max)) continue;
-    addSections(b, frustum, f.items);
+    addSections(b, frustum, f.items, 0);
     f.glows.insert(f.glows.end(), b.glows.begin(), b.glows.end());
   }
 }
@@ -172,18 +173,10 @@ void RenderModule::gatherCascades() {
   RenderFrame& f = frame_;
   for (int c = 0; c < f.cascades; ++c) {
     const Frustum box(f.cascade[c].viewProjection);
-    // The far cascade's box holds most of a batch it meets: the whole batch is one draw there.
-    for (const Batch& b : batches_) {
-      if (b.emissive || !b.gpu || !box.intersects(b.min, b.max)) continue;
-      if (c == 0) {
-        addSections(b, box, f.casters);
-        continue;
-      }
-      DrawItem whole;
-      whole.mesh = b.gpu;
-      whole.vertexMaterial = true;
-      f.casters.push_back(whole);
-    }
+    // A short run of sections out of the box between two in it is drawn too: the shadow map
+    // is cheaper to fill with a few more triangles than with one more draw each.
+    for (const Batch& b : batches_)
+      if (!b.emissive) addSections(b, box, f.casters, kShadowBridge);
     for (const Caster& k : casterScratch_)
       if (box.intersects(k.min, k.max)) f.casters.push_back(k.item);
     if (c == 0) f.nearCasters = f.casters.size();

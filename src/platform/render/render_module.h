@@ -199,7 +199,11 @@ class RenderModule : public Module {
   void gatherMovingRenderers(const Frustum& frustum);
   void gatherShadows(const Frustum& frustum);
   void gatherCascades();
-  void addSections(const Batch& batch, const Frustum& frustum, std::vector<DrawItem>& out) const;
+  // The batch's sections in `frustum` as draws into `out`, neighbouring ones as one; runs at most
+  // `bridge` indices apart are joined with what lies between.
+  void addSections(const Batch& batch, const Frustum& frustum, std::vector<DrawItem>& out,
+                   uint32_t bridge) const;
+  static constexpr uint32_t kShadowBridge = 3 * 600;
   void addShadow(const Listed& entry, const glm::mat4& model, float groundY);
   void drawFrame(World& world);
   void followQuality(std::chrono::steady_clock::time_point now);
