@@ -12,6 +12,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, ui_rect)
 from scenegen import depot  # noqa: E402
+from scenegen.materials import assign_materials  # noqa: E402
 from scenegen.rules import BUTTON_RED, LEVELS_PER_MODE  # noqa: E402
 from scenegen.trains import CAB_EYE, TRAINS, cab_view, display_model  # noqa: E402
 
@@ -21,6 +22,7 @@ OUT = Outputs()
 
 
 def save(path, data):
+    assign_materials(data)
     OUT.add(path, indented_json(data))
 
 
@@ -92,6 +94,20 @@ def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings", target="
                  children=[side("On", "ON", GREEN, on_op, on_id),
                            side("Off", "OFF", RED, off_op, off_id, active=False)])
 
+def graphics_row(y):
+    """The GRAPHICS row: one button at a time names the tier; pressing it picks the next."""
+    buttons = []
+    for tier, colour, nxt in (("Low", RED, "LowButton"), ("Medium", BLUE, "MediumButton"),
+                              ("High", GREEN, "HighButton")):
+        buttons.append(button("Graphics" + tier, tier.upper(),
+                              ui_rect((1, 0.5), (-20, 0), (190, 60), pivot=(1, 0.5)), colour,
+                              call("panel", "GraphicsSwitch", nxt), oid="graphics" + tier,
+                              active=None if tier == "High" else False))
+    return panel("GraphicsRow", ui_rect((0.5, 0.5), (0, y), (460, 70)), [0.16, 0.2, 0.28],
+                 radius=14, children=[
+        text("Label", "Graphics", 34, ui_rect((0, 0.5), (30, 0), (220, 60), pivot=(0, 0.5)),
+             bold=True, align="left")] + buttons)
+
 def settings_panel():
     # A row for a stored choice of its own (StoredSwitch on an object of its own).
     def stored_switch(oid, key, on_default, on_id, off_id, **more):
@@ -104,7 +120,10 @@ def settings_panel():
               "musicOnButton": {"ref": "musicOn"}, "musicOffButton": {"ref": "musicOff"}},
              # the race against the best run's ghost (its own switch: stored key Ghost)
              {"type": "GhostSwitch", "ghostOnButton": {"ref": "ghostOn"},
-              "ghostOffButton": {"ref": "ghostOff"}}]
+              "ghostOffButton": {"ref": "ghostOff"}},
+             # the renderer's quality tier (its own switch: stored keys Graphics, GraphicsPicked)
+             {"type": "GraphicsSwitch", "lowButton": {"ref": "graphicsLow"},
+              "mediumButton": {"ref": "graphicsMedium"}, "highButton": {"ref": "graphicsHigh"}}]
     rows = [("Sound", "soundOn", "soundOff", "SoundOnButton", "SoundOffButton", "Settings", "panel"),
             ("Music", "musicOn", "musicOff", "MusicOnButton", "MusicOffButton", "Settings", "panel"),
             ("Ghost", "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton", "GhostSwitch",
@@ -123,6 +142,7 @@ def settings_panel():
                           needsVibration=True)] + [
             switch_row(label, 200 - 80 * n, on_id, off_id, on_op, off_op, comp, target)
             for n, (label, on_id, off_id, on_op, off_op, comp, target) in enumerate(rows)] + [
+            graphics_row(200 - 80 * len(rows)),
             button("Back", "BACK", ui_rect((0.5, 0), (0, 50), (240, 70)), BLUE,
                    call("panel", "Settings", "BackButton"), key="Escape"),
             button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,

@@ -7,6 +7,7 @@
 #include "menus/forest_level_selection.h"
 #include "menus/game_over.h"
 #include "menus/ghost_switch.h"
+#include "menus/graphics_switch.h"
 #include "menus/level_grid_marks.h"
 #include "menus/locked_level_note.h"
 #include "menus/main_menu.h"
@@ -44,6 +45,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<ModeBackdrop>();
   registry.add<GhostSwitch>();
   registry.add<StoredSwitch>();
+  registry.add<GraphicsSwitch>();
 }
 
 }  // namespace game

@@ -113,12 +113,23 @@ TEST_F(RenderModuleTest, StaticObjectsMergeAndMovingOnesShareOneMeshPerShape) {
     if (i.model != glm::mat4(1.0f)) carMeshes.insert(i.mesh);
   EXPECT_EQ(carMeshes.size(), 1u);
   EXPECT_EQ(backend->last.glows.size(), 2u);  // one halo per lamp
-  EXPECT_EQ(backend->last.shadows.size(), 5u);
+  // At High the cars cast into the sun's shadow map; at Low they have blob shadows instead.
+  EXPECT_EQ(backend->last.shadows.size(), 0u);
+  EXPECT_EQ(backend->last.cascades, 2);
+  std::set<std::vector<float>> casters;  // each car's model matrix, in one cascade or both
+  for (const DrawItem& i : backend->last.casters)
+    if (i.model != glm::mat4(1.0f)) casters.insert({&i.model[0][0], &i.model[0][0] + 16});
+  EXPECT_EQ(casters.size(), 5u);
   EXPECT_EQ(backend->presents, 1);
   // The lit batch holds 40 boxes of 12 triangles.
   size_t biggest = 0;
   for (auto& [id, tris] : backend->meshes) biggest = std::max(biggest, tris);
   EXPECT_EQ(biggest, 40u * 12u);
+  module->setQuality(QualityTier::Low);
+  world.frame(1.0f / 60);
+  EXPECT_EQ(backend->last.shadows.size(), 5u);
+  EXPECT_EQ(backend->last.cascades, 0);
+  EXPECT_TRUE(backend->last.casters.empty());
 }
 
 TEST_F(RenderModuleTest, AStaticObjectThatMovesOrHidesLeavesItsBatch) {
