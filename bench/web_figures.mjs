@@ -91,8 +91,13 @@ async function render(browser, url, name = 'bench_driving_frame') {
 
 async function renderTiers(browser, url) {
   const out = {};
-  for (const tier of ['low', 'medium', 'high'])
-    out[tier] = await render(browser, `${url}?graphics=${tier}`, `bench_driving_frame_${tier}`);
+  for (const tier of ['low', 'medium', 'high']) {
+    try {
+      out[tier] = await render(browser, `${url}?graphics=${tier}`, `bench_driving_frame_${tier}`);
+    } catch (e) {
+      out[tier] = { error: e.message.split('\n')[0] };
+    }
+  }
   return out;
 }
 
