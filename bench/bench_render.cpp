@@ -30,6 +30,7 @@
 #include "platform/render/window.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_draw_list.h"
+#include "test_support.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void BM_WindowedFrame(benchmark::State& state) {
   }
   const auto tier = static_cast<sb::QualityTier>(state.range(0));
   g_level->render->setQuality(tier);
-  for (int i = 0; i < 10; ++i) g_level->step(1.0f / 60);  // the tier's targets made
+  for (int i = 0; i < 10; ++i) g_level->step(sbtest::kFrame);  // the tier's targets made
   double cpu = 0, wall = 0;
   uint32_t calls = 0, shadowCalls = 0;
   uint64_t tris = 0;
@@ -194,7 +195,7 @@ void BM_WindowedFrame(benchmark::State& state) {
   for (auto _ : state) {
     const double c0 = threadCpuMs();
     const auto w0 = std::chrono::steady_clock::now();
-    g_level->step(1.0f / 60);
+    g_level->step(sbtest::kFrame);
     cpu += threadCpuMs() - c0;
     wall +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (level->open(error)) {
     // The first frame that draws: the level's batches may take a few frames to build.
-    do level->step(1.0f / 60);
+    do level->step(sbtest::kFrame);
     while (level->render->building());
     g_startToFirstFrameMs = secondsSinceProcessStart() * 1e3;
     std::printf(

@@ -18,6 +18,7 @@
 #include "platform/render/window.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_draw_list.h"
+#include "test_support.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -100,7 +101,7 @@ TEST(Window, DrawsASceneAndSavesIt) {
   render.setUiSource([&](World&) { return &ui; });
 
   render.sceneLoaded(world);
-  for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);
+  for (int i = 0; i < 3; ++i) world.frame(sbtest::kFrame);
   EXPECT_GT(render.stats().drawCalls, 3u);
   EXPECT_LT(render.stats().drawCalls, 20u);  // the static boxes went into one batch
   EXPECT_GT(render.stats().triangles, 300u);
@@ -139,11 +140,11 @@ TEST(Window, DrawsASceneAndSavesIt) {
     SCOPED_TRACE(tierName(tier));
     render.setQuality(tier);
     ball.castShadow = true;
-    world.frame(1.0f / 60);
+    world.frame(sbtest::kFrame);
     const std::string withPath = std::string(out ? out : "/tmp") + "/render_window_test_shade.png";
     ASSERT_TRUE(render.screenshot(withPath, error)) << error;
     ball.castShadow = false;
-    world.frame(1.0f / 60);
+    world.frame(sbtest::kFrame);
     const std::string plainPath = std::string(out ? out : "/tmp") + "/render_window_test_plain.png";
     ASSERT_TRUE(render.screenshot(plainPath, error)) << error;
     Pixels shaded = readPng(withPath), plain = readPng(plainPath);
