@@ -19,6 +19,11 @@ namespace fs = std::filesystem;
 
 TEST(TwoCopies, StartedTogetherExactlyOneOwnsTheFolderAndTheSaveIsWhole) {
   constexpr int kPairs = 20;
+#ifdef SB_SANITIZED_BUILD
+  const char* kFrames = "20000";
+#else
+  const char* kFrames = "200000";
+#endif
   const fs::path work = fs::temp_directory_path() / ("sb-two-copies-" + std::to_string(getpid()));
   fs::remove_all(work);
   for (int pair = 0; pair < kPairs; ++pair) {
@@ -35,8 +40,9 @@ TEST(TwoCopies, StartedTogetherExactlyOneOwnsTheFolderAndTheSaveIsWhole) {
       const std::string log =
           (work / ("pair" + std::to_string(pair) + "-" + std::to_string(copy) + ".log")).string();
       release.arrive_and_wait();
-      // Long enough (about half a second) that the two runs overlap even on a busy machine.
-      runs[copy] = runToEnd({SB_SWITCHBACK, "--headless", "--frames", "600000", "--save-dir",
+      // Long enough (about half a second, a few seconds under the sanitizers) that the two runs
+      // overlap even on a busy machine.
+      runs[copy] = runToEnd({SB_SWITCHBACK, "--headless", "--frames", kFrames, "--save-dir",
                              folder.string(), "--log", log});
       runs[copy].out = readFileText(log);  // the log, in place of the unused standard output
     };
