@@ -10,7 +10,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
-                            panel, part, prefab, text, ui_rect)
+                            panel, part, prefab, text, text_key, ui_rect)
 from scenegen.rules import BUTTON_RED, LEVELS_PER_MODE  # noqa: E402
 from scenegen.trains import CAB_EYE, TRAINS, cab_view, display_model  # noqa: E402
 
@@ -474,7 +474,7 @@ def train_selection():
         "settingsPanel": {"ref": "settingsPanel"},
         "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}, {
         "type": "ShopQuestion", "shop": {"ref": "controller", "component": "TrainSelection"},
-        "names": [t["name"] for t in TRAINS],
+        "names": [text_key(t["name"]) for t in TRAINS],
         "head": {"ref": "buyHead", "component": "Text"},
         "body": {"ref": "buyBody", "component": "Text"},
         "cashBody": {"ref": "cashBody", "component": "Text"}}], oid="controller")

@@ -6,6 +6,7 @@
 #include "gameplay/played_level.h"
 #include "state/build_list.h"
 #include "state/level_reward.h"
+#include "state/stored_keys.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ sb::GameHooks hooks() {
   h.autoplay = runAutoplay;
   h.sceneNeeds = sceneNeeds;
   h.journal = journalHooks();
+  h.languageKey = stored::kLanguage;
   return h;
 }
 

@@ -97,7 +97,7 @@ def speed_panel():
         {"type": "Image", "color": list(INK), "alpha": 0.88, "cornerRadius": 14}],
         children=[obj("SpeedReadout", oid="speedText", comps=[
             ui_rect((0.5, 0.5), (0, 0), (240, 70)),
-            {"type": "Text", "text": "0 km/h", "fontSize": 40, "bold": True},
+            {"type": "Text", "text": "", "fontSize": 40, "bold": True},
             {"type": "SpeedReadout", "gameManager": ref("gm", "GameManager"),
              "label": ref("speedText", "Text")}])])
 

@@ -130,8 +130,40 @@ def image(color, alpha=1.0, radius=0, outline=None, raycast=True):
     return c
 
 
+# ------------------------------------------------------------------------------------------------
+# Texts: a scene names what a label says by its key in the language tables (assets/text/)
+# ------------------------------------------------------------------------------------------------
+
+TEXTS = os.path.join(ASSETS, "text")
+_ENGLISH_KEYS = None
+
+
+def text_key(s):
+    """The key of the English text `s` in assets/text/en.json. The generators write texts as the
+    player reads them in English; the scene files get their keys, so every language shows. A text
+    with no letters (a number, an initial "$0" the code rewrites) has no key, nor has a sign of
+    one or two letters that no table holds (the close button's "X", the pause button's "II")."""
+    global _ENGLISH_KEYS
+    if not any(c.isalpha() for c in s):
+        return None
+    if _ENGLISH_KEYS is None:
+        with open(os.path.join(TEXTS, "en.json"), encoding="utf-8") as f:
+            texts = json.load(f)["texts"]
+        _ENGLISH_KEYS = {}
+        for key, english in texts.items():
+            _ENGLISH_KEYS.setdefault(english, key)
+    if s not in _ENGLISH_KEYS and len(s) <= 2:
+        return None
+    if s not in _ENGLISH_KEYS:
+        raise SystemExit("assets/text/en.json has no key for the text %r: add it to every "
+                         "language's table (assets/text/README.md)" % s)
+    return _ENGLISH_KEYS[s]
+
+
 def text_comp(s, font, color=None, bold=False, align=None):
-    c = {"type": "Text", "text": s, "fontSize": font}
+    key = text_key(s)
+    c = {"type": "Text", "key": key} if key else {"type": "Text", "text": s}
+    c["fontSize"] = font
     if color is not None:
         c["color"] = list(color)
     if bold:

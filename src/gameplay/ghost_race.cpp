@@ -15,6 +15,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/services/services_module.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -176,10 +177,9 @@ void GhostRace::markFeatures(float seconds) {
     ++nextMark_;
     if (ghostSeconds < 0.0f) continue;  // the best run never came this far on the line
     const float ahead = ghostSeconds - seconds;
-    char line[48];
-    std::snprintf(line, sizeof line, "%.1f s %s", static_cast<double>(std::fabs(ahead)),
-                  ahead >= 0.0f ? "ahead" : "behind");
-    mark_ = line;
+    sb::Texts& texts = sb::texts(world());
+    const std::string by = texts.decimal(std::fabs(ahead), 1);
+    mark_ = texts.format(ahead >= 0.0f ? "ghost_ahead" : "ghost_behind", {{"seconds", by}});
     if (timeText) {
       timeText->text = mark_;
       timeText->color =

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game.h"
+#include "test_support.h"
 #include "platform/anim/anim_module.h"
 #include "platform/anim/register_types.h"
 #include "platform/audio/register_types.h"
@@ -58,6 +59,8 @@ BareWorld::BareWorld() {
   for (const char* scene : {"GameOver", "GamePlay", "MainMenu"})
     std::ofstream(assetsDir + "/scenes/" + scene + ".json")
         << R"({"objects": [{"name": ")" << scene << R"(Root"}]})";
+  // The game's own language tables: the driving screen's texts come from them.
+  std::filesystem::create_directory_symlink(sbtest::assetsDir() + "/text", assetsDir + "/text");
   world.setAssetsDir(assetsDir);
 }
 

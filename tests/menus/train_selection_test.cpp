@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game.h"
+#include "test_support.h"
 #include "menus/train_selection.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
@@ -33,6 +34,7 @@ const char* kShop = R"({"objects": [
 TEST(TrainShop, MissingPriceIsLoggedAndNeverCharged) {
   sb::MemoryStore store;
   sb::World world(store, sb::sceneFiles());
+  world.setAssetsDir(sbtest::assetsDir());  // the language tables
   world.log().setEcho(false);
   sb::registerUiTypes(world.registry());
   game::registerMenuTypes(world.registry());

@@ -14,4 +14,9 @@ struct FontFiles {
 
 FontFiles findSystemFonts();
 
+// The file of the font family a language needs ("VL Gothic"), "" when the system has none of
+// that family (fontconfig's nearest match of another family does not count). The browser build
+// names the file its page fetches: "/fonts/VLGothic.ttf".
+std::string findFamilyFont(const std::string& family);
+
 }  // namespace sb
