@@ -73,6 +73,17 @@ def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings"):
                call("panel", comp, off_op), oid=off_id, active=False),
     ])
 
+def language_row(y):
+    """The LANGUAGE row: its button names the language read now and moves on to the next."""
+    return panel("LanguageRow", ui_rect((0.5, 0.5), (0, y), (520, 80)), [0.16, 0.2, 0.28],
+                 radius=14, children=[
+        text("Label", "Language", 34, ui_rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)),
+             bold=True, align="left"),
+        button("Next", "", ui_rect((1, 0.5), (-20, 0), (250, 60), pivot=(1, 0.5)), BLUE,
+               call("panel", "LanguageSwitch", "NextLanguage"), font=28, oid="languageNext", label_oid="languageName"),
+    ])
+
+
 def settings_panel():
     comps = [{"type": "Canvas", "sortOrder": 20},
              {"type": "Settings", "buttonSound": {"ref": "clickSound", "component": "AudioSource"},
@@ -80,14 +91,17 @@ def settings_panel():
               "musicOnButton": {"ref": "musicOn"}, "musicOffButton": {"ref": "musicOff"}},
              # the race against the best run's ghost (its own switch: stored key Ghost)
              {"type": "GhostSwitch", "ghostOnButton": {"ref": "ghostOn"},
-              "ghostOffButton": {"ref": "ghostOff"}}]
+              "ghostOffButton": {"ref": "ghostOff"}},
+             # the language the game is read in (stored key Language)
+             {"type": "LanguageSwitch", "nameText": {"ref": "languageName", "component": "Text"}}]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(600, 560)), [0.1, 0.13, 0.2], radius=28,
+        panel("Window", ui_rect(size=(600, 660)), [0.1, 0.13, 0.2], radius=28,
               outline=([1.0, 0.78, 0.18], 4), children=[
             text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
-            switch_row("Sound", 105, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
-            switch_row("Music", 5, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
+            language_row(190),
+            switch_row("Sound", 95, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
+            switch_row("Music", 0, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
             switch_row("Ghost", -95, "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton",
                        comp="GhostSwitch"),
             button("Back", "BACK", ui_rect((0.5, 0), (0, 60), (240, 70)), BLUE,

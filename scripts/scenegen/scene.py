@@ -197,7 +197,7 @@ HUD_BUTTON = {"alpha": 0.88, "radius": 14, "outline": ((1, 1, 1), 2, 0.5),
 
 
 def button(name, label, rect, color, press, release=None, key=None, oid=None, active=None,
-           font=34, enabled=True, children=None, text_color=None, look=MENU_BUTTON):
+           font=34, enabled=True, children=None, text_color=None, look=MENU_BUTTON, label_oid=None):
     """A button with a centred bold label. With `release` it is a hold button (press on touch
     down, release on lift); `press` is one binding or a list of them; `key` binds a keyboard key
     to it."""
@@ -215,7 +215,8 @@ def button(name, label, rect, color, press, release=None, key=None, oid=None, ac
     if key:
         comps.append({"type": "KeyBinding", "key": key})
     colour = text_color if text_color is not None else look["label_color"]
-    kids = [obj("Label", [full(), text_comp(label, font, colour, bold=True)])] + (children or [])
+    kids = [obj("Label", [full(), text_comp(label, font, colour, bold=True)], oid=label_oid)] + \
+        (children or [])
     return obj(name, comps, kids, oid=oid, active=active)
 
 

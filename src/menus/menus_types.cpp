@@ -7,6 +7,7 @@
 #include "menus/forest_level_selection.h"
 #include "menus/game_over.h"
 #include "menus/ghost_switch.h"
+#include "menus/language_switch.h"
 #include "menus/level_grid_marks.h"
 #include "menus/locked_level_note.h"
 #include "menus/main_menu.h"
@@ -40,6 +41,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<ShopQuestion>();
   registry.add<ReplayOffer>();
   registry.add<GhostSwitch>();
+  registry.add<LanguageSwitch>();
 }
 
 }  // namespace game

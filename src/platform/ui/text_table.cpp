@@ -34,10 +34,8 @@ bool TextTable::parse(std::string_view json, std::string& error) {
     error = "not a JSON object";
     return false;
   }
-  std::string decimal = ".", font;
-  if (!stringMember(doc, "decimal", decimal, error) ||
-      !stringMember(doc, "font", font, error))
-    return false;
+  std::string decimal = ".";
+  if (!stringMember(doc, "decimal", decimal, error)) return false;
   auto texts = doc.find("texts");
   if (texts == doc.end() || !texts->is_object()) {
     error = "texts: missing, or not an object of texts";
@@ -53,7 +51,6 @@ bool TextTable::parse(std::string_view json, std::string& error) {
   }
   texts_ = std::move(read);
   decimal_ = std::move(decimal);
-  font_ = std::move(font);
   return true;
 }
 

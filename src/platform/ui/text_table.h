@@ -2,7 +2,6 @@
 // TextTable: one language's texts, as the game ships them in a JSON file:
 //
 //   {"decimal": ",",             what stands between a number's whole part and its decimals
-//    "font": "",                 a font family the language needs ("" = the UI's own font)
 //    "texts": {"play": "SPIELEN", "hold_seconds": "{side} HALTEN  {seconds} s", ...}}
 //
 // A text may hold placeholders, `{name}`, which format() fills in; "{{" stands for "{". Keys and
@@ -30,7 +29,6 @@ class TextTable {
   const std::string* find(std::string_view key) const;
   std::vector<std::string> keys() const;
   const std::string& decimal() const { return decimal_; }
-  const std::string& font() const { return font_; }
   bool empty() const { return texts_.empty(); }
 
  private:
@@ -40,7 +38,6 @@ class TextTable {
   };
   std::unordered_map<std::string, std::string, Hash, std::equal_to<>> texts_;
   std::string decimal_ = ".";
-  std::string font_;
 };
 
 // A placeholder's name and what it stands for.

@@ -52,8 +52,11 @@ void Texts::open(const std::string& assetsDir, Log* log) {
   for (const nlohmann::json& l : *langs) {
     if (!l.is_object() || !l.contains("code") || !l["code"].is_string()) continue;
     codes_.push_back(l["code"].get<std::string>());
-    names_.push_back(l.contains("name") && l["name"].is_string() ? l["name"].get<std::string>()
-                                                                 : codes_.back());
+    const auto member = [&l](const char* key, const std::string& otherwise) {
+      return l.contains(key) && l[key].is_string() ? l[key].get<std::string>() : otherwise;
+    };
+    names_.push_back({member("name", codes_.back()), member("font", ""), ""});
+    names_.back().latin = member("latin", names_.back().name);
   }
   if (codes_.empty()) return;
   if (readTable(codes_.front(), fallback_)) {
@@ -98,8 +101,16 @@ std::string Texts::pick(const std::vector<std::string>& wanted) const {
 
 std::string Texts::nameOf(std::string_view code) const {
   for (size_t i = 0; i < codes_.size(); ++i)
-    if (codes_[i] == code) return names_[i];
+    if (codes_[i] == code)
+      return names_[i].font.empty() || names_[i].font == font() ? names_[i].name : names_[i].latin;
   return std::string(code);
+}
+
+const std::string& Texts::fontOf(std::string_view code) const {
+  static const std::string none;
+  for (size_t i = 0; i < codes_.size(); ++i)
+    if (codes_[i] == code) return names_[i].font;
+  return none;
 }
 
 const std::string& Texts::text(std::string_view key) {

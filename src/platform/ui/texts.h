@@ -5,7 +5,10 @@
 //
 // The files: <assets>/text/languages.json names the languages, with their own names, in the order
 // a settings row offers them ({"languages": [{"code": "en", "name": "English"}, ...]}, the first
-// is the fallback), and <assets>/text/<code>.json holds each one's table (text_table.h). A key the language lacks reads as the fallback's text,
+// is the fallback), and <assets>/text/<code>.json holds each one's table (text_table.h). A
+// language written in a script the UI's font lacks names the font family it needs ("font":
+// "VL PGothic") and its name in Latin letters ("latin": "Nihongo"), shown while another
+// language's font draws. A key the language lacks reads as the fallback's text,
 // then as the key itself; either is said once in the log, so a half-translated build still runs.
 //
 // Which language: the player's choice (a stored setting whose name the game gives), when it names
@@ -46,11 +49,12 @@ class Texts {
 
   const std::string& language() const { return current_; }
   const std::vector<std::string>& languages() const { return codes_; }
-  // The language's own name ("Deutsch"); the code for a language not shipped.
+  // The language's own name ("Deutsch"), as the current font can draw it (its Latin name while
+  // another font than its own draws); the code for a language not shipped.
   std::string nameOf(std::string_view code) const;
   uint32_t generation() const { return generation_; }
   // The font family the language needs ("" = the UI's own).
-  const std::string& font() const { return table_.font(); }
+  const std::string& font() const { return fontOf(current_); }
 
   // The text of `key` in the current language.
   const std::string& text(std::string_view key);
@@ -63,13 +67,17 @@ class Texts {
 
  private:
   bool readTable(const std::string& code, TextTable& table);
+  const std::string& fontOf(std::string_view code) const;
   void missing(std::string_view key, bool anywhere);
 
   std::string dir_;
   Log* log_ = nullptr;
   bool opened_ = false;
   std::vector<std::string> codes_;
-  std::vector<std::string> names_;  // by the code's index
+  struct Language {
+    std::string name, font, latin;
+  };
+  std::vector<Language> names_;  // by the code's index
   std::string current_;
   TextTable table_;     // the current language's
   TextTable fallback_;  // the first language's
