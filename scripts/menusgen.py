@@ -57,7 +57,7 @@ def loading_overlay():
                   children=[panel("Block", ui_rect((0.5, 0.5), size=(BLOCK_WIDTH, 18)), GOLD,
                                   radius=9, oid="block")]),
             text("Tip", "Tip: slow down before the stop sign for a gentle stop.", 28,
-                 ui_rect((0.5, 0.18), size=(1000, 44)), (0.8, 0.84, 0.9)),
+                 ui_rect((0.5, 0.18), size=(1160, 44)), (0.8, 0.84, 0.9)),
         ])], oid="overlay", active=False,
         extra=[{"type": "LoadingIndicator", "block": {"ref": "block"},
                 "travel": (BAR_WIDTH - BLOCK_WIDTH) / 2, "period": 1.6}])
@@ -202,11 +202,11 @@ def main_menu():
                mm("WatchAdsButton"), font=28, oid="watchVideo"),
         button("Settings", "SETTINGS", ui_rect((0, 0), (30, 30), (230, 76), pivot=(0, 0)), BLUE,
                mm("SettingsButton"), font=28),
-        button("RateUs", "RATE US", ui_rect((0.5, 0), (-250, 30), (220, 76), pivot=(0.5, 0)), ORANGE,
+        button("RateUs", "RATE US", ui_rect((0.5, 0), (-250, 30), (240, 76), pivot=(0.5, 0)), ORANGE,
                mm("RateUsButton"), font=28),
         button("MoreGames", "MORE GAMES", ui_rect((0.5, 0), (0, 30), (240, 76), pivot=(0.5, 0)),
                ORANGE, mm("MoreGamesButton"), font=28),
-        button("Privacy", "PRIVACY", ui_rect((0.5, 0), (250, 30), (220, 76), pivot=(0.5, 0)), GREY,
+        button("Privacy", "PRIVACY", ui_rect((0.5, 0), (250, 30), (240, 76), pivot=(0.5, 0)), GREY,
                mm("PrivacyPolicyButton"), font=28),
         button("Exit", "EXIT", ui_rect((1, 0), (-30, 30), (200, 76), pivot=(1, 0)), RED,
                mm("ExitButton"), font=28, key="Escape"),
@@ -222,12 +222,12 @@ def main_menu():
                                      {"type": "Exit", "buttonSound": {"ref": "clickSound",
                                                                       "component": "AudioSource"}}],
         [panel("Dim", full(), [0, 0, 0], 0.6),
-         panel("Window", ui_rect(size=(620, 320)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+         panel("Window", ui_rect(size=(760, 320)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
                children=[
-            text("Question", "Leave the station?", 44, ui_rect((0.5, 1), (0, -70), (560, 60)), GOLD,
+            text("Question", "Leave the station?", 44, ui_rect((0.5, 1), (0, -70), (700, 60)), GOLD,
                  bold=True),
             text("Detail", "Do you really want to quit the game?", 28,
-                 ui_rect((0.5, 0.5), (0, 10), (560, 40))),
+                 ui_rect((0.5, 0.5), (0, 10), (700, 40))),
             button("Yes", "YES", ui_rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), RED,
                    call("exitPrompt", "Exit", "ExitYesButton")),
             button("No", "NO", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
@@ -329,7 +329,7 @@ def selection():
          "totalEarning": {"ref": "modeMoney", "component": "Text"},
          "settingsPanel": {"ref": "settingsPanel"},
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}],
-        title("SELECT MODE", width=560) + [
+        title("SELECT MODE", width=680) + [
         money("modeMoney", "  $0"),
         obj("CityCard", [ui_rect((0.5, 0.5), (-250, 0), (420, 300)),
                          image([0.2, 0.35, 0.65], 1.0, 26, (GOLD, 4)),
@@ -371,7 +371,7 @@ def selection():
          "settingsPanel": {"ref": "settingsPanel"},
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}},
         grid_marks("cityGrid", True)],
-        title("CITY LEVELS", sub="Complete a level to open the next one", width=620) + [
+        title("CITY LEVELS", sub="Complete a level to open the next one", width=680) + [
         money("cityMoney", "  $0")] + city_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
                cg("BackButton"), font=30, key="Escape"),
@@ -386,7 +386,7 @@ def selection():
          "loading": {"ref": "loading"},
          "levels": [{"ref": "forestGrid%d" % k} for k in range(1, LEVELS_PER_MODE + 1)]},
         grid_marks("forestGrid", False)],
-        title("FOREST LEVELS", sub="Complete a level to open the next one", width=620) +
+        title("FOREST LEVELS", sub="Complete a level to open the next one", width=680) +
         forest_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
                fg("BackButton"), font=30, key="Escape"),
@@ -436,23 +436,23 @@ def train_selection():
     dialog = lambda name, oid, head, body, buttons, ids=(None, None): obj(
         name, [{"type": "Canvas", "sortOrder": 25}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(960, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
-              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (900, 60)), GOLD, True,
+        panel("Window", ui_rect(size=(1200, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (1140, 60)), GOLD, True,
                              oid=ids[0]),
-                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (900, 40)),
+                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (1140, 40)),
                              oid=ids[1])] + buttons)],
         oid=oid, active=False)
     buy = dialog("BuyDialog", "buyDialog", "Buy this train?",
                  "The price is taken from your money.", [
-        button("Yes", "BUY", ui_rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
+        button("Yes", "BUY", ui_rect((0.5, 0), (-140, 50), (240, 76), pivot=(0.5, 0)), GREEN,
                ts("BuyYesBtn"), key="Return"),
-        button("No", "CANCEL", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREY,
+        button("No", "CANCEL", ui_rect((0.5, 0), (140, 50), (240, 76), pivot=(0.5, 0)), GREY,
                ts("BuyNoBtn"), key="Escape")], ("buyHead", "buyBody"))
     cash = dialog("InsufficientCashDialog", "cashDialog", "Not enough money!",
                   "Complete levels to earn more.", [
         button("Ok", "OK", ui_rect((0.5, 0), (0, 50), (220, 76), pivot=(0.5, 0)), BLUE, ts("OkBtn"),
                key="Escape")], (None, "cashBody"))
-    ui = canvas("ShopCanvas", 0, title("CHOOSE YOUR TRAIN", -60, 44, width=580) + [
+    ui = canvas("ShopCanvas", 0, title("CHOOSE YOUR TRAIN", -60, 44, width=680) + [
         panel("Money", ui_rect((1, 1), (-30, -30), (260, 70), pivot=(1, 1)), [0.08, 0.1, 0.14], 0.85,
               radius=35, outline=(GOLD, 3), children=[
             panel("Coin", ui_rect((0, 0.5), (12, 0), (46, 46), pivot=(0, 0.5)), GOLD, radius=23),
@@ -563,29 +563,29 @@ def game_over():
     go = lambda op: call("controller", "GameOver", op)
     # Both outcomes share the earning panel and the two buttons along the bottom; next level sits
     # on its own above them, so the bottom row stays centred whether or not it shows.
-    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 120), (760, 260)),
+    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 120), (920, 260)),
                      [0.1, 0.2, 0.14], 0.95, radius=30, outline=(GOLD, 5), children=[
-        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), GOLD, True),
+        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -65), (880, 80)), GOLD, True),
         # the run's stars, figures and the level's best (ResultDetails)
-        text("Stars", "Well driven!", 56, ui_rect((0.5, 0.45), size=(720, 64)), GOLD,
+        text("Stars", "Well driven!", 56, ui_rect((0.5, 0.45), size=(880, 64)), GOLD,
              True, oid="runStars"),
-        text("Figures", "", 24, ui_rect((0.5, 0.22), size=(740, 34)), (0.9, 0.95, 1),
+        text("Figures", "", 24, ui_rect((0.5, 0.22), size=(880, 34)), (0.9, 0.95, 1),
              oid="runFigures"),
-        text("Best", "", 24, ui_rect((0.5, 0.09), size=(720, 32)), (0.85, 0.9, 1),
+        text("Best", "", 24, ui_rect((0.5, 0.09), size=(880, 32)), (0.85, 0.9, 1),
              oid="runBest")],
         oid="completeDialog", active=False)
-    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (760, 260)), [0.28, 0.08, 0.08],
+    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (920, 260)), [0.28, 0.08, 0.08],
                    0.95, radius=30, outline=(RED, 5), children=[
-        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), [1, 0.5, 0.45], True),
+        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -65), (880, 80)), [1, 0.5, 0.45], True),
         # why, and what to do about it (ResultDetails)
-        text("Cause", "Try again!", 40, ui_rect((0.5, 0.45), size=(720, 54)), bold=True,
+        text("Cause", "Try again!", 40, ui_rect((0.5, 0.45), size=(880, 54)), bold=True,
              oid="failCause"),
         text("Hint", "Watch your speed, the turns and the crossings.", 24,
-             ui_rect((0.5, 0.18), size=(720, 40)), oid="failTip")],
+             ui_rect((0.5, 0.18), size=(880, 40)), oid="failTip")],
         oid="failedPanel", active=False)
-    reward = panel("Reward", ui_rect((0.5, 0.5), (0, -55), (360, 70)), [0.08, 0.1, 0.14],
+    reward = panel("Reward", ui_rect((0.5, 0.5), (0, -55), (420, 70)), [0.08, 0.1, 0.14],
                    radius=24, outline=(GOLD, 3), children=[
-        text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
+        text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (170, 40), pivot=(0, 0.5)),
              (0.85, 0.9, 1), align="left"),
         text("Earning", "$ 0", 48, ui_rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
              True, align="right", oid="earningText")])
@@ -593,7 +593,7 @@ def game_over():
         panel("Shade", full(), [0.04, 0.06, 0.1], 0.55),
         text("Title", "RESULT", 44, ui_rect((0.5, 1), (0, -50), (600, 60)), (0.85, 0.9, 1), True),
         complete, failed, reward,
-        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0.5), (0, -150), (300, 80)), GREEN,
+        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0.5), (0, -150), (380, 80)), GREEN,
                go("NextLevelbtn"), oid="nextBtn", font=32, key="Return"),
         button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-165, 60), (280, 90), pivot=(0.5, 0)),
                GREY, go("GotoMainMenubtn"), font=32, key="Escape"),
