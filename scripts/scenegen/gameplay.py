@@ -161,7 +161,8 @@ def driver_aids():
                 oid="junctionPanel", active=False, children=[
                     text("Cue", "", 32, full(), color=(1.0, 0.85, 0.2), bold=True,
                          oid="junctionCue")])
-    hint = panel("Hint", ui_rect((0.5, 0.5), (0, 40), (1060, 66)), (0.08, 0.1, 0.16), alpha=0.94,
+    # Below the track-ahead box, above the junction cue.
+    hint = panel("Hint", ui_rect((0.5, 0.5), (0, -14), (1060, 66)), (0.08, 0.1, 0.16), alpha=0.94,
                  radius=14, outline=((1, 1, 1), 2, 0.6), raycast=False, oid="hintPanel",
                  active=False, children=[
                      text("HintText", "", 24, ui_rect((0, 0.5), (16, 0), (890, 56), pivot=(0, 0.5)),
