@@ -315,6 +315,19 @@
   };
   const allArrived = (packs) => packs.every((p) => p.arrived);
 
+  // A language's own font (cmake/web_page.mjs keeps it out of the menus' pack): fetched when the
+  // game first asks for its file, as that language is chosen, and written into the file system;
+  // the game keeps the language it shows until the file is there.
+  const fonts = {
+    asked: new Set(),
+    want(path) {
+      const p = build.fonts.find((f) => f.path === path);
+      if (!p || this.asked.has(path)) return;
+      this.asked.add(path);
+      levels.attempt(p).then((bytes) => unpack(bytes));
+    },
+  };
+
   // The file the query names (`what`: scenario or replay), fetched, with its path relative to the
   // page, which it keeps in the game's file system so that its lines read as on the desktop; and
   // the step that puts it there before the game starts.
@@ -510,6 +523,7 @@
         canvas.focus();
       },
       switchbackSceneReady: sceneReady,
+      switchbackWantFile: (path) => fonts.want(path),
       // Once the menu's first frame is up (the game says so; a scene's first frames may not be
       // drawn): the loading screen goes, then the levels come, then the worker.
       switchbackFirstFrameShown() {

@@ -57,6 +57,7 @@ struct Shot {
   std::function<void(sb::App&)> play = nullptr;
   glm::ivec2 window = {1280, 720};  // the window's size, on the 1280x720 virtual display
   bool panelCoversAll = false;      // an opaque panel over the whole view (loading, pause)
+  bool alsoSmall = false;           // photographed again in a 640x360 window, its texts checked
 };
 
 // Lets `seconds` of game time pass.
@@ -374,7 +375,7 @@ std::vector<std::string> languageCodes() {
 }
 
 // The screens with texts, and the states that bring up more of them, in every language at the
-// two sizes of the smallest phone screen: 1280x720 (ratio 2) and 640x360 (ratio 1).
+// two sizes of the smallest phone screen: 1280x720 (ratio 2), then 640x360 (ratio 1).
 std::vector<Shot> languageShots() {
   const char* screens[] = {"MainMenu",          "MainMenuKeys",         "MainMenuSettings",
                            "MainMenuExit",      "SelectionModes",       "Selection",
@@ -386,17 +387,16 @@ std::vector<Shot> languageShots() {
   const std::vector<Shot> all = shots();
   for (const std::string& code : languageCodes())
     for (const char* screen : screens)
-      for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(640, 360)})
-        for (const Shot& s : all)
-          if (s.name == screen) {
-            Shot shot = s;
-            std::string tag = code;
-            std::erase(tag, '-');
-            shot.name = s.name + "_" + tag + "_" + std::to_string(size.x);
-            shot.strings["Language"] = code;
-            shot.window = size;
-            out.push_back(shot);
-          }
+      for (const Shot& s : all)
+        if (s.name == screen) {
+          Shot shot = s;
+          std::string tag = code;
+          std::erase(tag, '-');
+          shot.name = s.name + "_" + tag;
+          shot.strings["Language"] = code;
+          shot.alsoSmall = true;
+          out.push_back(shot);
+        }
   return out;
 }
 
@@ -491,8 +491,18 @@ TEST_P(Smoke, DrawsTheScene) {
   }
   // The texts are measured on the smallest phone's landscape screen, which the 1280x720 window is
   // (640x360 CSS px at ratio 2) and the 640x360 one; other shapes are there for the 3D view.
-  if (shot.window == glm::ivec2(1280, 720) || shot.window == glm::ivec2(640, 360))
+  if (shot.window == glm::ivec2(1280, 720))
     for (const std::string& fault : textFaults(app, png)) ADD_FAILURE() << png << ": " << fault;
+  if (!shot.alsoSmall) return;
+  // The same screen in the smallest window (a few frames later, once the window has its size).
+  window->setSize({640, 360});
+  for (int i = 0; i < 200 && window->drawableSize() != glm::ivec2(640, 360); ++i)
+    app.world().frame(1.0f / 60.0f);
+  ASSERT_EQ(window->drawableSize(), glm::ivec2(640, 360));
+  frames(app, 2);
+  const std::string small = (out / (shot.name + "_640.png")).string();
+  ASSERT_TRUE(app.screenshot(small, error)) << error;
+  for (const std::string& fault : textFaults(app, small)) ADD_FAILURE() << small << ": " << fault;
 }
 
 // The share of pixels that differ between two pictures of the same size (1 when they cannot be

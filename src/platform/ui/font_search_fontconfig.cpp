@@ -49,6 +49,10 @@ std::string findFamilyFont(const std::string& family) {
   return isFile(path) ? path : std::string();
 }
 
+bool familyFontsArriveLate() {
+  return false;
+}
+
 FontFiles findSystemFonts() {
   // A configuration of our own, released at once: nothing of fontconfig stays alive.
   FcConfig* config = FcInitLoadConfigAndFonts();

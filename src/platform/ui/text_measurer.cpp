@@ -49,6 +49,13 @@ void TextMeasurer::closeFaces() {
   ++faceChanges_;
 }
 
+bool TextMeasurer::familyReady(const std::string& family) {
+  auto found = familyFiles_.find(family);
+  if (found == familyFiles_.end() || (found->second.empty() && familyFontsArriveLate()))
+    found = familyFiles_.insert_or_assign(family, findFamilyFont(family)).first;
+  return !found->second.empty();
+}
+
 void TextMeasurer::useFamily(const std::string& family) {
   if (family == family_ || !ttfReady_) return;
   if (family.empty()) {
@@ -58,7 +65,8 @@ void TextMeasurer::useFamily(const std::string& family) {
     findFonts(fontOverride_);
     return;
   }
-  const std::string path = findFamilyFont(family);
+  familyReady(family);
+  const std::string path = familyFiles_[family];
   std::string why = "not installed";
   if (path.empty() || !opens(path, why)) {
     note("ui: the font \"" + family + "\" " + (path.empty() ? why : "cannot be used (" + why + ")") +

@@ -42,6 +42,9 @@ class TextMeasurer {
   // (regular, bold synthesised); "" goes back to the UI's font. A family the system lacks is said
   // in one line and the current face stays. The faces opened before are closed.
   void useFamily(const std::string& family);
+  // Whether the font of `family` is at hand (found once and remembered; where fonts arrive late,
+  // looked for again at each call until it is there, its first call asking for it).
+  bool familyReady(const std::string& family);
   // Counts the changes of face, for caches of measurements.
   uint32_t faceChanges() const { return faceChanges_; }
 
@@ -66,6 +69,7 @@ class TextMeasurer {
   std::string fontOverride_;
   std::string family_;  // the language's family in use, "" for the UI's font
   uint32_t faceChanges_ = 0;
+  std::map<std::string, std::string> familyFiles_;  // family -> file, "" when not found
   std::string regularPath_;
   std::string boldPath_;
   bool boldIsSynthetic_ = false;  // no bold file: the regular face with TTF_STYLE_BOLD

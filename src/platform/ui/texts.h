@@ -53,8 +53,9 @@ class Texts {
   // another font than its own draws); the code for a language not shipped.
   std::string nameOf(std::string_view code) const;
   uint32_t generation() const { return generation_; }
-  // The font family the language needs ("" = the UI's own).
+  // The font family the language in use (or `code`) needs ("" = the UI's own).
   const std::string& font() const { return fontOf(current_); }
+  const std::string& fontOf(std::string_view code) const;
 
   // The text of `key` in the current language.
   const std::string& text(std::string_view key);
@@ -67,7 +68,6 @@ class Texts {
 
  private:
   bool readTable(const std::string& code, TextTable& table);
-  const std::string& fontOf(std::string_view code) const;
   void missing(std::string_view key, bool anywhere);
 
   std::string dir_;

@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/key_binding.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/font_search.h"
 #include "platform/ui/system_languages.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_measurer.h"
@@ -64,11 +65,15 @@ void UIModule::settleLanguage() {
   if (languageKey_.empty()) return;
   const std::string& chosen = world_.store().getString(languageKey_);
   if (chosen == languageChosen_) return;
-  languageChosen_ = chosen;
   Texts& t = texts();
   std::vector<std::string> wanted = systemLanguages_;
   if (!chosen.empty()) wanted.insert(wanted.begin(), chosen);
   const std::string code = t.pick(wanted);
+  // A language in a font of its own that is still on its way (the browser fetches it when first
+  // asked) waits for it in the language shown now: no frame shows its texts without their glyphs.
+  const std::string& family = t.fontOf(code);
+  if (!family.empty() && !measurer().familyReady(family) && familyFontsArriveLate()) return;
+  languageChosen_ = chosen;
   const uint32_t before = t.generation();
   if (!t.use(code) || t.generation() == before) return;
   world_.log().write("texts: " + t.nameOf(code) + " (" + code + ")");
