@@ -206,7 +206,7 @@ def main_menu():
                mm("RateUsButton"), font=28),
         button("MoreGames", "MORE GAMES", ui_rect((0.5, 0), (0, 30), (240, 76), pivot=(0.5, 0)),
                ORANGE, mm("MoreGamesButton"), font=28),
-        button("Privacy", "PRIVACY", ui_rect((0.5, 0), (250, 30), (240, 76), pivot=(0.5, 0)), GREY,
+        button("Privacy", "PRIVACY", ui_rect((0.5, 0), (262, 30), (264, 76), pivot=(0.5, 0)), GREY,
                mm("PrivacyPolicyButton"), font=28),
         button("Exit", "EXIT", ui_rect((1, 0), (-30, 30), (200, 76), pivot=(1, 0)), RED,
                mm("ExitButton"), font=28, key="Escape"),

@@ -106,7 +106,7 @@ def driving_canvas():
     """The driving controls: hidden (with everything on it) while a level's outcome is shown."""
     return obj("DrivingCanvas", oid="drivingCanvas", comps=[{"type": "Canvas", "sortOrder": 0}],
                children=[
-        panel("SpeedCaption", ui_rect((0, 0.5), (95, 240), (160, 40)), INK, 0.88, radius=10,
+        panel("SpeedCaption", ui_rect((0, 0.5), (95, 240), (170, 40)), INK, 0.88, radius=10,
               raycast=False, children=[text("Caption", "SPEED", 26, full(), bold=True)]),
         speed_slider(),
         obj("SpeedUp", comps=[{"type": "KeyBinding", "key": "Up", "target": ref("speedSlider"),
@@ -118,7 +118,7 @@ def driving_canvas():
         # from then until the train keeps the limit or has left the zone.
         obj("ReduceSpeedText", oid="reduceSpeedText", active=False),
         # Left of the track-ahead box, right of the speed caption, below the speedometer.
-        panel("SpeedWarning", ui_rect((0, 1), (184, -100), (630, 64), pivot=(0, 1)), INK, 0.94,
+        panel("SpeedWarning", ui_rect((0, 1), (186, -100), (630, 64), pivot=(0, 1)), INK, 0.94,
               radius=16, outline=((1.0, 0.3, 0.25), 4), raycast=False, oid="speedWarning",
               active=False,
               children=[text("WarningText", "REDUCE SPEED!  LIMIT %d km/h" % SPEED_LIMIT_KMH, 34,
@@ -127,7 +127,7 @@ def driving_canvas():
                    (0.75, 0.12, 0.1), gm_call("BrakeButtonDown"), gm_call("BrakeButtonUp"),
                    key="Space"),
         hud_button("HornButton", "HORN", ui_rect((1, 0), (-120, 245), (150, 80)),
-                   (0.6, 0.4, 0.05), gm_call("HornSoundButton"), key="H", font=26),
+                   (0.52, 0.34, 0.04), gm_call("HornSoundButton"), key="H", font=26),
         hud_button("LeftButton", "\u25c0 LEFT", ui_rect((0.5, 0), (-120, 80), (200, 100)),
                    (0.15, 0.3, 0.65), gm_call("LeftButtonDown"), gm_call("LeftButtonUp"),
                    key="Left", oid="leftButton"),
