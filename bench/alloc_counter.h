@@ -6,10 +6,9 @@
 // reach its own allocator through the __libc_ names), so allocations made by operator new, by
 // C libraries (Bullet, SQLite, SDL) and by std::function alike are seen. Thread-safe.
 //
-// Only allocations inside an AllocationCount are counted. Counting every allocation made the
-// counter's cache line bounce between the scene loader's parsing threads: loading the driving
-// scene measured 86 ms with the counter and 2x faster without it, so outside a counted span an
-// allocation only reads a flag that nobody writes.
+// Only allocations inside an AllocationCount are counted: a count of every allocation would make
+// the counter's cache line bounce between the scene loader's parsing threads and slow the load it
+// measures, so outside a counted span an allocation only reads a flag that nobody writes.
 
 #include <atomic>
 #include <cstddef>

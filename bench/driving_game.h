@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "autoplay/run_journal.h"
+#include "gameplay/run_journal.h"
 #include "game.h"
 #include "gameplay/game_manager.h"
 #include "platform/app/engine_backends.h"
@@ -42,10 +42,7 @@ struct DrivingGame {
     world->setAssetsDir(assetsDir());
     world->setBuildList(game::buildList());
     sb::EngineBackends::registerTypes(world->registry());
-    game::registerStateTypes(world->registry());
-    game::registerGameplayTypes(world->registry());
-    game::registerMenuTypes(world->registry());
-    game::registerAdsTypes(world->registry());
+    game::hooks().registerTypes(world->registry());
     backends = std::make_unique<sb::EngineBackends>(*world);
     sb::EngineBackends::Settings settings;
     settings.windowed = false;

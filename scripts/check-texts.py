@@ -10,8 +10,8 @@ Fails, naming each fault, when
 - a key is used (a Text's "key" or a ShopQuestion's "names" in a scene, prefab or level file; a
   lower-case key-like literal such as "hold_seconds" in the game's code) but is no key;
 - a key is in the tables but nothing uses it.
-The code is the game's folders (src/state, src/gameplay, src/menus, src/ads, src/autoplay): the
-engine names no key. --stamp: a file to touch when the check passes (the build's record).
+The code is the game's folders (src/state, src/gameplay, src/menus, src/ads, src/analytics,
+src/autoplay): the engine names no key. --stamp: a file to touch when the check passes (the build's record).
 """
 
 import argparse
@@ -21,7 +21,7 @@ import re
 import sys
 
 TREE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-GAME_CODE = ("state", "gameplay", "menus", "ads", "autoplay")
+GAME_CODE = ("state", "gameplay", "menus", "ads", "analytics", "autoplay")
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 KEY_LIKE = re.compile(r"^[a-z][a-z0-9]*(_[a-z0-9]+)+$")
 PLACEHOLDER = re.compile(r"(?<!\{)\{([a-z_]+)\}")

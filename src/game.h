@@ -12,10 +12,11 @@ class ScenarioRunner;
 
 namespace game {
 
-void registerStateTypes(sb::Registry& registry);     // src/state
-void registerGameplayTypes(sb::Registry& registry);  // src/gameplay
-void registerMenuTypes(sb::Registry& registry);      // src/menus
-void registerAdsTypes(sb::Registry& registry);       // src/ads
+void registerStateTypes(sb::Registry& registry);      // src/state
+void registerGameplayTypes(sb::Registry& registry);   // src/gameplay
+void registerMenuTypes(sb::Registry& registry);       // src/menus
+void registerAdsTypes(sb::Registry& registry);        // src/ads
+void registerAnalyticsTypes(sb::Registry& registry);  // src/analytics
 
 // Scenario words of the game (src/autoplay): speed, music, url, banner, shown, event, autopilot...
 void addGameplayWords(sb::ScenarioRunner& runner, sb::App& app);

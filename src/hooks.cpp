@@ -1,6 +1,6 @@
 // The game's hooks: its types, its scenario words and its autopilot, handed to the engine.
 
-#include "autoplay/run_journal.h"
+#include "gameplay/run_journal.h"
 #include "game.h"
 
 #include "gameplay/played_level.h"
@@ -18,6 +18,7 @@ sb::GameHooks hooks() {
     registerGameplayTypes(registry);
     registerMenuTypes(registry);
     registerAdsTypes(registry);
+    registerAnalyticsTypes(registry);
   };
   h.registerScenario = [](sb::ScenarioRunner& runner, sb::App& app) {
     addGameplayWords(runner, app);

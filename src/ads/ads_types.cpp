@@ -2,8 +2,6 @@
 
 #include "ads/ads_calling.h"
 #include "ads/ads_on_off.h"
-#include "ads/analytics_manager.h"
-#include "ads/ga_manager.h"
 #include "ads/my_ad_manager.h"
 #include "game.h"
 #include "platform/core/type_registry.h"
@@ -14,8 +12,6 @@ void registerAdsTypes(sb::Registry& registry) {
   registry.add<myAdManager>();
   registry.add<adsCalling>();
   registry.add<AdsOnOff>();
-  registry.add<GA_Manager>();
-  registry.add<analyticsManager>();
 }
 
 }  // namespace game

@@ -16,8 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_on_off.h"
-#include "ads/money_label.h"
-#include "ads/survive_scene_loads.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
@@ -25,7 +23,9 @@
 #include "platform/services/services_module.h"
 #include "platform/services/video_ad_network.h"
 #include "state/build_list.h"
+#include "state/money_label.h"
 #include "state/stored_keys.h"
+#include "state/survive_scene_loads.h"
 
 namespace game {
 

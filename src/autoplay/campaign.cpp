@@ -7,9 +7,10 @@
 #include "menus/train_selection.h"
 #include "platform/app/app.h"
 #include "platform/app/app_requests.h"
-#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/ui/button.h"
+#include "state/build_list.h"
 #include "state/rules.h"
 #include "state/stored_keys.h"
 
@@ -75,15 +76,16 @@ int Campaign::run() {
 }
 
 bool Campaign::playMode(bool city) {
-  if (!waitForScene("MainMenu")) return fail("the main menu did not come");
+  if (!waitForScene(scene::kNames[scene::kMainMenu])) return fail("the main menu did not come");
   if (!press("MainMenu", "PlayButton")) return false;
-  if (!waitForScene("Selection")) return fail("the selection did not come");
+  if (!waitForScene(scene::kNames[scene::kSelection])) return fail("the selection did not come");
   if (!chooseMode(city)) return false;
   for (int level = 1; level <= kLevels; ++level) {
     if (!playLevel(city, level)) return false;
     if (level < kLevels) {
       if (!press("GameOver", "NextLevelbtn")) return false;
-      if (!waitForScene("Selection")) return fail("next level did not lead to the selection");
+      if (!waitForScene(scene::kNames[scene::kSelection]))
+        return fail("next level did not lead to the selection");
     }
   }
   return press("GameOver", "GotoMainMenubtn");
@@ -102,14 +104,16 @@ bool Campaign::chooseMode(bool city) {
 bool Campaign::playLevel(bool city, int level) {
   const char* grid = city ? "CityLevelSelection" : "ForestLevelSelection";
   if (!press(grid, "LoadLevel", std::to_string(level))) return false;
-  if (!waitForScene("TrainSelection")) return fail("the train selection did not come");
+  if (!waitForScene(scene::kNames[scene::kTrainSelection]))
+    return fail("the train selection did not come");
   for (int attempt = 1;; ++attempt) {
     if (attempt == 1 && !chooseTrain()) return false;
     if (!throughCutScene()) return false;
     std::string outcome;
     if (!drive(city, level, outcome)) return false;
-    if (!waitForScene("GameOver", 10.0)) return fail("the result screen did not come");
-    if (outcome == "LevelComplete") return true;
+    if (!waitForScene(scene::kNames[scene::kGameOver], 10.0))
+      return fail("the result screen did not come");
+    if (outcome == stored::kLevelComplete) return true;
     if (attempt == kAttempts) return fail("could not complete the level");
     if (!press("GameOver", "RestartLevelbtn")) return false;
   }
@@ -145,20 +149,22 @@ bool Campaign::throughCutScene() {
   const bool arrived = waitFor(
       [&] {
         const std::string& s = world_.activeSceneName();
-        return s == "CutScene" || s == "GamePlay";
+        return s == scene::kNames[scene::kCutScene] || s == scene::kNames[scene::kGamePlay];
       },
       10.0);
   if (!arrived) return fail("neither the cut-scene nor the level came");
-  if (world_.activeSceneName() == "CutScene") {
+  if (world_.activeSceneName() == scene::kNames[scene::kCutScene]) {
     // Watch it, or skip it once the game offers the skip button.
     waitFor(
         [&] {
-          return world_.activeSceneName() == "GamePlay" || pressable("CutSceneManager", "GoNext");
+          return world_.activeSceneName() == scene::kNames[scene::kGamePlay] ||
+                 pressable("CutSceneManager", "GoNext");
         },
         60.0);
-    if (world_.activeSceneName() == "CutScene") press("CutSceneManager", "GoNext");
+    if (world_.activeSceneName() == scene::kNames[scene::kCutScene])
+      press("CutSceneManager", "GoNext");
   }
-  return waitForScene("GamePlay", 60.0) || fail("the level did not load");
+  return waitForScene(scene::kNames[scene::kGamePlay], 60.0) || fail("the level did not load");
 }
 
 bool Campaign::drive(bool city, int level, std::string& outcome) {

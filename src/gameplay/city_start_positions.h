@@ -1,10 +1,10 @@
 #pragma once
 // Where each train starts on each city level: the engine's path-follower start and the front
-// wagon's positioner, as fractions of the level's track path. The levels were laid out with
-// single-precision values, so each is the float nearest the designer's decimal, widened to double
-// (the engine start 0.0473 of level 3 for trains 2 and 3 is the double nearest 0.0473). The
-// levels are laid out for these values from assets/levels/src/trains.json's cityStarts; a test
-// holds this table to that file.
+// wagon's positioner, as fractions of the level's track path, from
+// assets/levels/src/trains.json's cityStarts (the build writes them into state/game_rules.h).
+// The levels were laid out with single-precision values, so each is the float nearest the
+// designer's decimal, widened to double (the engine start 0.0473 of level 3 for trains 2 and 3 is
+// the double nearest 0.0473).
 
 #include <cstdint>
 #include <optional>

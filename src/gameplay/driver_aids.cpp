@@ -33,7 +33,7 @@ constexpr double kCrossingNear = 1500.0;
 constexpr double kHintNear = 350.0;
 constexpr double kZoneJoin = 5.0;  // zone volumes closer than this are one zone
 constexpr size_t kLineCapacity = 64;
-constexpr float kLimitSpeed = kLimitKmh / 3.6f;  // the same limit in path metres a second
+constexpr float kLimitSpeed = rules::kSpeedZoneLimit;  // the same limit in path metres a second
 constexpr float kClosingSpeed = 1.0f;  // slower than this the train stands: metres, not seconds
 // Dark amber: the lit button still carries its white label at more than 4.5:1.
 const glm::vec3 kLit{rules::kHudCueLit[0], rules::kHudCueLit[1], rules::kHudCueLit[2]};

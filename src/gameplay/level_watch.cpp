@@ -42,7 +42,7 @@ void LevelWatch::update() {
   TrainController* c = controller();
   if (!gm || !c) return;
   if (c->levelEnded()) {
-    if (world().store().getString(stored::kGameOver) == "LevelFailed")
+    if (world().store().getString(stored::kGameOver) == stored::kLevelFailed)
       show(world().store().getString(stored::kFailCause));
     return;
   }

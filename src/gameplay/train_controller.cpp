@@ -112,10 +112,10 @@ void TrainController::TextOff() {
 void TrainController::stopPoint() {
   if (GameManager* gm = manager("StopPoint")) setActive(gm->canvas, false);
   if (followSpeed() > kSpeedLimit) {
-    world().store().setString(stored::kGameOver, "LevelFailed");  // the train runs on
+    world().store().setString(stored::kGameOver, stored::kLevelFailed);  // the train runs on
     world().store().setString(stored::kFailCause, std::string(outcome::kTooFast));
   } else {
-    world().store().setString(stored::kGameOver, "LevelComplete");
+    world().store().setString(stored::kGameOver, stored::kLevelComplete);
     markRewardDue(world().store());
     world().store().setString(stored::kFailCause, "");
     storeRunFigures();
@@ -202,7 +202,7 @@ void TrainController::wreckWagon(sb::Object& wagon) {
 }
 
 void TrainController::fail(std::string_view cause) {
-  world().store().setString(stored::kGameOver, "LevelFailed");
+  world().store().setString(stored::kGameOver, stored::kLevelFailed);
   world().store().setString(stored::kFailCause, std::string(cause));
   GameOver();
 }

@@ -47,12 +47,12 @@ void GameOver::start() {
 
 void GameOver::settle(const char* unlockKey, const char* levelKey) {
   sb::Store& store = world().store();
-  if (store.getString(stored::kGameOver) == "LevelFailed") {
+  if (store.getString(stored::kGameOver) == stored::kLevelFailed) {
     setActive(nextBtn, false);
     setActive(LevelFailed, true);
     setText(earningText, sb::texts(world()).format("money_earned", {{"amount", "0"}}));
   }
-  if (store.getString(stored::kGameOver) == "LevelComplete") {
+  if (store.getString(stored::kGameOver) == stored::kLevelComplete) {
     setActive(LevelCompleteDialog, true);
     setText(earningText, sb::texts(world()).format("money_earned",
                                                    {{"amount", std::to_string(kLevelReward)}}));

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ads/ga_manager.h"
+#include "analytics/ga_manager.h"
 #include "platform/core/world.h"
 
 namespace game {

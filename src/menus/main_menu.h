@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ads/money_label.h"
+#include "state/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"

@@ -8,6 +8,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "state/level_outcome.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -22,8 +23,8 @@ void write(const sb::Ref<sb::Text>& label, std::string_view line) {
 
 void ResultDetails::start() {
   const std::string result = world().store().getString(stored::kGameOver);
-  if (result == "LevelFailed") showFailure();
-  if (result == "LevelComplete") showRun();
+  if (result == stored::kLevelFailed) showFailure();
+  if (result == stored::kLevelComplete) showRun();
 }
 
 void ResultDetails::showFailure() {
@@ -32,7 +33,7 @@ void ResultDetails::showFailure() {
   if (const std::string_view key = outcome::causeKey(cause); !key.empty())
     write(causeText, texts.text(key));
   if (const std::string_view key = outcome::tipKey(cause); !key.empty())
-    write(tipText, texts.text(key));
+    write(tipText, texts.format(key, {{"limit", std::to_string(rules::kSpeedZoneLimitKmh)}}));
 }
 
 void ResultDetails::showRun() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/rules.h"
+
 namespace game::outcome {
 
 // The stored names of the failure causes.
@@ -34,10 +36,10 @@ struct RunFigures {
 // Points of a run: 2 for a stop at kSoftStopKmh or less (1 up to kFirmStopKmh), 2 for at most
 // kBriefOverLimitTenths over the limits (1 up to kLongOverLimitTenths), and 1 for each crossing
 // waited out. Stars: 1 for completing the level, 2 from 2 points, 3 from 4 points.
-inline constexpr int32_t kSoftStopKmh = 18;
-inline constexpr int32_t kFirmStopKmh = 27;
-inline constexpr int32_t kBriefOverLimitTenths = 10;
-inline constexpr int32_t kLongOverLimitTenths = 50;
+inline constexpr int32_t kSoftStopKmh = rules::kSoftStopKmh;
+inline constexpr int32_t kFirmStopKmh = rules::kFirmStopKmh;
+inline constexpr int32_t kBriefOverLimitTenths = rules::kBriefOverLimitTenths;
+inline constexpr int32_t kLongOverLimitTenths = rules::kLongOverLimitTenths;
 int32_t starsFor(const RunFigures& run);
 
 // Stars as the player reads them: `stars` filled ones (clamped to 0..3) then empty ones, three

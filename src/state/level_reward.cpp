@@ -25,7 +25,8 @@ void payAnUnpaidReward(sb::Store& store) {
   // chosen another since the stop.
   const bool forest = due > stored::kForestRewardDue;
   const int32_t level = forest ? due - stored::kForestRewardDue : due;
-  if (level >= 1 && level <= 10 && store.getString(stored::kGameOver) == "LevelComplete")
+  if (level >= 1 && level <= rules::kLevelsPerMode &&
+      store.getString(stored::kGameOver) == stored::kLevelComplete)
     payLevelReward(store, forest ? stored::kUnlockedForestLevel : stored::kUnlockedCityLevel,
                    level);
   store.setInt(stored::kRewardDue, 0);

@@ -9,9 +9,11 @@ namespace sb {
 class Store;
 }
 
+#include "state/rules.h"
+
 namespace game {
 
-inline constexpr int32_t kLevelReward = 100;
+inline constexpr int32_t kLevelReward = rules::kLevelReward;
 
 // Pays the reward of `level`, opening the next one through unlockKey.
 void payLevelReward(sb::Store& store, const char* unlockKey, int32_t level);

@@ -22,6 +22,17 @@ inline constexpr int32_t kLevelsPerMode = json::kLevelsPerMode;
 // Trains in the shop, in trains.json's order.
 inline constexpr int32_t kTrainCount = json::kTrainCount;
 
+// What a completed level pays (on the result screen), in the money's units.
+inline constexpr int32_t kLevelReward = json::kLevelReward;
+
+// A run's points (state/level_outcome.h counts them): 2 for a stop at kSoftStopKmh or less (1 up
+// to kFirmStopKmh), 2 for at most kBriefOverLimitTenths over the limits (1 up to
+// kLongOverLimitTenths).
+inline constexpr int32_t kSoftStopKmh = json::kSoftStopKmh;
+inline constexpr int32_t kFirmStopKmh = json::kFirmStopKmh;
+inline constexpr int32_t kBriefOverLimitTenths = json::kBriefOverLimitTenths;
+inline constexpr int32_t kLongOverLimitTenths = json::kLongOverLimitTenths;
+
 // The colour of a lit HUD cue (the button to hold), linear RGB.
 inline constexpr const float (&kHudCueLit)[3] = json::kHudCueLit;
 

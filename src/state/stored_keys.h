@@ -39,8 +39,10 @@ inline std::string trainOwnedKey(int32_t index) {
 // 1 once the cut-scene has been watched to its end.
 inline constexpr const char* kSkip = "Skip";
 
-// The outcome of the level played last, "LevelComplete" or "LevelFailed" (a string).
+// The outcome of the level played last, kLevelComplete or kLevelFailed (a string).
 inline constexpr const char* kGameOver = "GameOver";
+inline constexpr const char* kLevelComplete = "LevelComplete";
+inline constexpr const char* kLevelFailed = "LevelFailed";
 
 // The completed level whose reward is not paid yet: from the gentle stop until the result screen
 // (or, when the run ended before it, the next start) pays it; 0 when none is due. A city level

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ads/ads_on_off.h"
-#include "ads/ga_manager.h"
+#include "analytics/ga_manager.h"
 #include "ads/my_ad_manager.h"
 #include "ads_fixture.h"
 #include "platform/core/type_registry.h"

@@ -18,7 +18,7 @@
 namespace game::test {
 namespace {
 
-using Server = sb::test::LoopbackServer;
+using Server = sbtest::LoopbackServer;
 
 const std::string kSwitchOnly =
     R"({"objects": [{"name": "AdsSwitch", "components": [{"type": "AdsOnOff",

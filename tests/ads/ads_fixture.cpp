@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "ads/money_label.h"
+#include "state/money_label.h"
 #include "game.h"
 #include "platform/core/type_registry.h"
 #include "platform/scene/scene_loader.h"
@@ -61,6 +61,7 @@ AdsWorld::AdsWorld(const std::string& remoteAddress, const std::string& assetsDi
   world_->setAssetsDir(assetsDir.empty() ? gameAssets() : assetsDir);
   sb::registerUiTypes(world_->registry());
   registerAdsTypes(world_->registry());
+  registerAnalyticsTypes(world_->registry());
   world_->registry().add<FakeMainMenu>();
   world_->registry().add<FakeModeSelection>();
   world_->registry().add<FakeCityLevelSelection>();

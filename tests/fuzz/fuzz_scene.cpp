@@ -32,10 +32,7 @@ struct Game {
     world.log().setEcho(false);
     world.setAssetsDir(SB_ASSETS_DIR);
     sb::EngineBackends::registerTypes(world.registry());
-    game::registerStateTypes(world.registry());
-    game::registerGameplayTypes(world.registry());
-    game::registerMenuTypes(world.registry());
-    game::registerAdsTypes(world.registry());
+    game::hooks().registerTypes(world.registry());
     char pattern[] = "/tmp/sb-fuzz-scene-XXXXXX";
     saveDir = mkdtemp(pattern);
     backends = std::make_unique<sb::EngineBackends>(world);

@@ -11,7 +11,7 @@ namespace gptest {
 namespace {
 
 // Set-up writes the game's start table exactly (the table itself is checked against the trains
-// file the levels were laid out from, in tests/autoplay/trains_test.cpp).
+// file the levels were laid out from, in tests/gameplay/trains_test.cpp).
 TEST(CityStartPositions, SetUpWritesTheTableExactly) {
   for (int level = 1; level <= 10; ++level)
     for (int train = 0; train < 4; ++train) {

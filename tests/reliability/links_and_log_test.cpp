@@ -20,6 +20,7 @@ namespace sb::test {
 namespace {
 
 namespace fs = std::filesystem;
+using sbtest::LoopbackServer;
 
 TEST(Links, OnlyHttpAndHttpsAddressesOpenAndARefusalIsLoggedWithoutTheAddress) {
   MemoryStore store;

@@ -19,6 +19,7 @@ namespace sb::test {
 namespace {
 
 namespace fs = std::filesystem;
+using sbtest::LoopbackServer;
 
 class ServicesDown : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 //
 // A clip can exist before its samples: the bank knows every clip's length from its recipe and
 // synthesises the samples on a worker thread (or never, headless), so start-up does not wait for
-// the ~70 ms of synthesis. Such a clip plays for its length all the same; the device backend
+// synthesis. Such a clip plays for its length all the same; the device backend
 // sounds silence until ready() turns true. fill() happens once, on any thread; ready() is
 // safe from any thread and, once true, samples() may be read from any thread.
 //

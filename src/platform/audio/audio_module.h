@@ -33,7 +33,7 @@ class AudioModule final : public Module {
   // Reads the bank from <world.assetsDir()>/sounds (faults logged, one line each) and opens the
   // output. The clips' samples are synthesised on a worker thread for the device and never
   // headless, where the null backend's timeline needs only their lengths (start-up would
-  // otherwise wait ~70 ms for synthesis). For a device the platform does not open yet, the
+  // otherwise wait for synthesis). For a device the platform does not open yet, the
   // recipes are read when it opens: until then the clips are known by name. `world` must
   // outlive the module (it does when the module is added to it).
   AudioModule(World& world, AudioOutput output);

@@ -147,7 +147,7 @@ void SoundBank::readListed(std::vector<std::string>& errors, Synthesis when) {
 
 void SoundBank::startSynthesis(std::vector<std::pair<AudioClip*, SoundRecipe>> jobs) {
   if (!jobs.empty() && !worker_) {
-    // Synthesis is the bulk of start-up (~70 ms for the game's bank); the first frame need not
+    // Synthesis is the bulk of start-up (bench_audio measures it); the first frame need not
     // wait for it. A sound started before its samples are made plays silently for its length.
     worker_ = std::make_unique<Worker>();
     worker_->jobs = std::move(jobs);

@@ -330,9 +330,9 @@ void GlBackend::drawShadows(const RenderFrame& f, const glm::mat4& viewProjectio
   glUniform1f(blobStrength_, 0.5f);
   if (alphaShadows_) {
     // Alpha holds 1 - coverage (it was cleared to 1), so that putting it back is part of the
-    // darkening pass, which covers only the blobs' rectangle. Alpha used to be put back by a
-    // masked clear of the whole window after the UI: one more full-screen pass for a software
-    // rasteriser, and on the first frame a shader of its own (a masked clear is drawn as a quad).
+    // darkening pass, which covers only the blobs' rectangle: a masked clear of the whole window
+    // would be one more full-screen pass for a software rasteriser (a masked clear is drawn as a
+    // quad, with a shader of its own).
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glBlendEquation(GL_MIN);
     streamQuads(stats);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -45,6 +46,11 @@ struct Glow {
   float radius = 1.0f;
   glm::vec3 color{1.0f};
 };
+
+// A lamp's halo, a little larger than the lamp.
+inline Glow glowOf(glm::vec3 lo, glm::vec3 hi, glm::vec3 color) {
+  return {0.5f * (lo + hi), 1.2f * glm::length(hi - lo) + 0.3f, color};
+}
 
 struct RenderFrame {
   int width = 0, height = 0;  // drawable pixels

@@ -1,5 +1,11 @@
-// The journal's format: writing (in the driving frame, without allocating) and checked reading.
 #include "platform/replay/journal.h"
+
+// The journal's format: writing (in the driving frame, without allocating) and checked reading.
+// Sections (each under a "// --- NAME" banner):
+//   StateDigest                   the state a replay must match every second
+//   JournalHeader                 the run's fields, the build and the stored keys it found
+//   Writing                       records appended in the frame, the end record and the seal
+//   Reading                       the checks, record by record, with the byte of each fault
 
 #include <algorithm>
 #include <cmath>

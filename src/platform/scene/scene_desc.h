@@ -28,7 +28,7 @@ class Object;
 
 namespace scene {
 
-class LoadBudget;
+class LoadTally;
 struct ValueDesc;
 
 struct BindingDesc {
@@ -143,7 +143,7 @@ struct SceneDesc {
   // Kept with a scene whose deferred parts are read later: the ids they may name, the limits
   // they count against, and the object made for each description.
   std::vector<scene::Scope> scopes;
-  std::shared_ptr<scene::LoadBudget> budget;
+  std::shared_ptr<scene::LoadTally> tally;
   std::vector<Ref<Object>> made;
   bool hasDeferred() const;
 };

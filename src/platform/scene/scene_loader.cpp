@@ -67,11 +67,11 @@ SceneDescPtr SceneLoader::parseScene(const std::string& name) {
 
 SceneDescPtr SceneLoader::parseText(const std::string& text, const std::string& label) {
   errors_.clear();
-  auto budget = std::make_shared<scene::LoadBudget>();
-  scene::SceneParser parser(world_, errors_, *budget);
+  auto tally = std::make_shared<scene::LoadTally>();
+  scene::SceneParser parser(world_, errors_, *tally);
   parser.setDeferInactive(deferInactive_);
   SceneDescPtr desc = parser.parseSceneText(text, label);
-  if (desc && desc->hasDeferred()) desc->budget = std::move(budget);
+  if (desc && desc->hasDeferred()) desc->tally = std::move(tally);
   return desc;
 }
 
@@ -242,8 +242,8 @@ std::vector<Object*> SceneLoader::instantiate(SceneDesc& desc) {
 void SceneLoader::buildPart(const std::shared_ptr<SceneDesc>& scene, int index) {
   errors_.clear();
   std::vector<int> parts;
-  if (!scene->budget) return;
-  scene::SceneParser parser(world_, errors_, *scene->budget);
+  if (!scene->tally) return;
+  scene::SceneParser parser(world_, errors_, *scene->tally);
   if (!parser.parseDeferredPart(*scene, index, parts)) {
     std::string faults;
     for (const std::string& e : errors_) {

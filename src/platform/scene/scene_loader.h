@@ -37,13 +37,14 @@
 //                {"target": {"ref": ...}, "activate": true|false}
 //   clips        "clipName" (from the sound bank)
 //
-// Limits (SceneLimits), far above what the game's own scenes use, so that no file can take the
-// machine's memory, stack or time: objects nested at most 32 deep (prefab roots counted at their
-// instance's depth), at most 100,000 objects per scene counting every prefab instance's, files of
-// at most 8 MB and 32 MB read per scene (a prefab counted at each instance), 100 fault lines per
-// report (then "FILE: and N more faults"), quoted names and values cut to 100 bytes. Every
-// control character of a name or value is escaped in messages (\n, \x1b), so that no file can
-// print a line of its own. A scene past the object or byte limit reports that fault alone.
+// Limits (SceneLimits, below, where each is given), far above what the game's own scenes use, so
+// that no file can take the machine's memory, stack or time: the nesting depth (prefab roots
+// counted at their instance's depth), the objects of a scene counting every prefab instance's,
+// the bytes of one file and of all files a scene reads (a prefab counted at each instance), the
+// fault lines of a report (then "FILE: and N more faults") and the length of a quoted name or
+// value. Every control character of a name or value is escaped in messages (\n, \x1b), so that
+// no file can print a line of its own. A scene past the object or byte limit reports that fault
+// alone.
 
 #include <cstddef>
 #include <memory>
@@ -63,12 +64,12 @@ struct ObjectDesc;
 // The measures a scene file may not pass (see the top of this file), each far above what the
 // game's own scenes need.
 struct SceneLimits {
-  static constexpr int kDepth = 32;
-  static constexpr size_t kObjects = 100'000;
-  static constexpr size_t kFileBytes = size_t(8) << 20;
-  static constexpr size_t kSceneBytes = size_t(32) << 20;
-  static constexpr size_t kFaults = 100;
-  static constexpr size_t kQuoted = 100;
+  static constexpr int kDepth = 32;                        // objects nested
+  static constexpr size_t kObjects = 100'000;              // per scene, prefab instances' too
+  static constexpr size_t kFileBytes = size_t(8) << 20;    // one file
+  static constexpr size_t kSceneBytes = size_t(32) << 20;  // every file a scene reads
+  static constexpr size_t kFaults = 100;                   // lines of a report
+  static constexpr size_t kQuoted = 100;                   // bytes of a quoted name or value
 };
 // A checked scene, ready to instantiate (defined in scene_loader.cpp).
 struct SceneDesc;

@@ -13,7 +13,7 @@
 
 #include "platform/scene/json_tree.h"
 #include "platform/scene/prefab_read_ahead.h"
-#include "platform/scene/scene_budget.h"
+#include "platform/scene/load_tally.h"
 #include "platform/scene/scene_desc.h"
 #include "platform/scene/scene_faults.h"
 #include "platform/scene/scene_loader.h"
@@ -28,8 +28,8 @@ namespace scene {
 class SceneParser {
  public:
   // Faults go to `errors`; prefabs are read from `world`'s assets folder; every object and file
-  // of the load is counted in `budget`, shared with the read-ahead workers.
-  SceneParser(World& world, std::vector<std::string>& errors, LoadBudget& budget);
+  // of the load is counted in `tally`, shared with the read-ahead workers.
+  SceneParser(World& world, std::vector<std::string>& errors, LoadTally& tally);
   ~SceneParser();
 
   // Prefab instances placed inactive are left unread, each standing as its object alone, until
@@ -47,7 +47,7 @@ class SceneParser {
   // Reads and parses one prefab file on its own, as an instance of it in a scene would be
   // (any thread: the registry and the sound bank are only read while a scene loads).
   // `depth` is the nesting depth the prefab's root gets in the scene.
-  static void parsePrefabFile(World& world, LoadBudget& budget, const std::string& prefab,
+  static void parsePrefabFile(World& world, LoadTally& tally, const std::string& prefab,
                               int depth, bool deferInactive, PrefabParse& out);
 
  private:
@@ -61,7 +61,7 @@ class SceneParser {
   // Reads the deferred part at `index` now; false when it is not one.
   bool parseDeferred(int index);
   // Reads a prefab file within the limits; empty, or why it was not read.
-  static std::string readPrefab(World& world, LoadBudget& budget, const std::string& prefab,
+  static std::string readPrefab(World& world, LoadTally& tally, const std::string& prefab,
                                 std::string& text);
   // The tree of `text`; false with the fault (its line and column) in `faults`.
   static bool parseJson(const std::string& text, const std::string& file, JsonTree& out,
@@ -71,7 +71,13 @@ class SceneParser {
   int parseObject(JsonValue j, const std::string& file, const Where& path, int scope, int parent,
                   int depth);
   template <size_t N>
-  void checkKeys(JsonValue j, const char* (&keys)[N], const std::string& file, const Where& path);
+  void checkKeys(JsonValue j, const char* (&keys)[N], const std::string& file, const Where& path) {
+    for (JsonValue member : j) {
+      bool known = false;
+      for (const char* k : keys) known = known || member.key() == k;
+      if (!known) faults_.add(file, path.member(member.key()), "unknown key");
+    }
+  }
   int newObject(int parent);
   // `withId` false leaves the id out (a deferred part's instance, whose id is already known).
   void readHeader(JsonValue j, const std::string& file, const Where& path, int scope, int index,
@@ -111,7 +117,7 @@ class SceneParser {
                           int index);
 
   World& world_;
-  LoadBudget& budget_;
+  LoadTally& tally_;
   bool defer_ = true;
   int reuse_ = -1;  // the index the next object takes instead of a new one (a deferred root)
   std::vector<int>* partsRead_ = nullptr;  // deferred parts read during this parse

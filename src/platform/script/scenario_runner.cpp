@@ -1,5 +1,11 @@
 #include "platform/script/scenario_runner.h"
 
+// Sections (each under a "// --- NAME" banner):
+//   Arguments                     reading a command's words: names, numbers, quoted strings
+//   Values                        a component's field as a condition reads it
+//   The runner                    the script's commands, frames and expectations in order
+//   The engine's own words        commands and conditions every game has
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -93,8 +99,7 @@ std::string ScenarioArgs::joined() const {
   return out;
 }
 
-// --- Values
-// ----------------------------------------------------------------------------------------
+// --- Values -------------------------------------------------------------------------------------
 
 double numericValue(const Value& v) {
   if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
@@ -138,8 +143,7 @@ bool ScenarioRunner::compare(double a, const std::string& op, double b) {
   throw ScenarioError("unknown comparison \"" + op + "\" (use = != < <= > >=)");
 }
 
-// --- The runner
-// ------------------------------------------------------------------------------------
+// --- The runner ---------------------------------------------------------------------------------
 
 ScenarioRunner::ScenarioRunner(ScenarioHost& host) : host_(host) {
   addEngineWords();
@@ -233,8 +237,7 @@ Value ScenarioRunner::field(const std::string& typeDotField) {
   return f->get(c);
 }
 
-// --- The engine's own words
-// ---------------------------------------------------------------------------
+// --- The engine's own words ---------------------------------------------------------------------
 
 void ScenarioRunner::addEngineWords() {
   addCommand("set", [this](const ScenarioArgs& a) {

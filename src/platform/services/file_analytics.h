@@ -7,7 +7,8 @@
 // that were already sent.
 //
 // initialize() reads the configuration file (assets/config/analytics.json):
-//   {"endpoint": "", "gameKey": "", "batchSize": 50, "timeoutSeconds": 10}
+//   {"endpoint": "", "gameKey": "", "batchSize": 50}
+// and, when it is there, "timeoutSeconds" (else kHttpTimeoutSeconds, http_client.h).
 // With an http(s) endpoint, the uploader posts the events in batches (a JSON array of events) and
 // moves a cursor (analytics.sent) past those the endpoint accepted, so events survive an endpoint
 // that is down and a restart of the game, and none is posted twice (see AnalyticsUploader).

@@ -21,6 +21,7 @@
 #include "platform/render/render_module.h"
 #include "platform/render/static_meshes.h"
 #include "platform/store/memory_store.h"
+#include "temp_dir.h"
 
 namespace sb {
 namespace {
@@ -202,7 +203,7 @@ TEST_F(RenderModuleTest, AScreenshotWhileTheBatchesAreBuiltFinishesThem) {
   world.frame(1.0f / 60);
   ASSERT_TRUE(module->building());
   std::string error;
-  EXPECT_FALSE(module->screenshot("/tmp/never-written.png", error));
+  EXPECT_FALSE(module->screenshot((sbtest::processTempDir() / "never-written.png").string(), error));
   EXPECT_EQ(error, "recording backend");  // it got as far as reading the pixels back
   EXPECT_FALSE(module->building());
   EXPECT_EQ(batchTriangles(*backend), 10u * 12u);
@@ -377,7 +378,7 @@ TEST(NullBackend, HeadlessFramesDrawNothingAndScreenshotsSayWhy) {
   EXPECT_EQ(module.stats().staticBatches, 0u);
   EXPECT_EQ(module.stats().cpuMs, 0.0);
   std::string error;
-  EXPECT_FALSE(module.screenshot("/tmp/never-written.png", error));
+  EXPECT_FALSE(module.screenshot((sbtest::processTempDir() / "never-written.png").string(), error));
   EXPECT_NE(error.find("headless"), std::string::npos) << error;
 }
 

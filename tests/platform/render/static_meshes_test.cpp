@@ -14,6 +14,7 @@
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
 #include "platform/render/static_meshes.h"
+#include "test_support.h"
 #include "platform/store/memory_store.h"
 
 namespace sb {
@@ -223,8 +224,8 @@ TEST(StaticMeshes, MissingEntriesTakeTheRenderersDefaults) {
   EXPECT_EQ(glm::vec3(m[0]), glm::vec3(1, 0, 0));
 }
 
-TEST(StaticMeshes, HiddenItLeavesTheBatchesMovedItIsMergedWhereItIsShownAgainItReturns) {
-  Scene s;
+// Two boxes of a StaticMeshes and a static box of its own, batched: 3 boxes of 12 triangles.
+StaticMeshes& batchTwoBoxesBesideOne(Scene& s) {
   auto* g = s.group->addComponent<StaticMeshes>();
   g->add("box", {0, 0, 0}, {}, {1, 1, 1}, {1, 0, 0});
   g->add("box", {2, 0, 0}, {}, {1, 1, 1}, {0, 1, 0});
@@ -232,35 +233,50 @@ TEST(StaticMeshes, HiddenItLeavesTheBatchesMovedItIsMergedWhereItIsShownAgainItR
   auto* r = other.addComponent<MeshRenderer>();
   r->isStatic = true;
   s.module->sceneLoaded(s.world);
-  s.world.frame(1.0f / 60);
+  s.world.frame(sbtest::kFrame);
   EXPECT_EQ(s.batchTriangles(), 3u * 12u);
   EXPECT_EQ(s.module->staticGroupCount(), 1u);
+  return *g;
+}
 
+TEST(StaticMeshes, HiddenItLeavesTheBatchesAndShownAgainItReturns) {
+  Scene s;
+  batchTwoBoxesBesideOne(s);
   s.group->setActive(false);
-  s.world.frame(1.0f / 60);
+  s.world.frame(sbtest::kFrame);
   EXPECT_EQ(s.batchTriangles(), 12u);
   EXPECT_EQ(s.module->staticGroupCount(), 0u);
 
   s.group->setActive(true);
-  s.world.frame(1.0f / 60);
+  s.world.frame(sbtest::kFrame);
   EXPECT_EQ(s.batchTriangles(), 3u * 12u);
   EXPECT_EQ(s.module->stats().dynamicDraws, 0u);
+}
 
+TEST(StaticMeshes, MovedItIsMergedAgainWhereItIs) {
+  Scene s;
+  batchTwoBoxesBesideOne(s);
   // Moved 100 m up: its boxes are merged again up there.
   s.group->transform().setLocalPosition({3, 100.5f, -2});
-  s.world.frame(1.0f / 60);
+  s.world.frame(sbtest::kFrame);
   EXPECT_EQ(s.batchTriangles(), 3u * 12u);
   float top = -1e9f;
   for (const MeshData* m : s.batches())
     for (const glm::vec3& p : m->positions) top = std::max(top, p.y);
   EXPECT_GT(top, 100.0f);
+  EXPECT_EQ(s.module->stats().dynamicDraws, 0u);
+}
 
-  g->setEnabled(false);
-  s.world.frame(1.0f / 60);
+TEST(StaticMeshes, DisabledOrDestroyedItLeavesTheBatches) {
+  Scene s;
+  StaticMeshes& g = batchTwoBoxesBesideOne(s);
+  g.setEnabled(false);
+  s.world.frame(sbtest::kFrame);
   EXPECT_EQ(s.batchTriangles(), 12u);
   s.world.destroy(*s.group);
-  s.world.frame(1.0f / 60);
+  s.world.frame(sbtest::kFrame);
   EXPECT_EQ(s.module->staticGroupCount(), 0u);
+  EXPECT_EQ(s.batchTriangles(), 12u);
 }
 
 TEST(StaticMeshes, SceneFieldNamesAreRegistered) {

@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using Server = test::LoopbackServer;
+using Server = sbtest::LoopbackServer;
 
 // An endpoint that keeps the events of the batches it accepted, in arrival order.
 class Collector {
@@ -419,76 +419,58 @@ void put(Standing what, const fs::path& path, const fs::path& outside) {
 const Standing kEveryStanding[] = {Standing::LinkToAFile, Standing::DanglingLink, Standing::Pipe,
                                    Standing::Folder};
 
-// Something other than a regular file at the events file's name: nothing is written through it
-// and nothing waits on it; it is kept aside with one line and the events go to a file of the
-// game's own (and reach the endpoint once).
-TEST_F(AnalyticsTest, LinksPipesAndFoldersAtTheEventsFileAreKeptAside) {
-  for (const Standing what : kEveryStanding) {
-    SCOPED_TRACE(nameOf(what));
-    fs::remove_all(dir / "save");
-    fs::remove_all(dir / "outside");
-    fs::create_directories(dir / "save");
-    const fs::path events = dir / "save" / "analytics.jsonl";
-    const fs::path outside = dir / "outside";
-    put(what, events, outside);
-    const std::string before = readAll(outside);
-    logged.clear();
-    Collector endpoint;
-    Server server(std::ref(endpoint));
-    std::unique_ptr<FileAnalytics> analytics;
-    ASSERT_TRUE(finishesSoon(
-        [&] {
-          analytics = make(endpointConfig(server.port()));
-          analytics->initialize();
-          add(*analytics, 1, 2);
-        },
-        events))
-        << "blocked opening the events file";
-    ASSERT_TRUE(pumpUntil(*analytics, [&] { return endpoint.events().size() >= 2 && allSent(); }));
-    analytics.reset();
-    expectExactlyOnce(endpoint, levels(1, 2));
-    EXPECT_EQ(fs::symlink_status(events).type(), fs::file_type::regular);
-    EXPECT_EQ(lines().size(), 2u);
-    EXPECT_EQ(readAll(outside), before) << "nothing written through the link";
-    EXPECT_EQ(fs::exists(fs::symlink_status(outside)), what == Standing::LinkToAFile)
-        << "a dangling link's target is not created";
-    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "save" / "analytics.jsonl.aside-1")));
-    int said = 0;
-    for (const std::string& l : logged) said += l.find("kept aside") != std::string::npos;
-    EXPECT_EQ(said, 1);
-  }
-}
-
-// The same at the cursor's name and at its temporary name: the cursor is set aside and every kept
-// event is sent; a link at the temporary name is not written through.
-TEST_F(AnalyticsTest, LinksPipesAndFoldersAtTheCursorAreNotUsed) {
-  for (const char* name : {"analytics.sent", "analytics.sent.tmp"}) {
+// Something other than a regular file at one of the service's names: nothing is written through
+// it and nothing waits on it, every kept event reaches the endpoint once, and a regular file of
+// the game's own takes its place. At the events file the thing is kept aside with one line; at
+// the cursor (or its temporary name) the cursor is set aside and the events are sent again from
+// the file.
+TEST_F(AnalyticsTest, LinksPipesAndFoldersAtItsFilesAreNotUsed) {
+  struct Place {
+    const char* name;
+    int batch;   // events a post carries
+    int events;  // events added
+  };
+  const Place kPlaces[] = {
+      {"analytics.jsonl", 50, 2}, {"analytics.sent", 2, 3}, {"analytics.sent.tmp", 2, 3}};
+  for (const Place& place : kPlaces) {
     for (const Standing what : kEveryStanding) {
-      SCOPED_TRACE(std::string(name) + " is " + nameOf(what));
+      SCOPED_TRACE(std::string(place.name) + " is " + nameOf(what));
+      const bool eventsFile = std::string(place.name) == "analytics.jsonl";
       fs::remove_all(dir / "save");
       fs::remove_all(dir / "outside");
       fs::create_directories(dir / "save");
-      const fs::path at = dir / "save" / name;
+      const fs::path at = dir / "save" / place.name;
       const fs::path outside = dir / "outside";
       put(what, at, outside);
       const std::string before = readAll(outside);
+      logged.clear();
       Collector endpoint;
       Server server(std::ref(endpoint));
       std::unique_ptr<FileAnalytics> analytics;
       ASSERT_TRUE(finishesSoon(
           [&] {
-            analytics = make(endpointConfig(server.port(), 2));
+            analytics = make(endpointConfig(server.port(), place.batch));
             analytics->initialize();
-            add(*analytics, 1, 3);
+            add(*analytics, 1, place.events);
           },
           at))
-          << "blocked opening " << name;
-      ASSERT_TRUE(
-          pumpUntil(*analytics, [&] { return endpoint.events().size() >= 3 && allSent(); }));
+          << "blocked opening " << place.name;
+      ASSERT_TRUE(pumpUntil(*analytics, [&] {
+        return endpoint.events().size() >= static_cast<size_t>(place.events) && allSent();
+      }));
       analytics.reset();
-      expectExactlyOnce(endpoint, levels(1, 3));
+      expectExactlyOnce(endpoint, levels(1, place.events));
       EXPECT_EQ(readAll(outside), before) << "nothing written through the link";
-      EXPECT_EQ(fs::symlink_status(dir / "save" / "analytics.sent").type(), fs::file_type::regular);
+      const fs::path own = dir / "save" / (eventsFile ? "analytics.jsonl" : "analytics.sent");
+      EXPECT_EQ(fs::symlink_status(own).type(), fs::file_type::regular);
+      if (!eventsFile) continue;
+      EXPECT_EQ(lines().size(), 2u);
+      EXPECT_EQ(fs::exists(fs::symlink_status(outside)), what == Standing::LinkToAFile)
+          << "a dangling link's target is not created";
+      EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "save" / "analytics.jsonl.aside-1")));
+      int said = 0;
+      for (const std::string& l : logged) said += l.find("kept aside") != std::string::npos;
+      EXPECT_EQ(said, 1);
     }
   }
 }

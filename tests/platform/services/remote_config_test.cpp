@@ -18,7 +18,7 @@ namespace sb {
 namespace {
 
 namespace fs = std::filesystem;
-using Server = test::LoopbackServer;
+using Server = sbtest::LoopbackServer;
 
 class RemoteConfigTest : public ::testing::Test {
  protected:

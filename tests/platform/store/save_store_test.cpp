@@ -17,15 +17,16 @@
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_error.h"
+#include "run_sql.h"
 #include "temp_dir.h"
 
 namespace sb {
 namespace {
 
-using test::readFile;
-using test::runSql;
-using test::TempDir;
-using test::writeFile;
+using sbtest::readFile;
+using sbtest::runSql;
+using sbtest::TempDir;
+using sbtest::writeFile;
 
 std::vector<std::filesystem::path> brokenCopies(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> out;

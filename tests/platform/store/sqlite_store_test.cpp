@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/store/store_error.h"
+#include "run_sql.h"
 #include "temp_dir.h"
 
 namespace sb {
@@ -24,7 +25,7 @@ namespace {
 using ::testing::HasSubstr;
 
 void rawExec(const std::filesystem::path& file, const std::string& sql) {
-  ASSERT_EQ(test::runSql(file, sql), "");
+  ASSERT_EQ(sbtest::runSql(file, sql), "");
 }
 
 // The number of rows for which `where` holds.
@@ -59,7 +60,7 @@ class SqliteStoreTest : public ::testing::Test {
     return [this](const std::string& line) { warnings_.push_back(line); };
   }
 
-  test::TempDir dir_;
+  sbtest::TempDir dir_;
   std::vector<std::string> warnings_;
 };
 
@@ -111,7 +112,7 @@ TEST_F(SqliteStoreTest, RefusesFilesThatAreNotItsOwnAndLeavesThemAlone) {
   const std::vector<RefusalCase> cases = {
       {"a text file",
        [](const std::filesystem::path& dir) {
-         test::writeFile(dir / "settings.sqlite", "Sound=2\nMusic=1\n");
+         sbtest::writeFile(dir / "settings.sqlite", "Sound=2\nMusic=1\n");
          return dir / "settings.sqlite";
        },
        "not an SQLite database"},
@@ -138,26 +139,26 @@ TEST_F(SqliteStoreTest, RefusesFilesThatAreNotItsOwnAndLeavesThemAlone) {
        "is a folder, not a file"},
       {"a save directory that is a file",
        [](const std::filesystem::path& dir) {
-         test::writeFile(dir / "save", "x");
+         sbtest::writeFile(dir / "save", "x");
          return dir / "save" / "settings.sqlite";
        },
        "cannot create the save directory"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TempDir dir;
+    sbtest::TempDir dir;
     const auto target = c.prepare(dir.path());
-    const std::string before = test::readFile(target);
+    const std::string before = sbtest::readFile(target);
     const std::string message = openError(target);
     EXPECT_THAT(message, HasSubstr(c.expectMessage));
     EXPECT_THAT(message, HasSubstr(target.string()));
-    EXPECT_EQ(test::readFile(target), before);
+    EXPECT_EQ(sbtest::readFile(target), before);
     EXPECT_FALSE(std::filesystem::exists(target.string() + "-wal"));
   }
 }
 
 TEST_F(SqliteStoreTest, OpensAnEmptyFileAsAFreshInstall) {
-  test::writeFile(file(), "");
+  sbtest::writeFile(file(), "");
   {
     SqliteStore store(file());
     EXPECT_EQ(store.getInt("TotalEarning"), 0);

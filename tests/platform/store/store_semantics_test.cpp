@@ -126,7 +126,7 @@ TEST(StoreSemanticsTest, MemoryStore) {
 TEST(StoreSemanticsTest, SqliteStoreInTheSameRunAndAfterRestart) {
   for (const SemanticsCase& c : semanticsCases()) {
     SCOPED_TRACE(c.name);
-    test::TempDir dir;
+    sbtest::TempDir dir;
     const auto file = dir / SqliteStore::kFileName;
     {
       SqliteStore store(file);
@@ -142,7 +142,7 @@ TEST(StoreSemanticsTest, SqliteStoreInTheSameRunAndAfterRestart) {
 
 // A rewritten key is updated in place on disk, not added a second time.
 TEST(StoreSemanticsTest, SqliteStoreKeepsTheLatestValueOverManyRuns) {
-  test::TempDir dir;
+  sbtest::TempDir dir;
   const auto file = dir / SqliteStore::kFileName;
   for (int run = 1; run <= 5; ++run) {
     SqliteStore store(file);

@@ -128,7 +128,7 @@ TEST(Slider, DraggingAVerticalSliderMapsBottomToMinAndTopToMax) {
 
 // The handle is drawn wholly inside the slider and pressing anywhere on it grabs it where it is:
 // no jump on the press, and the drag moves it by as much as the finger moves. At the minimum
-// the handle's lowest pixels used to lie below the slider, where a press did nothing.
+// the handle's lowest pixels are still inside the slider, where a press takes them.
 TEST(Slider, PressingTheHandleGrabsItWithoutAJump) {
   struct Case {
     const char* name;

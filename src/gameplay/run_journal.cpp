@@ -1,4 +1,4 @@
-#include "autoplay/run_journal.h"
+#include "gameplay/run_journal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,17 +11,18 @@
 #include "gameplay/ghost_race.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
-#include "platform/replay/journal.h"
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
+#include "platform/replay/journal.h"
 #include "platform/services/services_module.h"
+#include "state/build_list.h"
 #include "state/stored_keys.h"
 
 namespace game {
 
 namespace {
 
-constexpr const char* kScene = "GamePlay";
+constexpr const char* kScene = scene::kNames[scene::kGamePlay];
 
 // Game time at the start of the run under way (or being replayed): the run's time counts from it.
 double g_runStart = 0.0;
@@ -90,7 +91,7 @@ std::string outcome(sb::World& world) {
   if (!controller || !controller->levelEnded()) return std::string("left, ") + tail;
   const sb::Store& s = world.store();
   const std::string& result = s.getString(stored::kGameOver);
-  if (result == "LevelComplete") {
+  if (result == stored::kLevelComplete) {
     char figures[96];
     std::snprintf(figures, sizeof figures, ", %d stars, stop %d km/h, ",
                   s.getInt(stored::kLastStars), s.getInt(stored::kLastStopKmh));

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ga_manager.h"
+#include "analytics/ga_manager.h"
 #include "ads_fixture.h"
 #include "loopback_server.h"
 #include "platform/services/file_analytics.h"
@@ -21,7 +21,7 @@
 namespace game::test {
 namespace {
 
-using Server = sb::test::LoopbackServer;
+using Server = sbtest::LoopbackServer;
 
 const std::string kAnalyticsOnly =
     R"({"objects": [{"name": "Analytics", "components": [{"type": "GA_Manager"}]}]})";

@@ -1,10 +1,11 @@
 #pragma once
-// TempDir: a fresh, empty directory for one test, removed with everything in it afterwards.
+// TempDir: a fresh, empty directory for one test, removed with everything in it afterwards; and
+// one such directory for the whole test process.
 
 #include <filesystem>
 #include <string>
 
-namespace sb::test {
+namespace sbtest {
 
 class TempDir {
  public:
@@ -20,11 +21,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A directory of this test process's own, for files no test reads back (made at the first call).
+const std::filesystem::path& processTempDir();
+
 // The whole content of a file ("" when it does not exist).
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& content);
-// Runs SQL on a settings file through a connection of its own (no store may hold it); "" when it
-// ran, else SQLite's message.
-std::string runSql(const std::filesystem::path& file, const std::string& sql);
-
-}  // namespace sb::test
+}  // namespace sbtest

@@ -1,8 +1,8 @@
-#include "ads/analytics_manager.h"
+#include "analytics/analytics_manager.h"
 
 #include <string>
 
-#include "ads/ga_manager.h"
+#include "analytics/ga_manager.h"
 #include "platform/core/type_registry.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "gameplay/run_files.h"
-#include "platform/app/game_hooks.h"
+#include "platform/replay/journal_hooks.h"
 
 namespace game {
 

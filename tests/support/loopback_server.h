@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace sb::test {
+namespace sbtest {
 
 class LoopbackServer {
  public:
@@ -77,4 +77,4 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-}  // namespace sb::test
+}  // namespace sbtest

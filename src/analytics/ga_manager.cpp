@@ -1,5 +1,5 @@
-#include "ads/ga_manager.h"
-#include "ads/survive_scene_loads.h"
+#include "analytics/ga_manager.h"
+#include "state/survive_scene_loads.h"
 
 #include <string>
 

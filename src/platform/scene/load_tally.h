@@ -1,5 +1,5 @@
 #pragma once
-// LoadBudget: what one scene load may still spend of the scene-wide limits (objects, counting
+// LoadTally: what one scene load may still spend of the scene-wide limits (objects, counting
 // every prefab instance's, and bytes of files read), shared by the loading thread and the
 // prefab read-ahead workers. Once either is spent the load stops where it is: no more objects,
 // no more files, and the report is the limit alone (which worker got there first does not
@@ -13,7 +13,7 @@
 
 namespace sb::scene {
 
-class LoadBudget {
+class LoadTally {
  public:
   // Counts one more object; false once the scene has more than SceneLimits::kObjects.
   bool takeObject() {

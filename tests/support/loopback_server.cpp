@@ -9,7 +9,7 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace sb::test {
+namespace sbtest {
 
 LoopbackServer::LoopbackServer(Handler handler, uint16_t port) : handler_(std::move(handler)) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -119,4 +119,4 @@ void LoopbackServer::handle(int fd) {
   }
 }
 
-}  // namespace sb::test
+}  // namespace sbtest

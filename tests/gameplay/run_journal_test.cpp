@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "autopilot.h"
-#include "autoplay/run_journal.h"
+#include "gameplay/run_journal.h"
 #include "game.h"
 #include "headless_game.h"
 #include "platform/app/app.h"
