@@ -23,10 +23,12 @@ std::string matchFont(FcConfig* config, const char* pattern, const char* family 
   FcPattern* match = FcFontMatch(config, pat, &result);
   if (match) {
     FcChar8* file = nullptr;
+    // A family has a name in each language it names itself in ("VL PGothic", "VL Pゴシック"),
+    // listed in the order of the system's locale: any of them counts.
+    bool same = !family;
     FcChar8* found = nullptr;
-    const bool same =
-        !family || (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found &&
-                    FcStrCmpIgnoreCase(found, reinterpret_cast<const FcChar8*>(family)) == 0);
+    for (int i = 0; !same && FcPatternGetString(match, FC_FAMILY, i, &found) == FcResultMatch; ++i)
+      same = found && FcStrCmpIgnoreCase(found, reinterpret_cast<const FcChar8*>(family)) == 0;
     if (same && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
       path = reinterpret_cast<const char*>(file);
     FcPatternDestroy(match);
