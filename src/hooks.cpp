@@ -1,7 +1,7 @@
 // The game's hooks: its types, its scenario words and its autopilot, handed to the engine.
 
-#include "gameplay/run_journal.h"
 #include "game.h"
+#include "gameplay/run_journal.h"
 
 #include "gameplay/played_level.h"
 #include "state/build_list.h"

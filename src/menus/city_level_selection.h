@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "state/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
+#include "state/money_label.h"
 
 namespace sb {
 class AudioSource;

@@ -7,8 +7,8 @@
 #include "menus/menu_helpers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
-#include "platform/ui/ui_module.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "state/audio_settings.h"
 #include "state/build_list.h"
 #include "state/level_reward.h"
@@ -54,8 +54,8 @@ void GameOver::settle(const char* unlockKey, const char* levelKey) {
   }
   if (store.getString(stored::kGameOver) == stored::kLevelComplete) {
     setActive(LevelCompleteDialog, true);
-    setText(earningText, sb::texts(world()).format("money_earned",
-                                                   {{"amount", std::to_string(kLevelReward)}}));
+    setText(earningText,
+            sb::texts(world()).format("money_earned", {{"amount", std::to_string(kLevelReward)}}));
     payLevelReward(store, unlockKey, store.getInt(levelKey));
     if (store.getInt(levelKey) == kLastLevel) setActive(nextBtn, false);
   }

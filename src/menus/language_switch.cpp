@@ -28,7 +28,8 @@ void LanguageSwitch::NextLanguage() {
   const auto& codes = texts.languages();
   if (codes.empty()) return;
   auto at = std::find(codes.begin(), codes.end(), texts.language());
-  const size_t next = at == codes.end() ? 0 : (static_cast<size_t>(at - codes.begin()) + 1) % codes.size();
+  const size_t next =
+      at == codes.end() ? 0 : (static_cast<size_t>(at - codes.begin()) + 1) % codes.size();
   world().store().setString(stored::kLanguage, codes[next]);
   // The UI settles the choice before this frame is drawn; the name follows it.
   if (sb::UIModule* ui = world().module<sb::UIModule>()) ui->settleLanguage();

@@ -11,9 +11,9 @@ namespace game {
 
 void LockedLevelNote::Tell(int32_t level) {
   if (sb::Text* t = noteText.get())
-    t->text = sb::texts(world()).format("level_opens_after",
-                                        {{"level", std::to_string(level)},
-                                         {"previous", std::to_string(level - 1)}});
+    t->text = sb::texts(world()).format(
+        "level_opens_after",
+        {{"level", std::to_string(level)}, {"previous", std::to_string(level - 1)}});
   if (sb::Object* n = note.get()) n->setActive(true);
   shown_ = 0.0f;
 }

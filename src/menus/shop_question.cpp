@@ -1,9 +1,9 @@
 #include "menus/shop_question.h"
 
 #include "ads/my_ad_manager.h"
+#include "menus/menu_helpers.h"
 #include "menus/train_selection.h"
 #include "platform/core/world.h"
-#include "menus/menu_helpers.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "state/stored_keys.h"
@@ -21,7 +21,7 @@ void say(const sb::Ref<sb::Text>& label, const std::string& line) {
 std::string ShopQuestion::waysToEarn() {
   const myAdManager* ads = myAdManager::instance;
   return sb::texts(world()).text(ads && ads->canShowRewardedVideo() ? "earn_by_levels_or_video"
-                                                                     : "earn_by_levels");
+                                                                    : "earn_by_levels");
 }
 
 void ShopQuestion::Ask() {

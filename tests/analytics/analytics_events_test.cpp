@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analytics/ga_manager.h"
 #include "ads_fixture.h"
+#include "analytics/ga_manager.h"
 #include "loopback_server.h"
 #include "platform/services/file_analytics.h"
 #include "platform/ui/text.h"

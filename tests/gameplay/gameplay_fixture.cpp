@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "game.h"
-#include "test_support.h"
 #include "platform/anim/anim_module.h"
 #include "platform/anim/register_types.h"
 #include "platform/audio/register_types.h"
@@ -19,6 +18,7 @@
 #include "platform/tween/tween_module.h"
 #include "platform/ui/register_types.h"
 #include "platform/ui/ui_module.h"
+#include "test_support.h"
 
 namespace gptest {
 

@@ -179,17 +179,17 @@ TEST_P(ScreensIn, TheCodesLinesFitTheirBoxes) {
       {&ghost->timeText, say(*g, "ghost_behind", {{"seconds", seconds}})},
       {&ghost->timeText, say(*g, "ghost_ahead", {{"seconds", seconds}})}};
   for (const char* side : {"left", "right"}) {
-    lines.push_back({&aids->junctionCue, say(*g, "hold_seconds", {{"side", say(*g, side)},
-                                                                  {"seconds", seconds}})});
-    lines.push_back({&aids->junctionCue, say(*g, "hold_distance", {{"side", say(*g, side)},
-                                                                   {"distance", near}})});
-    lines.push_back({&aids->junctionCue, say(*g, "junction_ahead", {{"side", say(*g, side)},
-                                                                    {"distance", near}})});
+    lines.push_back({&aids->junctionCue,
+                     say(*g, "hold_seconds", {{"side", say(*g, side)}, {"seconds", seconds}})});
+    lines.push_back({&aids->junctionCue,
+                     say(*g, "hold_distance", {{"side", say(*g, side)}, {"distance", near}})});
+    lines.push_back({&aids->junctionCue,
+                     say(*g, "junction_ahead", {{"side", say(*g, side)}, {"distance", near}})});
   }
   for (const char* hint : {"hint_junction", "hint_speed_zone", "hint_crossing", "hint_station"})
     lines.push_back({&aids->hintText, say(*g, hint, {{"limit", "36"}})});
-  for (const char* cause : {"cause_too_fast", "cause_wrong_turn", "cause_hit_car",
-                            "cause_ran_crossing", "cause_stuck"})
+  for (const char* cause :
+       {"cause_too_fast", "cause_wrong_turn", "cause_hit_car", "cause_ran_crossing", "cause_stuck"})
     lines.push_back({&watch->noticeText, say(*g, cause)});
   for (auto& [label, line] : lines) {
     ASSERT_TRUE(*label);

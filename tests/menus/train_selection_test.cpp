@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game.h"
-#include "test_support.h"
 #include "menus/train_selection.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/register_types.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
+#include "test_support.h"
 
 namespace {
 

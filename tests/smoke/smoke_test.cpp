@@ -377,12 +377,23 @@ std::vector<std::string> languageCodes() {
 // The screens with texts, and the states that bring up more of them, in every language at the
 // two sizes of the smallest phone screen: 1280x720 (ratio 2), then 640x360 (ratio 1).
 std::vector<Shot> languageShots() {
-  const char* screens[] = {"MainMenu",          "MainMenuKeys",         "MainMenuSettings",
-                           "MainMenuExit",      "SelectionModes",       "Selection",
-                           "SelectionLockedNote", "TrainSelection",     "ShopBuyShort",
-                           "CutScene",          "GameOverWrongTurn",    "GameOverStars",
-                           "CityLevel1Hint",    "CityLevel1HoldRight",  "CityLevel1WrongTurn",
-                           "CityLevel1Paused",  "CityLevel1SpeedWarning"};
+  const char* screens[] = {"MainMenu",
+                           "MainMenuKeys",
+                           "MainMenuSettings",
+                           "MainMenuExit",
+                           "SelectionModes",
+                           "Selection",
+                           "SelectionLockedNote",
+                           "TrainSelection",
+                           "ShopBuyShort",
+                           "CutScene",
+                           "GameOverWrongTurn",
+                           "GameOverStars",
+                           "CityLevel1Hint",
+                           "CityLevel1HoldRight",
+                           "CityLevel1WrongTurn",
+                           "CityLevel1Paused",
+                           "CityLevel1SpeedWarning"};
   std::vector<Shot> out;
   const std::vector<Shot> all = shots();
   for (const std::string& code : languageCodes())

@@ -69,7 +69,8 @@ void TextMeasurer::useFamily(const std::string& family) {
   const std::string path = familyFiles_[family];
   std::string why = "not installed";
   if (path.empty() || !opens(path, why)) {
-    note("ui: the font \"" + family + "\" " + (path.empty() ? why : "cannot be used (" + why + ")") +
+    note("ui: the font \"" + family + "\" " +
+         (path.empty() ? why : "cannot be used (" + why + ")") +
          "; its language's texts may show gaps");
     return;
   }

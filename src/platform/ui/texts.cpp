@@ -43,8 +43,8 @@ void Texts::open(const std::string& assetsDir, Log* log) {
     return;
   }
   const nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
-  const nlohmann::json* langs = doc.is_object() && doc.contains("languages") ? &doc["languages"]
-                                                                             : nullptr;
+  const nlohmann::json* langs =
+      doc.is_object() && doc.contains("languages") ? &doc["languages"] : nullptr;
   if (!langs || !langs->is_array()) {
     if (log_) log_->write("texts: " + list + ": no \"languages\" list; every text shows its key");
     return;

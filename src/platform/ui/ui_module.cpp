@@ -1,5 +1,5 @@
-// UIModule. Sections: set-up · language · overlays · draw list · what is on screen. The input routing
-// (input, pointers, keys, the keyboard focus) is in ui_input.cpp.
+// UIModule. Sections: set-up · language · overlays · draw list · what is on screen. The input
+// routing (input, pointers, keys, the keyboard focus) is in ui_input.cpp.
 #include "platform/ui/ui_module.h"
 
 #include <algorithm>
@@ -9,12 +9,12 @@
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/font_search.h"
 #include "platform/ui/handle_travel.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/key_binding.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/font_search.h"
 #include "platform/ui/system_languages.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_measurer.h"

@@ -34,8 +34,8 @@
 
 #include "platform/core/input.h"
 #include "platform/core/module.h"
-#include "platform/ui/ui_draw_list.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_tree.h"
 

@@ -43,14 +43,14 @@ TEST_F(TextsTest, TheSystemsOrThePlayersWishPicksAShippedLanguage) {
   };
   const Case cases[] = {
       {{}, "en"},
-      {{"de_DE.UTF-8"}, "de"},          // a locale: its language
-      {{"de-AT"}, "de"},                // a tag with a region the game does not have
-      {{"pt_BR.UTF-8"}, "pt-BR"},       // the region counts where the game has it
-      {{"pt"}, "pt-BR"},                // a language alone takes the game's only variant
-      {{"C", "POSIX", "ja"}, "ja"},     // "no language" is skipped
-      {{"fr-FR", "de", "en"}, "de"},    // the first the game ships
-      {{"fr", "xx"}, "en"},             // none: the fallback
-      {{"JA-jp"}, "ja"},                // case does not matter
+      {{"de_DE.UTF-8"}, "de"},        // a locale: its language
+      {{"de-AT"}, "de"},              // a tag with a region the game does not have
+      {{"pt_BR.UTF-8"}, "pt-BR"},     // the region counts where the game has it
+      {{"pt"}, "pt-BR"},              // a language alone takes the game's only variant
+      {{"C", "POSIX", "ja"}, "ja"},   // "no language" is skipped
+      {{"fr-FR", "de", "en"}, "de"},  // the first the game ships
+      {{"fr", "xx"}, "en"},           // none: the fallback
+      {{"JA-jp"}, "ja"},              // case does not matter
   };
   for (const Case& c : cases) {
     std::string said;
