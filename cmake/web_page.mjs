@@ -98,8 +98,17 @@ const fontPacks = fontFiles.map(([path, bytes]) => {
   const stem = 'font-' + path.slice('/fonts/'.length).replace(/\.ttf$/, '');
   return { file: hashed(stem, 'pack', bytesOfPack), path, asset: path, size: bytesOfPack.length };
 });
+// The page's own texts (the keys page_*) in every language, in the order the game offers them:
+// the page speaks the browser's language until the game says which one it shows.
+const languageList = JSON.parse(readFileSync(join(assets, 'text', 'languages.json'), 'utf8')).languages;
+const pageTexts = {};
+for (const { code } of languageList) {
+  const { texts } = JSON.parse(readFileSync(join(assets, 'text', `${code}.json`), 'utf8'));
+  pageTexts[code] = Object.fromEntries(Object.entries(texts).filter(([key]) => key.startsWith('page_')));
+}
 const build = {
   code, wasm,
+  texts: { languages: languageList.map((l) => l.code), tables: pageTexts },
   menus: hashed('menus', 'pack', menusPack),
   levels: levelPacks,
   fonts: fontPacks,

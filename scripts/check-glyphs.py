@@ -114,8 +114,12 @@ def language_tables(assets):
 
 
 def table_characters(path, out):
+    """The characters of a table's texts that the game draws (the page_* texts are the page's,
+    drawn by the browser in its own fonts)."""
     with open(path, encoding="utf-8") as f:
-        for text in json.load(f)["texts"].values():
+        for key, text in json.load(f)["texts"].items():
+            if key.startswith("page_"):
+                continue
             for c in text:
                 out.setdefault(c, set()).add(path)
 

@@ -8,7 +8,8 @@ Fails, naming each fault, when
 - a key is missing from a language, or a language has a key English lacks;
 - a text's placeholders ({name}) are not English's for that key;
 - a key is used (a Text's "key" or a ShopQuestion's "names" in a scene, prefab or level file; a
-  lower-case key-like literal such as "hold_seconds" in the game's code) but is no key;
+  lower-case key-like literal such as "hold_seconds" in the game's code; the page's data-text and
+  'page_...' strings in web/index.html and web/page.js) but is no key;
 - a key is in the tables but nothing uses it.
 The code is the game's folders (src/state, src/gameplay, src/menus, src/ads, src/analytics,
 src/autoplay): the engine names no key. --stamp: a file to touch when the check passes (the build's record).
@@ -86,6 +87,18 @@ def code_literals(tree):
     return out
 
 
+def page_keys(tree):
+    """The keys the page names: its elements' data-text and page.js's 'page_...' strings."""
+    used = {}
+    for name in ("index.html", "page.js"):
+        path = os.path.join(tree, "web", name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        for m in re.finditer(r'data-text="([^"]+)"|\'(page_[a-z0-9_]+)\'', text):
+            used.setdefault(m.group(1) or m.group(2), "web/" + name)
+    return used
+
+
 def check(tree):
     faults = []
     codes, texts = tables(tree, faults)
@@ -104,6 +117,7 @@ def check(tree):
                 faults.append(f"assets/text/{code}.json: \"{key}\" has the placeholders {got}, "
                               f"{codes[0]}.json {want}")
     in_scenes = scene_keys(tree)
+    in_scenes.update(page_keys(tree))
     literals = code_literals(tree)
     for key, where in sorted(in_scenes.items()):
         if key not in english:

@@ -154,6 +154,37 @@
 
   // --- Downloads --------------------------------------------------------------------------------
 
+  // --- The page's words --------------------------------------------------------------------------
+
+  // The page's texts in the browser's language (picked as the game picks it: the code, then the
+  // language alone), until the game says which language it shows (Module.switchbackLanguage).
+  const words = {
+    code: 'en',
+    pick(wanted) {
+      const codes = build.texts.languages;
+      const loose = (tag) => tag.toLowerCase().replace('_', '-');
+      for (const w of wanted.map(loose)) {
+        const exact = codes.find((c) => loose(c) === w);
+        if (exact) return exact;
+        const same = codes.find((c) => loose(c).split('-')[0] === w.split('-')[0]);
+        if (same) return same;
+      }
+      return codes[0];
+    },
+    say(key, args = {}) {
+      const table = build.texts.tables[this.code] || {};
+      const text = table[key] ?? build.texts.tables[build.texts.languages[0]][key] ?? key;
+      return text.replace(/\{(\w+)\}/g, (whole, name) => (name in args ? String(args[name]) : whole));
+    },
+    use(code) {
+      if (!build.texts.tables[code]) return;
+      this.code = code;
+      document.documentElement.lang = code;
+      for (const e of document.querySelectorAll('[data-text]')) e.textContent = this.say(e.dataset.text);
+      if (bar.total) bar.count(0);
+    },
+  };
+
   // The loading bar: bytes received of the bytes it waits for.
   const bar = {
     received: 0,
@@ -162,7 +193,7 @@
       this.received += n;
       const share = this.total ? Math.min(1, this.received / this.total) : 0;
       fill.style.width = (share * 100).toFixed(1) + '%';
-      progress.textContent = 'Loading… ' + Math.floor(share * 100) + '%';
+      progress.textContent = words.say('page_loading_share', { share: Math.floor(share * 100) });
     },
     restart(total) {
       this.received = 0;
@@ -294,7 +325,7 @@
           });
         } catch (e) {
           console.log('switchback: ' + p.asset + ' could not be downloaded (' + e.message + '); trying again');
-          if (waitingFor) progress.textContent = 'Waiting for the network…';
+          if (waitingFor) progress.textContent = words.say('page_waiting_network');
           await new Promise((resolve) => setTimeout(resolve, wait));
         }
       }
@@ -478,6 +509,8 @@
   // --- Start ----------------------------------------------------------------------------------------
 
   async function start() {
+    words.use(words.pick(navigator.languages && navigator.languages.length ? [...navigator.languages]
+                                                                            : [navigator.language || '']));
     if (!browserCanRun()) {
       sayUnsupported();
       return;
@@ -524,6 +557,7 @@
       },
       switchbackSceneReady: sceneReady,
       switchbackWantFile: (path) => fonts.want(path),
+      switchbackLanguage: (code) => words.use(code),
       // Once the menu's first frame is up (the game says so; a scene's first frames may not be
       // drawn): the loading screen goes, then the levels come, then the worker.
       switchbackFirstFrameShown() {

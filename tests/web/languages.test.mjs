@@ -49,6 +49,9 @@ test('a German browser plays in German and never fetches the Japanese font', asy
   try {
     await run.game.waitForFirstFrame();
     await run.game.waitForLine(/^texts: Deutsch \(de\)$/, 20000);
+    // The page's own words too: the notice to turn the phone, in German from the start.
+    assert.equal(await run.game.page.$eval('#turn [data-text]', (e) => e.textContent),
+                 'Dreh dein Handy quer, um zu spielen');
     await menuAndSettings(run.game, 'de');
     assert.deepEqual(run.fonts, [], 'a font pack was fetched for German');
     assert.deepEqual(run.game.errors, []);

@@ -11,4 +11,8 @@ namespace sb {
 
 std::vector<std::string> systemLanguages();
 
+// Tells the page around the game (in the browser) which language the game shows now, so that
+// its own words follow; nothing to tell on the desktop.
+void tellLanguageShown(const std::string& code);
+
 }  // namespace sb

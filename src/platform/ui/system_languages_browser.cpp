@@ -16,7 +16,15 @@ EM_JS(void, sb_browser_languages, (char* buf, int size), {
   stringToUTF8(list.join(","), buf, size);
 });
 
+EM_JS(void, sb_tell_language, (const char* code), {
+  if (Module.switchbackLanguage) Module.switchbackLanguage(UTF8ToString(code));
+});
+
 }  // namespace
+
+void tellLanguageShown(const std::string& code) {
+  sb_tell_language(code.c_str());
+}
 
 std::vector<std::string> systemLanguages() {
   char joined[512] = {};

@@ -22,4 +22,6 @@ std::vector<std::string> systemLanguages() {
   return out;
 }
 
+void tellLanguageShown(const std::string&) {}
+
 }  // namespace sb

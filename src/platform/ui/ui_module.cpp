@@ -77,6 +77,7 @@ void UIModule::settleLanguage() {
   const uint32_t before = t.generation();
   if (!t.use(code) || t.generation() == before) return;
   world_.log().write("texts: " + t.nameOf(code) + " (" + code + ")");
+  tellLanguageShown(code);
   showLanguage();
 }
 
