@@ -11,6 +11,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, text_key, ui_rect)
+from scenegen import depot  # noqa: E402
 from scenegen.rules import BUTTON_RED, LEVELS_PER_MODE  # noqa: E402
 from scenegen.trains import CAB_EYE, TRAINS, cab_view, display_model  # noqa: E402
 
@@ -430,6 +431,7 @@ def train_selection():
              model_part("RailL", "box", [0.6, 0.6, 0.66], [-0.75, 0.3, mid], [0.15, 0.2, SHOP_TRACK_LEN]),
              model_part("RailR", "box", [0.6, 0.6, 0.66], [0.75, 0.3, mid], [0.15, 0.2, SHOP_TRACK_LEN]),
              model_part("Edge", "box", GOLD, [0, 0.02, mid], [6.0, 0.04, SHOP_TRACK_LEN])]
+    track += depot.track_side(mid - SHOP_TRACK_LEN / 2, mid + SHOP_TRACK_LEN / 2)
     all_trains = obj("AllTrains", None, track + trains, oid="allTrains",
                      pos=[0, 0, 0], rot=[0, 38, 0])
     # The dialogs' words are ShopQuestion's, written when BUY is pressed; these are the defaults.
@@ -494,9 +496,8 @@ def train_selection():
         "cashBody": {"ref": "cashBody", "component": "Text"}}], oid="controller")
     # The shed's back wall fills the view above the trains to the picture's top edge: no beam or
     # sky in a strip across the top.
-    shed = [model_part("Floor", "plane", [0.22, 0.24, 0.28], [0, 0, 0], [200, 1, 200], static=True,
-                 shadow=False),
-            model_part("BackWall", "box", [0.3, 0.34, 0.42], [0, 20, 30], [120, 40, 1], static=True)]
+    shed = [model_part("Floor", "plane", [0.36, 0.35, 0.33], [0, 0, 0], [200, 1, 200], static=True,
+                       shadow=False)] + depot.shed_wall(30, 120, 40)
     objs = [click_source(), cam("ShopCamera", [-2, 9, -33], [11, 3, 0], fov=40), sun(),
             obj("Shed", None, shed), all_trains, ui, buy, cash,
             prefab("prefabs/settings_panel.json", oid="settingsPanel"),

@@ -1,12 +1,13 @@
 """The level crossing: the road, barriers, road lamps, train signals, the stop line and its
 volumes, the road traffic and the accident camera."""
 
+from scenegen.cars import car
 from scenegen.geometry import add, look_rotation, mul, right_of, yaw_of
 from scenegen.palette import CAR_COLOURS, POST, RED, WHITE
 from scenegen.road_end import road_end
 from scenegen.route import RAIL_Y
 from scenegen.rules import CROSSING_WAIT  # seconds from the crossing start to barriers down
-from scenegen.scene import mesh, obj, part, r3, ref, trigger
+from scenegen.scene import mesh, obj, part, r3, ref
 
 
 
@@ -47,21 +48,31 @@ def crossing(level, ft):
     # barriers: side 1 (left of the track) and side 2 (right)
     for i, (x, z, flip) in enumerate([(-6.0, -4.2, 0.0), (6.0, 4.2, 180.0)], start=1):
         bid = "cross%d" % i
-        arm = obj("ArmPivot", oid=bid + "Arm", pos=(0, 1.1, 0), rot=(-80, 0, 0), children=[
-            part("Arm", "box", WHITE, (0, 0, 3.6), (0.18, 0.18, 7.0), static=False,
-                 shadow=False),
-            part("ArmStripe", "box", RED, (0, 0, 1.8), (0.2, 0.2, 1.2), static=False,
-                 shadow=False),
-            part("ArmStripe", "box", RED, (0, 0, 4.4), (0.2, 0.2, 1.2), static=False,
-                 shadow=False)])
+        dyn = dict(static=False, shadow=False)
+        # The arm: white with red bands (each part is a draw call while the train is near).
+        arm_parts = [part("Arm", "box", WHITE, (0, 0, 3.6), (0.18, 0.18, 7.0), **dyn)]
+        arm_parts += [part("ArmStripe", "box", RED, (0, 0, 1.2 + 1.9 * k), (0.2, 0.2, 0.95),
+                           **dyn) for k in range(3)]
+        arm = obj("ArmPivot", oid=bid + "Arm", pos=(0, 1.1, 0), rot=(-80, 0, 0),
+                  children=arm_parts)
+        # Two red lamps on the post that flash in turn while the arm is down.
+        flash_ids = [bid + "FlashA", bid + "FlashB"]
+        flashers = [obj("Flash", oid=fid, active=False, pos=(fx, 1.55, -0.24), scale=0.3,
+                        comps=[mesh("sphere", (1.0, 0.12, 0.05), static=False, emissive=True,
+                                    shadow=False, segments=8)])
+                    for fid, fx in zip(flash_ids, (-0.28, 0.28))]
         barrier = obj("Barrier%d" % i, oid=bid, pos=local(x, z), rot=(0, yaw + flip, 0),
                       comps=[{"type": "Animator", "enabled": False, "parameters": ["IsDown"],
                               "parameter": "IsDown", "target": ref(bid + "Arm"),
                               "offPosition": [0, 1.1, 0], "offRotation": [-80, 0, 0],
                               "onPosition": [0, 1.1, 0], "onRotation": [0, 0, 0],
-                              "duration": 1.5}],
-                      children=[part("Post", "box", (0.9, 0.9, 0.9), (0, 0.6, 0),
-                                     (0.4, 1.2, 0.4), static=False, shadow=False), arm])
+                              "duration": 1.5, "blinkParameter": "IsDown",
+                              "blinkTargets": [ref(f) for f in flash_ids], "blinkPeriod": 1.0}],
+                      children=[part("Post", "box", (0.9, 0.9, 0.9), (0, 0.8, 0),
+                                     (0.34, 1.6, 0.34), **dyn),
+                                part("LampBoard", "box", (0.08, 0.08, 0.08), (0, 1.55, -0.2),
+                                     (0.95, 0.4, 0.06), **dyn),
+                                arm] + flashers)
         level.dynamic.append(barrier)
         level.lines["cross%d" % i] = ref(bid)
         # road lamps beside the barrier, facing the road traffic
@@ -111,6 +122,11 @@ def crossing(level, ft):
     # the two volumes
     level.volume("CrossingStart", s - approach, (7, 5, 2), tag="CrossingStart", oid="crossStart")
     level.volume("CrossingStopPoint", s - 14.0, (7, 5, 2), tag="CrossingStopPoint")
+    # lifts the barriers once the last wagon has cleared the road (half the longest car, half
+    # the road's width and a margin beyond the centre)
+    level.dynamic.append(obj("CrossingGates", pos=(p[0], 0.0, p[2]), rot=(0, yaw, 0), comps=[
+        {"type": "CrossingGates", "gameManager": ref("gm", "GameManager"),
+         "barriers": [ref("cross1"), ref("cross2")], "clearance": 12.0}]))
     # the bell on the first road lamp: rings while the train must wait
     level.dynamic.append(obj("CrossingBell", pos=local(-7.2, -5.2, 3.0), comps=[
         {"type": "AudioSource", "clip": "bell", "loop": True, "playOnAwake": False,
@@ -141,26 +157,3 @@ def crossing(level, ft):
     level.dynamic.append(obj("CrossAccidentCamera", oid="crossCam", pos=cam,
                             rot=look_rotation(cam, local(0, -4.0, 1.5))))
     level.lines["crossAccidentCameraPoint"] = ref("crossCam")
-
-
-def car(cid, pos, heading, col, speed, move, off, static_parked=False):
-    st = static_parked
-    kids = [part("Body", "box", col, (0, 0.75, 0), (1.8, 0.8, 4.2), static=st,
-                 shadow=not st),
-            part("Cabin", "box", (0.2, 0.25, 0.3), (0, 1.45, -0.2), (1.6, 0.65, 2.2),
-                 static=st, shadow=False)]
-    if not st:
-        kids.append(part("Lights", "box", (1.0, 0.95, 0.7), (0, 0.8, 2.11),
-                         (1.5, 0.18, 0.04), static=False, emissive=True, shadow=False))
-    for wx in (() if st else (-0.85, 0.85)):
-        for wz in (-1.3, 1.3):
-            kids.append(part("Wheel", "cylinder", (0.08, 0.08, 0.08), (wx, 0.35, wz),
-                             (0.7, 0.25, 0.7), rot=(0, 0, 90), static=st, shadow=False,
-                             segments=10))
-    if st:
-        return obj("ParkedCar", pos=pos, rot=(0, heading, 0), children=kids)
-    return obj("TrafficCar", oid=cid, tag="TrafficCar", pos=pos, rot=(0, heading, 0),
-               comps=[trigger((2.0, 1.8, 4.4), (0, 1.0, 0)),
-                      {"type": "TrafficCar", "enabled": False, "speed": speed,
-                       "moveTime": move, "offTime": round(off, 2)}],
-               children=kids)

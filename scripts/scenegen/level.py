@@ -167,11 +167,56 @@ def scenery_leaf(o):
     if c.get("mesh", "box") not in STATIC_SHAPES:
         return None
     if not set(c) <= {"type", "mesh", "color", "emissive", "isStatic", "castShadow", "segments",
-                      "sway"}:
+                      "sway", "roughness", "metallic", "surface"}:
         return None
     if not set(o.get("transform", {})) <= {"position", "rotation", "scale"}:
         return None
     return c
+
+
+def cm(v):
+    """Scenery numbers to two decimals (centimetres, hundredths of a degree or of a colour
+    channel): finer than a player sees, and a level file is downloaded."""
+    return [round(float(x), 2) for x in v]
+
+
+def special_rank(renderer):
+    """Sorts glowing, swaying, finer or coarser round and surfaced meshes ahead of the rest."""
+    return (not renderer.get("emissive", False), not renderer.get("sway", 0),
+            renderer.get("segments", 16) == 16, material_of(renderer) is None)
+
+
+def put_given(comp, key, values, default):
+    """values[] up to its last entry that is not `default` (missing entries are defaults); the key
+    is left out when every entry is."""
+    n = len(values)
+    while n and values[n - 1] == default:
+        n -= 1
+    if n:
+        comp[key] = values[:n]
+
+
+def material_of(renderer):
+    """A MeshRenderer's (roughness, metallic, surface), or None when it sets none of them."""
+    if not any(k in renderer for k in ("roughness", "metallic", "surface")):
+        return None
+    return (renderer.get("roughness", 0.8), bool(renderer.get("metallic", False)),
+            renderer.get("surface", ""))
+
+
+def add_material_palette(comp, materials):
+    """The elements' materials as a StaticMeshes palette and one index per element (-1: the
+    renderer's defaults); nothing when no element has one."""
+    palette = sorted({m for m in materials if m is not None})
+    if not palette:
+        return
+    index = {m: i for i, m in enumerate(palette)}
+    put_given(comp, "material", [index[m] if m is not None else -1 for m in materials], -1)
+    comp["materialRoughness"] = [m[0] for m in palette]
+    if any(m[1] for m in palette):
+        comp["materialMetallic"] = [m[1] for m in palette]
+    if any(m[2] for m in palette):
+        comp["materialSurface"] = [m[2] for m in palette]
 
 
 def compact_scenery(o):
@@ -190,31 +235,32 @@ def compact_scenery(o):
         (leaves if scenery_leaf(c) else kept).append(c)
     if len(leaves) < 2:
         return
+    # The elements with a non-default glow, sway, segment count or material come first, so that
+    # those arrays stop at the last one that needs them (a missing entry is the default).
+    leaves.sort(key=lambda c: special_rank(c["components"][0]))
     meshes, positions, rotations, scales, colors, emissive, segments = [], [], [], [], [], [], []
-    sway = []
+    sway, materials = [], []
     for c in leaves:
         r = c["components"][0]
         t = c.get("transform", {})
         meshes.append(r.get("mesh", "box"))
-        positions.append(t.get("position", [0, 0, 0]))
-        rotations.append(t.get("rotation", [0, 0, 0]))
+        positions.append(cm(t.get("position", [0, 0, 0])))
+        rotations.append(cm(t.get("rotation", [0, 0, 0])))
         sc = t.get("scale", 1)
-        scales.append(sc if isinstance(sc, list) else [sc, sc, sc])
-        colors.append(r.get("color", [0.8, 0.8, 0.8]))
+        scales.append(cm(sc if isinstance(sc, list) else [sc, sc, sc]))
+        colors.append(cm(r.get("color", [0.8, 0.8, 0.8])))
         emissive.append(bool(r.get("emissive", False)))
         segments.append(r.get("segments", 16))
         sway.append(r.get("sway", 0))
+        materials.append(material_of(r))
     comp = {"type": "StaticMeshes", "meshes": meshes, "positions": positions}
-    if any(any(abs(x) > 1e-6 for x in r) for r in rotations):
-        comp["rotations"] = rotations
+    put_given(comp, "rotations", rotations, [0, 0, 0])
     comp["scales"] = scales
     comp["colors"] = colors
-    if any(emissive):
-        comp["emissive"] = emissive
-    if any(n != 16 for n in segments):
-        comp["segments"] = segments
-    if any(sway):
-        comp["sway"] = sway
+    put_given(comp, "emissive", emissive, False)
+    put_given(comp, "segments", segments, 16)
+    put_given(comp, "sway", sway, 0)
+    add_material_palette(comp, materials)
     o.setdefault("components", []).append(comp)
     if kept:
         o["children"] = kept

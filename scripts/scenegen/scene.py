@@ -47,11 +47,20 @@ def obj(name, comps=None, children=None, oid=None, tag=None, active=None, pos=No
                                        ("components", comps), ("children", children)])
 
 
-def mesh(shape, color, static=True, emissive=False, shadow=None, segments=None, path=None):
-    """A MeshRenderer. Static meshes cast no blob shadow unless asked (only moving things do)."""
+def mesh(shape, color, static=True, emissive=False, shadow=None, segments=None, path=None,
+         material=None):
+    """A MeshRenderer. Static meshes cast no blob shadow unless asked (only moving things do).
+    `material` is (roughness, metallic, surface) or None for the renderer's defaults."""
     c = {"type": "MeshRenderer", "mesh": shape, "color": r3(color)}
     if emissive:
         c["emissive"] = True
+    if material is not None:
+        rough, metal, surface = material
+        c["roughness"] = round(rough, 2)
+        if metal:
+            c["metallic"] = True
+        if surface:
+            c["surface"] = surface
     if static:
         c["isStatic"] = True
     if shadow is not None:
@@ -66,10 +75,11 @@ def mesh(shape, color, static=True, emissive=False, shadow=None, segments=None, 
 
 
 def part(name, shape, color, pos, scale, rot=None, static=True, emissive=False, shadow=None,
-         segments=None, oid=None):
+         segments=None, oid=None, material=None):
     """An object that is one mesh."""
     return obj(name, pos=pos, rot=rot, scale=scale, oid=oid,
-               comps=[mesh(shape, color, static, emissive, shadow, segments)])
+               comps=[mesh(shape, color, static, emissive, shadow, segments,
+                           material=material)])
 
 
 def trigger(size, center=(0, 0, 0)):

@@ -3,9 +3,12 @@ buildings and skyline or the forest's hills, mountains, woods, rocks and streams
 
 import math
 
-from scenegen.crossing import car
+from scenegen import buildings
+from scenegen.cars import car
 from scenegen.geometry import add, length, mul, norm, right_of, sub, yaw_of
 from scenegen.palette import CAR_COLOURS, CITY_PALETTE, POST
+from scenegen.materials import (BARK, CONCRETE, EARTH, FACADE, GRASS, LEAVES, METAL, STONE,
+                                 WATER)
 from scenegen.road_end import road_end
 from scenegen.route import BRIDGE_HEIGHT, RAIL_Y, VISIBLE_RUNOUT
 from scenegen.scene import mesh, obj, part, r3
@@ -19,7 +22,7 @@ def ground(level):
     col = (0.36, 0.52, 0.26) if level.theme == "forest" else (0.44, 0.5, 0.38)
     level.bounds = (min(xs), max(xs), min(zs), max(zs))
     level.static.append(obj("Ground", pos=(cx, 0, cz), scale=(w, 1, d),
-                           comps=[mesh("plane", col)]))
+                           comps=[mesh("plane", col, material=GRASS)]))
     level.static.append(obj("GroundCollider", pos=(cx, -1, cz),
                            comps=[{"type": "BoxCollider", "center": [0, 0, 0],
                                    "size": r3((w, 2, d))}]))
@@ -45,12 +48,12 @@ def bridge(level, ft):
         m = mul(add(a1, b1), 0.5)
         d = sub(b1, a1)
         level.static.append(part("River", "plane", river_col, (m[0], 0.03, m[2]),
-                                (width, 1, length(d) + 2.0), rot=(0, yaw_of(d), 0)))
+                                (width, 1, length(d) + 2.0), rot=(0, yaw_of(d), 0), material=WATER))
         for side in (-1, 1):
             e = add(m, mul(right_of(norm(d)), side * (width / 2 + 1.5)))
             level.static.append(part("RiverBank", "box", (0.42, 0.36, 0.25),
                                     (e[0], 0.15, e[2]), (3.0, 0.3, length(d) + 2.0),
-                                    rot=(0, yaw_of(d), 0)))
+                                    rot=(0, yaw_of(d), 0), material=EARTH))
     level.occ.mark_line(rpts, width / 2 + 4.0)
     level.river_lines.append((rpts, width))
     # deck, girders and piers
@@ -64,19 +67,19 @@ def bridge(level, ft):
         y = RAIL_Y + level.route.height(s) - 0.45
         seg = (s1 - s0) / n + 0.1
         level.static.append(part("Deck", "box", (0.5, 0.48, 0.45), (q[0], y - 0.4, q[2]),
-                                (5.4, 0.8, seg), rot=(0, yaw_of(qf), 0)))
+                                (5.4, 0.8, seg), rot=(0, yaw_of(qf), 0), material=CONCRETE))
         for side in (-1, 1):
             g = add(q, mul(right_of(qf), side * 2.9))
             level.static.append(part("Girder", "box", (0.25, 0.3, 0.45),
                                     (g[0], y + 0.7, g[2]), (0.35, 1.6, seg),
-                                    rot=(0, yaw_of(qf), 0)))
+                                    rot=(0, yaw_of(qf), 0), material=METAL))
     npier = max(2, int(l / 30.0) + 1)
     for i in range(npier + 1):
         s = a + l * i / npier
         q, qf = level.at(s)
         y = RAIL_Y + level.route.height(s) - 1.3
         level.static.append(part("Pier", "box", (0.55, 0.52, 0.48), (q[0], y / 2, q[2]),
-                                (4.5, y, 2.2), rot=(0, yaw_of(qf), 0)))
+                                (4.5, y, 2.2), rot=(0, yaw_of(qf), 0), material=CONCRETE))
     _ = deck_y
 
 
@@ -91,10 +94,10 @@ def cutting(level, ft):
                 e = add(q, mul(right_of(qf), side * 10.5))
                 level.static.append(part("CuttingSide", "box", col, (e[0], 2.6, e[2]),
                                         (12.0, 1.2, 21.0),
-                                        rot=(0, yaw_of(qf), side * -28.0)))
+                                        rot=(0, yaw_of(qf), side * -28.0), material=GRASS))
                 t = add(q, mul(right_of(qf), side * 19.0))
                 level.static.append(part("CuttingTop", "box", col, (t[0], 5.0, t[2]),
-                                        (6.0, 10.0, 21.0), rot=(0, yaw_of(qf), 0)))
+                                        (6.0, 10.0, 21.0), rot=(0, yaw_of(qf), 0), material=GRASS))
         s += 20.0
 
 
@@ -119,16 +122,18 @@ def tree(level, x, z, scale):
         g = (0.12 + rng.uniform(0, 0.06), 0.32 + rng.uniform(0, 0.1), 0.14)
         level.static.append(part("Trunk", "cylinder", (0.32, 0.22, 0.14),
                                 (x, 0.8 * scale, z), (0.5 * scale, 1.6 * scale,
-                                                      0.5 * scale), segments=5))
+                                                      0.5 * scale), segments=5, material=BARK))
         level.static.append(swaying(part("Fir", "cone", g, (x, 1.2 * scale + h / 2, z),
-                                         (4.2 * scale, h, 4.2 * scale), segments=7), 0.35))
+                                         (4.2 * scale, h, 4.2 * scale), segments=7,
+                                         material=LEAVES), 0.35))
     else:
         g = (0.22 + rng.uniform(0, 0.1), 0.45 + rng.uniform(0, 0.1), 0.16)
         level.static.append(part("Trunk", "cylinder", (0.34, 0.24, 0.15),
                                 (x, 1.5 * scale, z), (0.5 * scale, 3.0 * scale,
-                                                      0.5 * scale), segments=5))
+                                                      0.5 * scale), segments=5, material=BARK))
         level.static.append(swaying(part("Crown", "sphere", g, (x, 4.6 * scale, z),
-                                         (5.0 * scale, 4.4 * scale, 5.0 * scale), segments=8),
+                                         (5.0 * scale, 4.4 * scale, 5.0 * scale), segments=8,
+                                         material=LEAVES),
                                     0.45))
 
 
@@ -148,7 +153,7 @@ def forest_scenery(level):
                 # the track (a hill reaching the line swallows the train).
                 if level.occ.free(q[0], q[2], max(size[0], size[2]) / 2 + 2.0):
                     level.static.append(part("Hill", "sphere", g, (q[0], -rad * 0.08, q[2]),
-                                            size, rot=(0, yaw, 0), segments=14))
+                                            size, rot=(0, yaw, 0), segments=14, material=GRASS))
     # mountains in the haze on both sides of the valley
     for s in samples_along(level, 420.0, -300):
         for side in (-1, 1):
@@ -157,7 +162,7 @@ def forest_scenery(level):
             wid = rng.uniform(380, 640)
             level.static.append(part("Mountain", "cone", (0.4, 0.47, 0.52),
                                     (q[0], hgt / 2 - 5, q[2]), (wid, hgt, wid * 1.2),
-                                    rot=(0, rng.uniform(0, 90), 0), segments=9))
+                                    rot=(0, rng.uniform(0, 90), 0), segments=9, material=STONE))
             level.static.append(part("Snow", "cone", (0.93, 0.95, 0.97),
                                     (q[0], hgt * 0.88 - 5, q[2]),
                                     (wid * 0.24, hgt * 0.24, wid * 0.29),
@@ -182,7 +187,7 @@ def forest_scenery(level):
             sc = rng.uniform(1.0, 3.0)
             level.static.append(part("Rock", "sphere", (0.5, 0.5, 0.48), (q[0], 0.2, q[2]),
                                     (sc * 1.6, sc, sc * 1.3),
-                                    rot=(0, rng.uniform(0, 180), 0), segments=6))
+                                    rot=(0, rng.uniform(0, 180), 0), segments=6, material=STONE))
     # a stream running beside the line for a while (no bridge needed: it stays clear)
     if not level.features("bridge"):
         pts = []
@@ -195,7 +200,7 @@ def forest_scenery(level):
             if level.occ.free(m[0], m[2], 6):
                 level.static.append(part("Stream", "plane", (0.2, 0.4, 0.58),
                                         (m[0], 0.03, m[2]), (9, 1, length(d) + 3),
-                                        rot=(0, yaw_of(d), 0)))
+                                        rot=(0, yaw_of(d), 0), material=WATER))
 
 
 def city_scenery(level):
@@ -222,7 +227,7 @@ def city_scenery(level):
                         lp = add(lq, mul(right_of(ff), side * 4.6))
                         level.static.append(part("LampPost", "cylinder", POST,
                                                 (lp[0], 3.0, lp[2]), (0.16, 6.0, 0.16),
-                                                segments=5))
+                                                segments=5, material=METAL))
                         level.static.append(part("LampHead", "sphere", (1.0, 0.93, 0.7),
                                                 (lp[0], 6.1, lp[2]), (0.55, 0.35, 0.55),
                                                 emissive=True, segments=6))
@@ -253,22 +258,8 @@ def city_scenery(level):
                 q, qf = level.frame(s, side * (rng.uniform(lo, hi) + d / 2))
                 if not level.occ.free(q[0], q[2], max(w, d) / 2 + 1):
                     continue
-                hgt = rng.uniform(7, 16) * (1 + rowk * 0.9) * rng.uniform(0.7, 1.3)
-                col = rng.choice(CITY_PALETTE)
-                yaw = yaw_of(qf)
-                level.static.append(part("Building", "box", col, (q[0], hgt / 2, q[2]),
-                                        (w, hgt, d), rot=(0, yaw, 0)))
-                dark = (col[0] * 0.45, col[1] * 0.5, col[2] * 0.6)
-                bands = 0 if hgt < 12 else 1
-                for b in range(bands):
-                    by = hgt * (0.35 + 0.35 * b)
-                    level.static.append(part("Windows", "box", dark, (q[0], by, q[2]),
-                                            (w + 0.15, min(1.6, hgt * 0.12), d + 0.15),
-                                            rot=(0, yaw, 0)))
-                if rng.random() < 0.15:
-                    level.static.append(part("RoofBox", "box", (0.4, 0.4, 0.42),
-                                            (q[0], hgt + 1.0, q[2]),
-                                            (w * 0.4, 2.0, d * 0.35), rot=(0, yaw, 0)))
+                hgt = buildings.height_for(rng, rowk)
+                buildings.building(level, q, qf, side, w, d, hgt, rng.choice(CITY_PALETTE), rowk)
                 level.occ.mark_disc(q[0], q[2], max(w, d) / 2 + 0.5)
     # trees in the gaps (small parks)
     for s in samples_along(level, 25.0, -60):
@@ -288,7 +279,7 @@ def city_scenery(level):
             level.static.append(part("Tower", "box", rng.choice(CITY_PALETTE[2:5]),
                                     (q[0], hgt / 2, q[2]),
                                     (rng.uniform(25, 45), hgt, rng.uniform(25, 45)),
-                                    rot=(0, yaw_of(qf) + rng.uniform(-20, 20), 0)))
+                                    rot=(0, yaw_of(qf) + rng.uniform(-20, 20), 0), material=FACADE))
 
 
 def nearest_dir(run, k):

@@ -4,6 +4,7 @@ start fractions the game places them at."""
 import json
 import os
 
+from scenegen import rolling_stock
 from scenegen.scene import ASSETS, obj, part, ref, trigger
 
 TRAINS_FILE = os.path.join(ASSETS, "levels", "src", "trains.json")
@@ -61,114 +62,16 @@ def crash_objects(length_, big=True):
     return c0, c1
 
 
-def wheels(n, z0, z1, col, radius=0.55):
-    """n wheelsets: each is one drum the width of the gauge, whose ends are the two wheels seen
-    from the side (one part per axle, not per wheel: half the draw calls)."""
-    out = []
-    for k in range(n):
-        z = z0 + (z1 - z0) * k / max(1, n - 1)
-        out.append(part("Wheelset", "cylinder", col, (0, radius - 0.05, z),
-                        (radius * 2, 1.74, radius * 2), rot=(0, 0, 90), static=False,
-                        shadow=False, segments=10))
-    return out
-
-
 def engine_parts(t):
-    b, tr, rf = t["colours"]["body"], t["colours"]["trim"], t["colours"]["roof"]
-    L = ENGINE_LEN
-    p = []
-    dyn = dict(static=False, shadow=False)
-    p.append(part("Frame", "box", (0.1, 0.1, 0.1), (0, 1.05, 0), (2.7, 0.5, L), **dyn))
-    st = t["engine"]
-    if st == "steam":
-        p.append(part("Boiler", "cylinder", b, (0, 2.55, 1.6), (2.3, 8.6, 2.3), rot=(90, 0, 0),
-                      static=False, shadow=True, segments=16))
-        p.append(part("SmokeBox", "cylinder", (0.08, 0.08, 0.08), (0, 2.55, 6.0),
-                      (2.35, 0.8, 2.35), rot=(90, 0, 0), segments=16, **dyn))
-        p.append(part("Chimney", "cylinder", (0.08, 0.08, 0.08), (0, 4.2, 5.2),
-                      (0.7, 1.4, 0.7), segments=10, **dyn))
-        # The smoke from the chimney's top (SmokePuffs moves and sizes the puffs).
-        puffs = [part("Puff", "sphere", (0.78 - 0.05 * k, 0.78 - 0.05 * k, 0.8 - 0.05 * k),
-                      (0, 0, 0), (1, 1, 1), segments=8, **dyn) for k in range(4)]
-        p.append(obj("Smoke", pos=(0, 4.95, 5.2), comps=[
-            {"type": "SmokePuffs", "life": 1.8, "rise": 4.5, "startSize": 0.6, "endSize": 2.2,
-             "maxTrail": 9.0}], children=puffs))
-        p.append(part("Dome", "sphere", tr, (0, 3.75, 2.0), (1.0, 0.9, 1.1), segments=10, **dyn))
-        p.append(part("Cab", "box", b, (0, 2.75, -4.3), (2.9, 3.0, 3.4), **dyn))
-        p.append(part("CabRoof", "box", rf, (0, 4.35, -4.3), (3.2, 0.2, 3.9), **dyn))
-        p.append(part("CabWindow", "box", (0.7, 0.8, 0.9), (0, 3.2, -2.58), (2.2, 0.8, 0.05),
-                      **dyn))
-        p.append(part("Buffer", "box", tr, (0, 1.1, 7.05), (2.9, 0.45, 0.25), **dyn))
-        p.append(part("Lamp", "sphere", (1.0, 0.95, 0.7), (0, 3.35, 6.45), (0.45, 0.45, 0.3),
-                      emissive=True, segments=8, **{"static": False, "shadow": False}))
-        p += wheels(3, 3.5, -2.5, tr, 0.75)
-    elif st == "diesel":
-        p.append(part("Hood", "box", b, (0, 2.5, 1.5), (2.4, 2.4, 9.5), static=False,
-                      shadow=True))
-        p.append(part("Cab", "box", b, (0, 2.9, -4.5), (2.9, 3.2, 4.0), **dyn))
-        p.append(part("CabRoof", "box", rf, (0, 4.6, -4.5), (3.0, 0.2, 4.1), **dyn))
-        p.append(part("Stripe", "box", tr, (0, 1.75, 0), (2.95, 0.35, L - 0.4), **dyn))
-        p.append(part("Windscreen", "box", (0.7, 0.8, 0.9), (0, 3.6, -2.48), (2.4, 0.9, 0.05),
-                      **dyn))
-        p.append(part("Exhaust", "cylinder", (0.1, 0.1, 0.1), (0, 3.9, 3.5), (0.4, 0.4, 0.4),
-                      segments=8, **dyn))
-        p.append(part("Lamp", "sphere", (1.0, 0.95, 0.7), (0, 3.2, 6.3), (0.4, 0.4, 0.3),
-                      emissive=True, segments=8, **dyn))
-        p += wheels(3, 4.8, 2.2, (0.1, 0.1, 0.1), 0.5)
-        p += wheels(3, -2.4, -5.0, (0.1, 0.1, 0.1), 0.5)
-    elif st == "express":
-        p.append(part("Body", "box", b, (0, 2.45, -1.0), (3.0, 3.0, 11.6), static=False,
-                      shadow=True))
-        p.append(part("Nose", "sphere", b, (0, 2.05, 4.6), (3.0, 2.2, 5.6), segments=16, **dyn))
-        p.append(part("Windscreen", "sphere", (0.08, 0.1, 0.15), (0, 3.1, 3.6),
-                      (2.2, 1.1, 2.4), segments=12, **dyn))
-        p.append(part("Stripe", "box", tr, (0, 1.9, -1.0), (3.05, 0.45, 11.6), **dyn))
-        p.append(part("Roof", "box", rf, (0, 4.0, -2.0), (2.2, 0.2, 8.0), **dyn))
-        p.append(part("Lamp", "sphere", (1.0, 0.95, 0.7), (0.9, 1.8, 7.1), (0.35, 0.3, 0.2),
-                      emissive=True, segments=8, **dyn))
-        p.append(part("Lamp", "sphere", (1.0, 0.95, 0.7), (-0.9, 1.8, 7.1), (0.35, 0.3, 0.2),
-                      emissive=True, segments=8, **dyn))
-        p += wheels(2, 3.6, 1.6, (0.1, 0.1, 0.1), 0.45)
-        p += wheels(2, -3.6, -5.6, (0.1, 0.1, 0.1), 0.45)
-    else:  # electric
-        p.append(part("Body", "box", b, (0, 2.6, 0), (3.0, 3.1, L - 0.6), static=False,
-                      shadow=True))
-        p.append(part("Band", "box", tr, (0, 3.0, 0), (3.05, 0.8, L - 0.8), **dyn))
-        p.append(part("Windscreen", "box", (0.1, 0.12, 0.15), (0, 3.2, 6.72), (2.5, 1.0, 0.05),
-                      **dyn))
-        p.append(part("Roof", "box", rf, (0, 4.25, 0), (2.6, 0.2, L - 1.5), **dyn))
-        p.append(part("PantoArm", "box", (0.2, 0.2, 0.2), (0, 4.95, 2.0), (0.12, 1.4, 0.12),
-                      rot=(30, 0, 0), **dyn))
-        p.append(part("PantoHead", "box", (0.2, 0.2, 0.2), (0, 5.6, 2.4), (1.8, 0.1, 0.2),
-                      **dyn))
-        p.append(part("Lamp", "sphere", (1.0, 0.95, 0.7), (0, 1.8, 6.8), (0.5, 0.3, 0.2),
-                      emissive=True, segments=8, **dyn))
-        p += wheels(2, 5.0, 3.0, (0.1, 0.1, 0.1), 0.5)
-        p += wheels(2, -3.0, -5.0, (0.1, 0.1, 0.1), 0.5)
-    return p
+    parts = rolling_stock.engine_parts(t, GAP)
+    rolling_stock.check_clearance(t["name"], parts)
+    return parts
 
 
-def wagon_parts(t, L):
-    b, tr, rf = t["colours"]["coach"], t["colours"]["trim"], t["colours"]["roof"]
-    style = t["coaches"]["style"]
-    dyn = dict(static=False, shadow=False)
-    p = [part("Frame", "box", (0.1, 0.1, 0.1), (0, 1.0, 0), (2.6, 0.4, L), **dyn)]
-    if style == "freight":
-        p.append(part("Boxcar", "box", b, (0, 2.6, 0), (2.9, 2.8, L - 0.4), static=False,
-                      shadow=True))
-        p.append(part("Door", "box", (0.35, 0.24, 0.16), (0, 2.5, 0), (2.95, 2.2, 2.4), **dyn))
-        p.append(part("Roof", "box", rf, (0, 4.05, 0), (3.0, 0.15, L - 0.2), **dyn))
-    else:
-        h = 3.1 if style == "coach" else 3.0
-        p.append(part("Body", "box", b, (0, 1.1 + h / 2 + 0.1, 0), (3.0, h, L - 0.4),
-                      static=False, shadow=True))
-        p.append(part("Windows", "box", (0.12, 0.14, 0.18), (0, 2.95, 0), (3.04, 0.8, L - 1.6),
-                      **dyn))
-        p.append(part("Stripe", "box", tr, (0, 1.9, 0), (3.05, 0.3, L - 0.4), **dyn))
-        p.append(part("Roof", "box", rf, (0, 1.25 + h + 0.05, 0), (2.8, 0.2, L - 0.6), **dyn))
-    p += wheels(2, L / 2 - 1.6, L / 2 - 3.2, (0.1, 0.1, 0.1), 0.45)
-    p += wheels(2, -L / 2 + 3.2, -L / 2 + 1.6, (0.1, 0.1, 0.1), 0.45)
-    return p
+def wagon_parts(t, L, last=False):
+    parts = rolling_stock.wagon_parts(t, L, GAP, last)
+    rolling_stock.check_clearance(t["name"] + " wagon", parts)
+    return parts
 
 
 def build_train(index, t):
@@ -196,7 +99,7 @@ def build_train(index, t):
         wagons.append(obj("Wagon%d" % (k + 1), oid=wid, comps=[
             {"type": "PathPositioner", "position": FOREST_START / 2},
             {"type": "Coupling", "leader": ref(lead), "distance": round(dist, 3)},
-        ], children=[w0] + wagon_parts(t, wl)))
+        ], children=[w0] + wagon_parts(t, wl, last=k == n - 1)))
         lead, lead_len = wid, wl
     root = obj("Train%d" % (index + 1), oid="train", active=False, children=[engine] + wagons)
     return root, n
@@ -223,8 +126,10 @@ def display_model(index, t):
     driven engine's own parts with every coach coupled behind as the level drives them, the
     engine's centre at the origin facing +Z."""
     wl = t["coaches"]["length"]
-    coaches = [obj("Coach%d" % (k + 1), pos=(0, 0, -z), children=wagon_parts(t, wl))
-               for k, z in enumerate(coach_offsets(t))]
+    offsets = coach_offsets(t)
+    coaches = [obj("Coach%d" % (k + 1), pos=(0, 0, -z),
+                   children=wagon_parts(t, wl, last=k == len(offsets) - 1))
+               for k, z in enumerate(offsets)]
     return obj("TrainModel%d" % index, oid="model", children=engine_parts(t) + coaches)
 
 
@@ -232,12 +137,12 @@ def display_model(index, t):
 # engine that enclose the driver's eye (left out of the cab view), the cab's box (back and front
 # z, floor and roof y, half width), the window band's bottom and top y, and the eye.
 CABS = {
-    "steam": dict(drop={"Cab", "CabRoof", "CabWindow"}, z=(-6.0, -2.6), y=(1.3, 4.25),
-                  half=1.45, window=(3.15, 4.1), eye=(0, 3.95, -5.1)),
-    "diesel": dict(drop={"Cab", "CabRoof", "Windscreen"}, z=(-6.5, -3.35), y=(1.3, 4.5),
-                   half=1.45, window=(3.4, 4.3), eye=(0, 4.2, -5.7)),
-    "electric": dict(drop={"Body", "Band", "Roof", "Windscreen"}, z=(2.6, 6.7), y=(1.3, 4.15),
-                     half=1.5, window=(2.65, 3.85), eye=(0, 3.45, 3.8)),
+    "steam": dict(drop={"Cab", "CabRoof", "CabGlass"}, z=(-5.2, -1.9), y=(1.62, 4.35),
+                  half=1.45, window=(3.3, 4.1), eye=(0, 3.95, -4.2)),
+    "diesel": dict(drop={"Cab", "CabRoof", "CabGlass"}, z=(-5.9, -2.3), y=(1.53, 4.43),
+                   half=1.45, window=(3.4, 4.3), eye=(0, 4.1, -5.0)),
+    "electric": dict(drop={"Body", "Band", "Roof", "FrontGlass", "RearGlass"}, z=(2.6, 6.7),
+                     y=(1.35, 4.25), half=1.5, window=(2.95, 3.85), eye=(0, 3.45, 4.0)),
     "express": dict(drop={"Body", "Windscreen", "Roof", "Stripe"}, z=(-2.6, 1.8), y=(1.3, 4.0),
                     half=1.5, window=(2.7, 3.75), eye=(0, 3.5, -0.8)),
 }

@@ -4,6 +4,7 @@
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
 #include "gameplay/crossing_bell.h"
+#include "gameplay/crossing_gates.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/ghost_race.h"
@@ -20,6 +21,7 @@
 #include "gameplay/train_camera.h"
 #include "gameplay/train_controller.h"
 #include "gameplay/way_points.h"
+#include "gameplay/wheel_spin.h"
 #include "platform/core/type_registry.h"
 
 namespace game {
@@ -42,8 +44,10 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<DriverAids>();
   registry.add<RunningSound>();
   registry.add<CrossingBell>();
+  registry.add<CrossingGates>();
   registry.add<SmokePuffs>();
   registry.add<GhostRace>();
+  registry.add<WheelSpin>();
 }
 
 }  // namespace game

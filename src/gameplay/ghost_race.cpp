@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/look_rotation.h"
 #include "gameplay/run_files.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
 #include "platform/services/services_module.h"
@@ -25,6 +24,8 @@ namespace {
 constexpr float kSampleSeconds = 0.25f;
 constexpr size_t kReservedSamples = 4 * 60 * 30;  // half an hour of driving
 constexpr char kMagic[4] = {'S', 'B', 'G', 'H'};
+// A trail file: the magic, the count, five floats a sample.
+constexpr size_t kTrailBytes = 8 + kReservedSamples * 20;
 
 void setActive(const sb::Ref<sb::Object>& o, bool on) {
   if (o) o->setActive(on);
@@ -32,22 +33,20 @@ void setActive(const sb::Ref<sb::Object>& o, bool on) {
 
 }  // namespace
 
-bool GhostRace::writeTrail(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+std::string GhostRace::trailBytes() const {
   const auto n = static_cast<uint32_t>(trail_.size());
-  out.write(kMagic, 4);
-  out.write(reinterpret_cast<const char*>(&n), 4);
+  std::string out(kMagic, 4);
+  out.append(reinterpret_cast<const char*>(&n), 4);
   for (const Sample& s : trail_) {
     const float f[5] = {s.seconds, s.metres, s.at.x, s.at.y, s.at.z};
-    out.write(reinterpret_cast<const char*>(f), sizeof f);
+    out.append(reinterpret_cast<const char*>(f), sizeof f);
   }
-  return static_cast<bool>(out);
+  return out;
 }
 
-bool GhostRace::readTrail(const std::string& path, std::vector<Sample>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool GhostRace::readTrail(const std::string& path, std::vector<Sample>& out, bool* notAFile) {
+  std::string b, why;
+  if (!sb::readOwnFile(path, kTrailBytes, b, why, notAFile)) return false;
   uint32_t n = 0;
   if (b.size() < 8 || std::memcmp(b.data(), kMagic, 4) != 0) return false;
   std::memcpy(&n, b.data() + 4, 4);
@@ -81,8 +80,17 @@ void GhostRace::start() {
   const bool city = store.getInt(stored::kCityMode) == 1;
   const int32_t level = store.getInt(city ? stored::kCityLevel : stored::kForestLevel);
   if (store.getInt(stored::kGhost) == 1 || !services || services->saveDir().empty()) return;
-  if (!readTrail(bestTrailFile(services->saveDir(), runName(city, level)), ghost_)) {
+  const std::string file = bestTrailFile(services->saveDir(), runName(city, level));
+  bool notAFile = false;
+  if (!readTrail(file, ghost_, &notAFile)) {
     ghost_.clear();
+    if (notAFile) {
+      const std::string what = sb::notAnOwnFile(file);
+      const std::string aside = sb::setAside(file);
+      world().log().write("ghost: " + file + " is " + what + "; " +
+                          (aside.empty() ? "left as it is" : "kept aside as " + aside) +
+                          ", no ghost this run");
+    }
     return;
   }
   setActive(ghostEngine, true);

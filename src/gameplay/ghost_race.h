@@ -53,10 +53,13 @@ class GhostRace : public sb::Component {
   // The last line shown ("1.4 s ahead"), "" before any.
   const std::string& lastMark() const { return mark_; }
 
-  // A trail file: written with the best run's journal, read at the start of a later run; false
-  // for a file that is not a trail (it is then not raced).
-  bool writeTrail(const std::string& path) const;
-  static bool readTrail(const std::string& path, std::vector<Sample>& out);
+  // A trail file's bytes: kept with the best run's journal (gameplay/run_journal.h), read at the
+  // start of a later run. readTrail is false for a file that is not a trail (it is then not
+  // raced), with `notAFile` set when what stands at the path is no file at all (a folder, a pipe,
+  // a link: see core/regular_file.h).
+  std::string trailBytes() const;
+  static bool readTrail(const std::string& path, std::vector<Sample>& out,
+                        bool* notAFile = nullptr);
 
   void start() override;
   void update() override;

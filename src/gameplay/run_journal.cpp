@@ -1,16 +1,16 @@
 #include "gameplay/run_journal.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "ads/ads_on_off.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/ghost_race.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
 #include "platform/replay/journal.h"
@@ -117,21 +117,22 @@ void applyHeader(sb::World&, const sb::JournalHeader& h) {
   g_runStart = h.clock.time;
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+// Replaces one of the run files with `bytes` (written whole, synced, then renamed over the old
+// one); one log line when it cannot be kept, or when something that is not a file stood there.
+bool keepFile(sb::World& world, const std::string& path, std::string_view bytes) {
+  std::string why, aside;
+  const bool kept = sb::replaceOwnFile(path, bytes, why, &aside);
+  if (!aside.empty())
+    world.log().write("journal: " + path + " was not a file; kept aside as " + aside);
+  if (!kept) world.log().write("journal: cannot write " + path + " (" + why + ")");
+  return kept;
 }
 
-// The outcome line of a kept journal, "" when it cannot be read.
+// The outcome line of a kept journal, "" when it cannot be read (what stands there when it is
+// not a file is left for the replacement to set aside).
 std::string keptOutcome(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
   std::string error;
-  auto j = sb::readJournal(bytes, sb::journalBuildId(), error);
+  auto j = sb::readJournalFile(path, sb::journalBuildId(), error);
   return j ? j->outcome : std::string();
 }
 
@@ -141,21 +142,28 @@ void runEnded(sb::World& world, const sb::JournalHeader& h, const std::string& r
   const std::string& run = h.field("run");
   if (!services || services->saveDir().empty() || run.empty()) return;
   const std::string& dir = services->saveDir();
-  std::error_code ec;
-  std::filesystem::create_directories(replaysFolder(dir), ec);
-  if (!writeFile(lastRunFile(dir, run), journal)) {
-    world.log().write("journal: cannot write " + lastRunFile(dir, run));
+  std::string why, aside;
+  const bool folder = sb::ownFolder(replaysFolder(dir), why, &aside);
+  if (!aside.empty())
+    world.log().write("journal: " + replaysFolder(dir) + " was not a folder; kept aside as " +
+                      aside);
+  if (!folder) {
+    world.log().write("journal: cannot keep runs in " + replaysFolder(dir) + " (" + why + ")");
     return;
   }
+  const std::string_view bytes(reinterpret_cast<const char*>(journal.data()), journal.size());
+  if (!keepFile(world, lastRunFile(dir, run), bytes)) return;
   const auto now = completedRun(result);
   if (!now) return;
   const std::string best = bestRunFile(dir, run);
   const auto kept = completedRun(keptOutcome(best));
   if (kept && !now->betterThan(*kept)) return;
-  if (!writeFile(best, journal)) world.log().write("journal: cannot write " + best);
+  // The ghost describes the best journal: it follows only a journal that was kept, and a ghost
+  // that cannot follow goes (a ghost of another run would race the player against it).
+  if (!keepFile(world, best, bytes)) return;
   const auto* race = world.findObjectOfType<GhostRace>(true);
-  if (race && !race->writeTrail(bestTrailFile(dir, run)))
-    world.log().write("journal: cannot write " + bestTrailFile(dir, run));
+  if (race && !keepFile(world, bestTrailFile(dir, run), race->trailBytes()))
+    ::unlink(bestTrailFile(dir, run).c_str());
 }
 
 }  // namespace
@@ -198,6 +206,7 @@ sb::JournalHooks journalHooks() {
   h.storedStrings = {stored::kGameOver, stored::kFailCause};
   h.applyHeader = applyHeader;
   h.digest = digest;
+  h.leadName = "train";
   h.outcome = outcome;
   h.runEnded = runEnded;
   return h;

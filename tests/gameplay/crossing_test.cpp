@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/crossing_bell.h"
+#include "gameplay/crossing_gates.h"
 #include "gameplay/traffic_car.h"
 #include "gameplay_fixture.h"
 #include "platform/anim/animator.h"
@@ -125,6 +126,50 @@ TEST_F(Crossing, BellRingsFromTheStartUntilTheTrainMayPass) {
   EXPECT_FALSE(source->isPlaying());
   s.frames(120);
   EXPECT_FALSE(source->isPlaying());
+}
+
+// The barriers come down on the crossing's timeline and lift only once the last wagon has cleared
+// the road: not while the engine and the front wagons are past it and the rest still on it.
+TEST_F(Crossing, BarriersLiftOnlyOnceTheLastWagonHasCleared) {
+  s.playCity(3, 0);
+  build(s.city[2]);
+  game::LevelLines& l = *s.city[2].lines;
+  sb::Object& centre = s.make("CrossingCentre", s.city[2].object, {0, 0, 300});
+  auto* gates = centre.addComponent<game::CrossingGates>();
+  gates->gameManager = s.gm;
+  gates->barriers = {l.cross1, l.cross2};
+  gates->clearance = 12.0f;
+  s.begin();
+  Train& t = s.trains[0];
+  t.follower->setEnabled(false);
+  for (sb::Object* w : t.wagons) w->getComponent<sb::PathPositioner>()->setEnabled(false);
+  // The whole train placed with its last wagon `lastAt` metres beyond the centre, the others
+  // 10 m apart ahead of it.
+  auto place = [&](float lastAt) {
+    const float n = static_cast<float>(t.wagons.size());
+    t.engine->transform().setPosition({0, 0, 300 + lastAt + 10 * n});
+    for (size_t i = 0; i < t.wagons.size(); ++i)
+      t.wagons[i]->transform().setPosition({0, 0, 300 + lastAt + 10 * (n - 1 - i)});
+    s.frames(2);
+  };
+  auto down = [&] {
+    return l.cross1->getComponent<sb::Animator>()->getBool("IsDown") &&
+           l.cross2->getComponent<sb::Animator>()->getBool("IsDown");
+  };
+  place(-100.0f);  // waiting before the crossing
+  startCrossing();
+  s.frames(60 * 12 + 5);
+  ASSERT_TRUE(down());
+  struct Case {
+    float lastAt;
+    bool lifted;
+  };
+  for (const Case& c : {Case{-60.0f, false}, Case{-3.0f, false}, Case{0.0f, false},
+                        Case{11.5f, false}, Case{12.5f, true}, Case{-20.0f, true}}) {
+    place(c.lastAt);
+    EXPECT_EQ(!down(), c.lifted) << "last wagon " << c.lastAt << " m beyond the centre";
+    EXPECT_EQ(gates->lifted(), c.lifted);
+  }
 }
 
 TEST_F(Crossing, VehiclesWaitDriveAndSwitchOff) {

@@ -1,7 +1,9 @@
 // Scenery components: junction triggers and their events, the speed sign, the timed hide, the
-// way-point walker, the three cameras and the steam engine's smoke.
+// way-point walker, the three cameras, the steam engine's smoke and the wheels' turn.
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
@@ -12,6 +14,7 @@
 #include "gameplay/smooth_follow.h"
 #include "gameplay/train_camera.h"
 #include "gameplay/way_points.h"
+#include "gameplay/wheel_spin.h"
 #include "gameplay_fixture.h"
 
 namespace gptest {
@@ -283,6 +286,69 @@ TEST(SmokePuffs, MovesWithGameTimeAloneAndTrailsBehindAtSpeed) {
     furthest = std::min(furthest, p.z);
   }
   EXPECT_LT(furthest, -0.5f * a.smoke->maxTrail);
+}
+
+// A car turned 30 degrees off the world's axes, with two wheelsets and a rod on each side: the
+// wheels turn by the distance rolled along the car over their radius, the rods circle with the
+// crank pins, and a jump turns nothing.
+TEST(WheelSpin, TurnsTheWheelsByTheDistanceRolledAndCirclesTheRods) {
+  BareWorld w;
+  sb::Object& car = w.make("Car");
+  sb::Object& gear = w.make("Wheels", &car);
+  auto* spin = gear.addComponent<game::WheelSpin>();
+  spin->radius = 0.5f;
+  spin->crankRadius = 0.25f;
+  spin->rods = 2;
+  sb::Object& front = w.make("Wheelset", &gear, {0, 0.5f, 2});
+  sb::Object& back = w.make("Wheelset", &gear, {0, 0.5f, -2});
+  sb::Object& left = w.make("Rod", &gear, {-1, 0.5f, 0});
+  sb::Object& right = w.make("Rod", &gear, {1, 0.5f, 0});
+  const glm::quat heading = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+  car.transform().setRotation(heading);
+  w.frames(1);
+  const glm::vec3 forward = heading * glm::vec3(0, 0, 1);
+  // Rolls the car `metres` along its heading, in frames of at most half a metre.
+  auto roll = [&](float metres) {
+    const int n = static_cast<int>(std::ceil(std::abs(metres) / 0.5f));
+    for (int i = 0; i < n; ++i) {
+      car.transform().translateWorld(forward * (metres / n));
+      w.frames(1);
+    }
+  };
+  // The top of a wheel after the roll, in the car's space: forward of the axle when rolling on.
+  auto top = [](const sb::Object& wheel) {
+    return wheel.transform().localRotation() * glm::vec3(0, 1, 0);
+  };
+  const float quarter = 0.5f * 3.14159265f / 2.0f;  // a quarter of the tread
+  struct Case {
+    float metres;
+    glm::vec3 top;       // where a wheel's top points afterwards
+    glm::vec3 rightRod;  // the right rod's offset from its rest place
+  };
+  for (const Case& c :
+       {Case{quarter, {0, 0, 1}, {0, 0, 0.25f}}, Case{quarter, {0, -1, 0}, {0, -0.25f, 0}},
+        Case{-2 * quarter, {0, 1, 0}, {0, 0.25f, 0}}, Case{-quarter, {0, 0, -1}, {0, 0, -0.25f}},
+        Case{4 * quarter, {0, 0, -1}, {0, 0, -0.25f}}}) {
+    roll(c.metres);
+    for (const sb::Object* wheel : {&front, &back}) {
+      const glm::vec3 t = top(*wheel);
+      EXPECT_NEAR(t.y, c.top.y, 1e-3f) << c.metres;
+      EXPECT_NEAR(t.z, c.top.z, 1e-3f) << c.metres;
+    }
+    const glm::vec3 r = right.transform().localPosition() - glm::vec3(1, 0.5f, 0);
+    EXPECT_NEAR(r.y, c.rightRod.y, 1e-3f) << c.metres;
+    EXPECT_NEAR(r.z, c.rightRod.z, 1e-3f) << c.metres;
+    // The left rod leads by a quarter turn; both keep their attitude.
+    const glm::vec3 l = left.transform().localPosition() - glm::vec3(-1, 0.5f, 0);
+    EXPECT_NEAR(glm::length(l), 0.25f, 1e-3f);
+    EXPECT_NEAR(glm::dot(l, r), 0.0f, 1e-3f);
+    EXPECT_EQ(left.transform().localRotation(), glm::quat(1, 0, 0, 0));
+  }
+  // Put somewhere else at once (a level's start): the wheels stay as they were.
+  const glm::quat before = front.transform().localRotation();
+  car.transform().translateWorld(forward * 300.0f);
+  w.frames(1);
+  EXPECT_EQ(front.transform().localRotation(), before);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(Links, OnlyHttpAndHttpsAddressesOpenAndARefusalIsLoggedWithoutTheAddress) {
   AppRequests& app = world.addModule(std::make_unique<AppRequests>(world.log()));
   std::vector<std::string> opened;
   app.setUrlOpener([&](const std::string& url) { opened.push_back(url); });
-  const char* refused[] = {
+  const std::string refused[] = {
       "file:///etc/passwd",
       "javascript:alert(1)",
       "JavaScript:alert(document.cookie)",
@@ -44,8 +44,15 @@ TEST(Links, OnlyHttpAndHttpsAddressesOpenAndARefusalIsLoggedWithoutTheAddress) {
       "https://example.invalid/\nnext",
       "httpx://example.invalid",
       "",
+      // Only printable ASCII goes out.
+      "https://example.invalid/\vnext",
+      "https://example.invalid/\x01",
+      "https://example.invalid/\x1b[2J",
+      std::string("https://example.invalid/\0after", 30),
+      "https://example.invalid/\x7f",
+      "https://ex\xc3\xa4mple.invalid/",
   };
-  for (const char* url : refused) {
+  for (const std::string& url : refused) {
     SCOPED_TRACE(url);
     world.log().mark();
     EXPECT_FALSE(app.openUrl(url));
@@ -127,6 +134,35 @@ std::vector<std::string> authoredSecrets() {
         out.push_back(value.get<std::string>());
   }
   return out;
+}
+
+// What the log cannot print is written as \xNN in memory, on the terminal and in the file: no
+// line can move the cursor, clear the screen or cut a line in two.
+TEST(Log, WhatItCannotPrintIsEscaped) {
+  const fs::path file = fs::temp_directory_path() / ("sb-log-escape-" + std::to_string(getpid()));
+  fs::remove(file);
+  Log log;
+  log.setEcho(false);
+  ASSERT_TRUE(log.openFile(file.string()));
+  const struct {
+    std::string written, kept;
+  } cases[] = {
+      {std::string("a NUL\0here", 10), "a NUL\\x00here"},
+      {"ESC\x1b[2Jclears", "ESC\\x1b[2Jclears"},
+      {"a vertical\vtab and \x01", "a vertical\\x0btab and \\x01"},
+      {"two\nlines\r", "two\\x0alines\\x0d"},
+      {"DEL\x7f", "DEL\\x7f"},
+      {"a C1 control \xc2\x9b", "a C1 control \\xc2\\x9b"},
+      {"Loading\xe2\x80\xa6 100 \xc3\x97 2", "Loading\xe2\x80\xa6 100 \xc3\x97 2"},
+  };
+  std::string expectedFile;
+  for (const auto& c : cases) {
+    log.write(c.written);
+    EXPECT_EQ(log.recent().back(), c.kept);
+    expectedFile += c.kept + "\n";
+  }
+  EXPECT_EQ(readFileText(file.string()), expectedFile);
+  fs::remove(file);
 }
 
 TEST(Log, NoAuthoredIdKeyOrAddressIsLogged) {

@@ -1,24 +1,20 @@
 #include "platform/app/app.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
 #include "platform/app/engine_backends.h"
 #include "platform/app/load_failure_screen.h"
-#include "platform/replay/journal_player.h"
+#include "platform/app/temp_save_folder.h"
 #include "platform/replay/journal_recorder.h"
 #include "platform/replay/journal_watch.h"
+#include "platform/replay/replay_run.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/script/engine_words.h"
 #include "platform/script/scripted_driver.h"
@@ -49,12 +45,6 @@ void catchStopSignals() {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, noteStopSignal);
 }
 
-std::string makeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "switchback-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
-  return pattern;
-}
-
 }  // namespace
 
 App::App(Options options, GameHooks hooks)
@@ -77,7 +67,7 @@ std::string App::saveDirectory(std::string& error) {
   if (!options_.saveDir.empty()) return options_.saveDir;
   if (!options_.scenario.empty() || options_.autoplay || !options_.replay.empty()) {
     // A scenario, the autopilot or a replay starts as a fresh install and leaves nothing behind.
-    tempSaveDir_ = makeTempDir();
+    tempSaveDir_ = makeTempSaveFolder();
     if (tempSaveDir_.empty())
       error = "cannot create a temporary save directory";
     else
@@ -261,13 +251,16 @@ int App::runWindowed() {
   std::string error;
   if (!launch(error)) return 1;  // the faults are in the log already
   auto frame = [this] {
-    if (options_.frames >= 0 && framesDrawn_ >= options_.frames) return false;
+    if (options_.frames >= 0 && framesDrawn_ >= static_cast<uint64_t>(options_.frames))
+      return false;
     ++framesDrawn_;
     if (watch_ && watch_->watching()) {
-      watch_->frame(backends_->frameTime());
+      // A replay drawing no frame yet waits for its next, as the game does below.
+      backends_->sleepUntil(watch_->frame(backends_->frameTime()));
     } else {
       // Whole game frames of 1/60 s (frame_pacer.h); only the last of them is drawn. The first
-      // drawn frame always runs one, so that something is on screen from the start.
+      // drawn frame always runs one, so that something is on screen from the start. A turn that
+      // owes no frame (a display without vsync returns at once) sleeps until the next is due.
       int n = pacer_.framesFor(backends_->frameTime());
       if (framesDrawn_ == 1 && n == 0) n = 1;
       for (int i = 0; i < n && !quitRequested(*world_); ++i) {
@@ -275,6 +268,7 @@ int App::runWindowed() {
         world_->frame(FramePacer::kStep);
       }
       world_->setPresenting(true);
+      if (n == 0) backends_->sleepUntil(pacer_.dueIn());
     }
     if (!firstFrameShown_ && backends_->framesShown() > 0) {
       firstFrameShown_ = true;
@@ -296,71 +290,26 @@ int App::runWindowed() {
 }
 
 int App::runReplay() {
-  const std::string& file = options_.replay;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << file << ": cannot read the journal\n";
-    return 1;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  std::string error;
-  std::optional<Journal> journal = readJournal(bytes, journalBuildId(), error);
-  if (!journal) {
-    std::cerr << file << ": " << error << "\n";
-    return 1;
-  }
   world_->log().setEcho(false);
   // A member: in the browser the frames go on after run() returns.
-  player_ =
-      std::make_unique<JournalPlayer>(*world_, driver_.get(), hooks_.journal, std::move(*journal));
-  JournalPlayer& player = *player_;
-  if (options_.steps > 0) player.retime(options_.steps);
-  if (!player.begin(error)) {
-    std::cerr << file << ": " << error << "\n";
+  replay_ = std::make_unique<ReplayRun>(*world_, driver_.get(), hooks_.journal, options_.replay);
+  std::string error;
+  if (!replay_->begin(options_.steps, error)) {
+    std::cerr << error << "\n";
     return 1;
   }
-  auto report = [&player, file] {
-    char figures[96];
-    std::snprintf(figures, sizeof figures, " (%llu frames, %.1f s)",
-                  static_cast<unsigned long long>(player.framesPlayed()), player.secondsPlayed());
-    if (player.result() == JournalPlayer::Result::AsRecorded) {
-      std::cout << file << ": " << player.message() << ", as recorded" << figures << "\n";
-      return 0;
-    }
-    std::cerr << file << ": " << player.message() << "\n";
-    return 1;
-  };
   if (!backends_->windowed()) {
-    player.playToEnd();
-    return report();
+    replay_->playToEnd();
+    return replay_->report(std::cout, std::cerr, false);
   }
-  // In the window: as many recorded frames each drawn frame as keep the run at its own pace;
-  // Escape leaves, End skips to the end.
-  auto frame = [this, &player, wall = 0.0]() mutable {
-    InputQueue& q = world_->input();
-    bool skip = false;
-    for (const KeyEvent& k : q.asideKeys()) {
-      if (k.down && k.key == "Escape")
-        if (auto* requests = world_->module<AppRequests>()) requests->quit();
-      if (k.down && k.key == "End") skip = true;
-    }
-    q.asideKeys().clear();
-    q.asidePointers().clear();
-    if (quitRequested(*world_)) return false;
-    if (skip) player.playToEnd();
-    wall += backends_->frameTime();
-    // The frames the clock is ahead by run undrawn; the last of this drawn frame is drawn.
-    bool playing = true;
-    world_->setPresenting(false);
-    while (playing && player.secondsPlayed() < wall - 0.02) playing = player.play(1);
-    world_->setPresenting(true);
-    if (playing) playing = player.play(1);
+  auto frame = [this] {
+    double dueIn = 0.0;
+    const bool playing = !quitRequested(*world_) && replay_->frame(backends_->frameTime(), dueIn);
+    backends_->sleepUntil(dueIn);
     return playing && !quitRequested(*world_);
   };
-  auto finish = [this, &player, report] {
-    const int status =
-        quitRequested(*world_) && player.result() == JournalPlayer::Result::Playing ? 0 : report();
+  auto finish = [this] {
+    const int status = replay_->report(std::cout, std::cerr, quitRequested(*world_));
     shutDown();
     return status;
   };
@@ -374,7 +323,7 @@ void App::shutDown() {
   watch_ = nullptr;
   if (recorder_ && world_) recorder_->finish(*world_);
   recorder_.reset();
-  player_.reset();
+  replay_.reset();
   // The world goes first (its components may write the store), then the store commits and
   // closes, then a scenario's temporary save goes. The driver works the world's UI: it goes first.
   driver_.reset();
@@ -384,8 +333,7 @@ void App::shutDown() {
   if (store_) store_->commit();
   store_.reset();
   if (!tempSaveDir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempSaveDir_, ec);
+    removeTempSaveFolder();
     tempSaveDir_.clear();
   }
 }

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "platform/app/command_line.h"
-#include "platform/core/frame_pacer.h"
 #include "platform/app/game_hooks.h"
-#include "platform/script/scenario_runner.h"
+#include "platform/core/frame_pacer.h"
 #include "platform/core/world.h"
+#include "platform/script/scenario_runner.h"
 
 namespace sb {
 
 class EngineBackends;
-class JournalPlayer;
 class JournalRecorder;
 class JournalWatch;
+class ReplayRun;
 class ScriptedDriver;
 
 class App : public ScenarioHost {
@@ -78,11 +78,11 @@ class App : public ScenarioHost {
   std::unique_ptr<EngineBackends> backends_;
   std::unique_ptr<ScriptedDriver> driver_;  // works the UI module of world_
   std::unique_ptr<JournalRecorder> recorder_;
-  std::unique_ptr<JournalPlayer> player_;  // --replay
-  JournalWatch* watch_ = nullptr;          // a module of world_
-  int framesDrawn_ = 0;                    // windowed frames, for --frames
-  bool firstFrameShown_ = false;           // the platform has been told
-  FramePacer pacer_;                       // windowed: game frames for the measured time
+  std::unique_ptr<ReplayRun> replay_;  // --replay
+  JournalWatch* watch_ = nullptr;      // a module of world_
+  uint64_t framesDrawn_ = 0;           // windowed turns, for --frames
+  bool firstFrameShown_ = false;       // the platform has been told
+  FramePacer pacer_;                   // windowed: game frames for the measured time
   bool framesRunOn_ = false;
 };
 

@@ -23,6 +23,12 @@ namespace sb::app_platform {
 // leaving a loop that never returns runs the stack's destructors).
 std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> finish);
 
+// Sleeps `seconds` between two turns of runFrames' loop, when the game owes no frame yet (a
+// display without vsync returns from each frame at once). The desktop sleeps; the browser's
+// animation frames never come faster than the display, and its main thread must not block:
+// nothing.
+void idleFor(double seconds);
+
 // The store as this platform keeps it: the desktop's file as it is; in the browser the file lives
 // on a file system kept in IndexedDB, and every commit that changed something reaches IndexedDB
 // within a second (and whenever the page is hidden or closed).

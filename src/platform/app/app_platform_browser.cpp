@@ -99,6 +99,8 @@ std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> f
   return std::nullopt;
 }
 
+void idleFor(double) {}
+
 std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
   return std::make_unique<IndexedDbStore>(std::move(store));
 }

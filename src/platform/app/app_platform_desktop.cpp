@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/app/app_requests.h"
 #include "platform/core/log.h"
 #include "platform/store/store.h"
@@ -16,6 +19,10 @@ std::optional<int> runFrames(std::function<bool()> frame, std::function<int()> f
   while (frame()) {
   }
   return finish();
+}
+
+void idleFor(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {

@@ -17,7 +17,14 @@ bool AppRequests::openUrl(const std::string& url) {
     return true;
   };
   const bool web = startsWith("http://") || startsWith("https://");
-  const bool clean = url.find_first_of(" \t\r\n\"'<>") == std::string::npos;
+  // Only printable ASCII goes out: no space, control character (a vertical tab, ESC, NUL) or
+  // byte beyond ASCII reaches the opener, and no quote or angle bracket a shell or page could
+  // take for the end of the address.
+  bool clean = true;
+  for (const char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
+    clean = clean && c > 0x20 && c < 0x7f && c != '"' && c != '\'' && c != '<' && c != '>';
+  }
   if (!web || !clean) {
     log_.write("link refused (only http and https addresses open)");
     return false;

@@ -1,5 +1,6 @@
 #include "platform/app/engine_backends.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -7,7 +8,6 @@
 #include "platform/anim/register_types.h"
 #include "platform/app/app_platform.h"
 #include "platform/app/app_requests.h"
-#include "platform/replay/journal.h"
 #include "platform/app/load_failure_screen.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/register_types.h"
@@ -18,6 +18,7 @@
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
+#include "platform/replay/journal.h"
 #include "platform/services/services_module.h"
 #include "platform/tween/register_types.h"
 #include "platform/tween/tween_module.h"
@@ -88,15 +89,31 @@ uint64_t EngineBackends::framesShown() const {
   return render_ ? render_->stats().framesShown : 0;
 }
 
+namespace {
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 float EngineBackends::frameTime() {
-  const double now =
-      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const double now = steadySeconds();
   const double dt = lastTime_ < 0 ? World::kFrameStep : now - lastTime_;
   lastTime_ = now;
   // A hitch (a breakpoint, a window drag) must not become one giant step of game time. Whole
-  // microseconds keep a run's journal short (replay/journal.h); the clock is no finer anyway.
-  const double us = std::round((dt > 0.1 ? 0.1 : dt) * 1e6);
+  // microseconds keep a run's journal short (replay/journal.h); the part of a microsecond left
+  // over is the next step's.
+  leftMicros_ += (dt > 0.1 ? 0.1 : dt) * 1e6;
+  const double us = std::floor(leftMicros_);
+  leftMicros_ -= us;
   return journalStep(static_cast<uint32_t>(us));
+}
+
+void EngineBackends::sleepUntil(double seconds) const {
+  if (lastTime_ < 0) return;
+  const double wait = lastTime_ + std::min(seconds, 0.1) - steadySeconds();
+  app_platform::idleFor(wait);
 }
 
 }  // namespace sb

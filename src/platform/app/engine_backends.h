@@ -33,14 +33,20 @@ class EngineBackends {
   bool screenshot(const std::string& path, std::string& error);
   // Frames drawn and shown since start (0 headless).
   uint64_t framesShown() const;
-  // Seconds since the last call (windowed frame timing), capped at 0.1 s.
+  // Seconds since the last call (windowed frame timing), capped at 0.1 s, in whole microseconds
+  // (replay/journal.h); what a step leaves below a microsecond goes into the next, so that a
+  // loop turning faster than the clock's grain still keeps real time.
   float frameTime();
+  // Sleeps until `seconds` after the last frameTime() (at once when that has passed): a window
+  // that owes no frame yet waits for the next instead of turning.
+  void sleepUntil(double seconds) const;
 
  private:
   World& world_;
   RenderModule* render_ = nullptr;
   bool windowed_ = false;
   double lastTime_ = -1.0;
+  double leftMicros_ = 0.0;  // below a whole microsecond, carried to the next step
 };
 
 }  // namespace sb

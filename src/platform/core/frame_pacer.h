@@ -29,6 +29,8 @@ class FramePacer {
     if (n == kMaxFrames) owed_ = 0.0;
     return n;
   }
+  // Seconds from the last framesFor() until the next game frame is owed.
+  double dueIn() const { return kStep - owed_; }
 
  private:
   double owed_ = 0.0;

@@ -1,6 +1,9 @@
 #pragma once
 // Log: the engine log. One line per call, to stderr (unless quiet) and to a file when set, and kept
 // in memory (the most recent lines) for scenario conditions. Main thread only.
+//
+// A line is written as text a terminal cannot take for its own commands: every byte it cannot
+// print (a control character, NUL, ESC, a C1 control) is written as \xNN.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +12,9 @@
 #include <vector>
 
 namespace sb {
+
+// `text` as the log writes it: what cannot be printed as \xNN.
+std::string printable(std::string_view text);
 
 class Log {
  public:

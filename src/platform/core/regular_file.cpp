@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace sb {
@@ -80,12 +81,12 @@ int openOwnFile(const std::string& path, int flags, std::string& why, bool* notA
   return fd;
 }
 
-bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why,
-                     bool followLinks) {
-  Descriptor file(openChecked(path, O_RDONLY | (followLinks ? 0 : O_NOFOLLOW), why, nullptr));
-  if (file.get() < 0) return false;
+namespace {
+
+// Reads all of the regular file open at `fd` when it holds at most maxBytes.
+bool readOpened(int fd, size_t maxBytes, std::string& out, std::string& why) {
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) {
+  if (::fstat(fd, &info) != 0) {
     why = std::strerror(errno);
     return false;
   }
@@ -96,7 +97,7 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
   out.resize(static_cast<size_t>(info.st_size));
   size_t got = 0;
   while (got < out.size()) {
-    const ssize_t n = ::read(file.get(), out.data() + got, out.size() - got);
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       why = std::strerror(errno);
@@ -106,6 +107,124 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
     got += static_cast<size_t>(n);
   }
   out.resize(got);
+  return true;
+}
+
+// Puts the folder's entries (a rename into it) on the disk.
+void syncFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A new file of our own at `path`, nothing standing there before: a file, link or pipe there is
+// unlinked, a folder set aside.
+int freshOwnFile(const std::string& path, std::string& why, std::string* asideAs) {
+  ::unlink(path.c_str());
+  bool notAFile = false;
+  int fd = openOwnFile(path, O_WRONLY | O_CREAT | O_EXCL, why, &notAFile);
+  if (fd < 0 && notAFile) {
+    const std::string aside = setAside(path);
+    if (aside.empty()) return -1;
+    if (asideAs) *asideAs = aside;
+    fd = openOwnFile(path, O_WRONLY | O_CREAT | O_EXCL, why);
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why,
+                     bool followLinks) {
+  Descriptor file(openChecked(path, O_RDONLY | (followLinks ? 0 : O_NOFOLLOW), why, nullptr));
+  if (file.get() < 0) return false;
+  return readOpened(file.get(), maxBytes, out, why);
+}
+
+bool readOwnFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why,
+                 bool* notAFile) {
+  Descriptor file(openChecked(path, O_RDONLY | O_NOFOLLOW, why, notAFile));
+  if (file.get() < 0) return false;
+  return readOpened(file.get(), maxBytes, out, why);
+}
+
+bool replaceOwnFile(const std::string& path, std::string_view bytes, std::string& why,
+                    std::string* asideAs) {
+  if (!notAnOwnFile(path).empty()) {
+    // A folder, a pipe or a link at the name: kept aside, so the rename below replaces nothing
+    // of anyone's (a rename over a link would not write through it, but the link is not ours).
+    const std::string aside = setAside(path);
+    if (aside.empty()) {
+      why = notAnOwnFile(path) + " that cannot be moved aside";
+      return false;
+    }
+    if (asideAs) *asideAs = aside;
+  }
+  const std::string temp = path + ".partial";
+  const int fd = freshOwnFile(temp, why, nullptr);
+  if (fd < 0) return false;
+  const bool written = writeWhole(fd, bytes);
+  const int writeError = errno;
+  const bool synced = written && ::fsync(fd) == 0;
+  const int syncError = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !synced || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    why = std::strerror(!written ? writeError : !synced ? syncError : errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  syncFolderOf(path);
+  return true;
+}
+
+bool ownFolder(const std::string& path, std::string& why, std::string* asideAs) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    const std::string what = whatIsThere(info.st_mode);
+    const std::string aside = setAside(path);
+    if (aside.empty()) {
+      why = what + " that cannot be moved aside";
+      return false;
+    }
+    if (asideAs) *asideAs = aside;
+  }
+  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    why = "not a folder";
+    return false;
+  }
+  return true;
+}
+
+std::string setAside(const std::string& path) {
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string aside = path + ".aside-" + std::to_string(n);
+    struct stat info {};
+    if (::lstat(aside.c_str(), &info) == 0) continue;  // taken: never replace what is there
+    if (std::rename(path.c_str(), aside.c_str()) == 0) return aside;
+    return {};
+  }
+  return {};
+}
+
+bool writeWhole(int fd, std::string_view text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
   return true;
 }
 

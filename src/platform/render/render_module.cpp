@@ -176,6 +176,9 @@ bool RenderModule::screenshot(const std::string& path, std::string& error) {
   if (groupsPending_) startBuild();
   finishBuild();
   drawFrame(*lastWorld_);
+  lastWorld_->log().write("screenshot: " + std::to_string(stats_.drawCalls) + " draw calls (" +
+                          std::to_string(stats_.dynamicDraws) + " moving meshes), " +
+                          std::to_string(stats_.triangles) + " triangles");
   int w = 0, h = 0;
   std::vector<uint8_t> rgb;
   if (!backend_->readPixels(w, h, rgb, error)) return false;

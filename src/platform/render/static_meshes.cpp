@@ -17,6 +17,13 @@ namespace sb {
 namespace {
 
 const std::string kDefaultShape = "box";
+const std::string kPlainSurface;
+constexpr float kDefaultRoughness = 0.8f;  // MeshRenderer's
+
+// Element i's palette entry, or -1 for the defaults.
+int32_t paletteIndex(const std::vector<int32_t>& material, size_t i) {
+  return i < material.size() && material[i] >= 0 ? material[i] : -1;
+}
 
 // The scene files' Euler order: roll about Z, then pitch about X, then yaw about Y.
 glm::quat eulerDegrees(const glm::vec3& d) {
@@ -33,7 +40,7 @@ StaticMeshes::~StaticMeshes() {
 
 size_t StaticMeshes::count() const {
   return std::max({meshes.size(), positions.size(), rotations.size(), scales.size(), colors.size(),
-                   emissive.size(), segments.size(), sway.size()});
+                   emissive.size(), segments.size(), sway.size(), material.size()});
 }
 
 const std::string& StaticMeshes::shapeOf(size_t i) const {
@@ -54,6 +61,26 @@ bool StaticMeshes::emissiveOf(size_t i) const {
 
 float StaticMeshes::swayOf(size_t i) const {
   return i < sway.size() ? sway[i] : 0.0f;
+}
+
+float StaticMeshes::roughnessOf(size_t i) const {
+  const int32_t m = paletteIndex(material, i);
+  return m >= 0 && static_cast<size_t>(m) < materialRoughness.size()
+             ? materialRoughness[static_cast<size_t>(m)]
+             : kDefaultRoughness;
+}
+
+bool StaticMeshes::metallicOf(size_t i) const {
+  const int32_t m = paletteIndex(material, i);
+  return m >= 0 && static_cast<size_t>(m) < materialMetallic.size() &&
+         materialMetallic[static_cast<size_t>(m)];
+}
+
+const std::string& StaticMeshes::surfaceOf(size_t i) const {
+  const int32_t m = paletteIndex(material, i);
+  return m >= 0 && static_cast<size_t>(m) < materialSurface.size()
+             ? materialSurface[static_cast<size_t>(m)]
+             : kPlainSurface;
 }
 
 glm::mat4 StaticMeshes::localMatrix(size_t i) const {
@@ -121,6 +148,10 @@ void StaticMeshes::describe(TypeBuilder<StaticMeshes>& t) {
   t.field("emissive", &StaticMeshes::emissive);
   t.field("segments", &StaticMeshes::segments);
   t.field("sway", &StaticMeshes::sway);
+  t.field("material", &StaticMeshes::material);
+  t.field("materialRoughness", &StaticMeshes::materialRoughness);
+  t.field("materialMetallic", &StaticMeshes::materialMetallic);
+  t.field("materialSurface", &StaticMeshes::materialSurface);
 }
 
 }  // namespace sb

@@ -6,6 +6,10 @@
 // round shapes, bending in the wind by `sway[i]` (as MeshRenderer's sway). A missing entry takes
 // the MeshRenderer's default (box, origin, no turn, scale 1, grey, lit, 16 segments, no sway).
 // Element poses are relative to this component's object.
+// Surfaces (MeshRenderer's roughness, metallic and surface) come from a small palette, since a
+// level has thousands of elements and a handful of materials: element i uses entry `material[i]`
+// of `materialRoughness`, `materialMetallic` and `materialSurface`; a missing or out-of-range
+// index, or a missing palette entry, takes MeshRenderer's default (0.8, not metallic, plain).
 //
 // Drawn exactly as the same meshes would be by static MeshRenderers on child objects: merged into
 // the renderer's static batches after a scene load, culled by chunk. Disabling or destroying the
@@ -41,6 +45,10 @@ class StaticMeshes : public Component {
   std::vector<bool> emissive;
   std::vector<int32_t> segments;
   std::vector<float> sway;
+  std::vector<int32_t> material;  // palette index per element
+  std::vector<float> materialRoughness;
+  std::vector<bool> materialMetallic;
+  std::vector<std::string> materialSurface;
 
   // Elements: the longest of the arrays.
   size_t count() const;
@@ -50,6 +58,9 @@ class StaticMeshes : public Component {
   glm::vec3 colorOf(size_t i) const;
   bool emissiveOf(size_t i) const;
   float swayOf(size_t i) const;
+  float roughnessOf(size_t i) const;
+  bool metallicOf(size_t i) const;
+  const std::string& surfaceOf(size_t i) const;
   // Element i's pose relative to this component's object.
   glm::mat4 localMatrix(size_t i) const;
   // Appends an element (for code and tests).

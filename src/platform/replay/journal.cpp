@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/regular_file.h"
+
 namespace sb {
 
 namespace {
@@ -32,6 +34,7 @@ enum Tag : uint8_t {
 };
 
 constexpr char kMagic[4] = {'S', 'B', 'J', 'R'};
+static_assert(sizeof(JournalRecord) <= 32, "a record of a made-up journal must stay cheap");
 // Bounds a journal of a real run stays far inside; a made-up one beyond them is refused rather
 // than played for hours.
 constexpr uint64_t kMaxFrames = 4'000'000;  // over 7 hours at 144 frames a second
@@ -253,7 +256,7 @@ namespace {
 
 class Reader {
  public:
-  explicit Reader(const std::vector<uint8_t>& b) : b_(b) {}
+  explicit Reader(std::span<const uint8_t> b) : b_(b) {}
   size_t at() const { return at_; }
   bool done() const { return at_ >= b_.size(); }
   bool failed() const { return !error_.empty(); }
@@ -340,7 +343,7 @@ class Reader {
   }
 
  private:
-  const std::vector<uint8_t>& b_;
+  std::span<const uint8_t> b_;
   size_t at_ = 0;
   std::string error_;
   size_t errorAt_ = 0;
@@ -449,39 +452,54 @@ bool readPointer(Reader& r, uint8_t tag, JournalRecord& rec) {
   return !r.failed();
 }
 
-bool readKey(Reader& r, uint8_t tag, JournalRecord& rec) {
+bool readKey(Reader& r, uint8_t tag, JournalRecord& rec, KeyEvent& key) {
   rec.kind = JournalRecord::Kind::Key;
   rec.inFrame = tag == kKey;
   const size_t at = r.at();
   const uint8_t down = r.u8();
   if (down > 1) r.fail(at, "a key neither down nor up");
-  rec.key.down = down == 1;
+  key.down = down == 1;
   const size_t nameAt = r.at();
-  rec.key.key = r.str();
+  key.key = r.str();
   if (r.failed()) return false;
-  bool printable = !rec.key.key.empty() && rec.key.key.size() <= 32;
-  for (char c : rec.key.key) printable = printable && c >= 0x20 && c < 0x7f;
+  bool printable = !key.key.empty() && key.key.size() <= 32;
+  for (char c : key.key) printable = printable && c >= 0x20 && c < 0x7f;
   if (!printable) r.fail(nameAt, "a key name no keyboard has");
   return !r.failed();
 }
 
 }  // namespace
 
-std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::string_view build,
-                                   std::string& error) {
+namespace {
+
+// One reading of a whole journal. With `keep` false nothing of its body is kept: the first
+// reading checks every byte and the check sum, and counts the records, so that a damaged or
+// made-up file costs no more than its bytes; the second keeps the records of a sound one.
+struct BodyCounts {
+  size_t records = 0, keys = 0, digests = 0;
+};
+
+bool readAll(std::span<const uint8_t> bytes, std::string_view build, bool keep, Journal& j,
+             BodyCounts& counts, std::string& error) {
   Reader r(bytes);
-  Journal j;
   std::string versions;
-  auto failed = [&]() -> std::optional<Journal> {
+  auto failed = [&] {
     error = versions.empty() ? "byte " + std::to_string(r.errorAt()) + ": " + r.error() : versions;
-    return std::nullopt;
+    return false;
   };
+  if (bytes.size() > kMaxJournalBytes) {
+    error =
+        "byte " + std::to_string(kMaxJournalBytes) + ": the journal goes on, longer than any run";
+    return false;
+  }
   if (!readHeader(r, build, j.header, versions)) return failed();
   bool haveStep = false;
   bool ended = false;
   int64_t lastMicros = -1;
   uint32_t lastSecond = 0;
   bool anyDigest = false;
+  float lastDt = 0.0f;  // the step of the last frame record
+  counts = {};
   while (!ended) {
     const size_t at = r.at();
     if (r.done()) {
@@ -490,7 +508,7 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
     }
     const uint8_t tag = r.u8();
     JournalRecord rec;
-    rec.offset = at;
+    rec.offset = static_cast<uint32_t>(at);  // below kMaxJournalBytes
     if (tag == kRun) {
       const uint64_t n = r.varint();
       if (!r.failed() && !haveStep) r.fail(at, "a run of frames before any frame");
@@ -498,12 +516,7 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
       if (r.failed()) return failed();
       // Runs extend the last frame record when it is a run of the same step.
       rec.kind = JournalRecord::Kind::Frames;
-      rec.dt = j.records.empty() ? 0.0f : j.records.back().dt;
-      for (auto it = j.records.rbegin(); it != j.records.rend(); ++it)
-        if (it->kind == JournalRecord::Kind::Frames) {
-          rec.dt = it->dt;
-          break;
-        }
+      rec.dt = lastDt;
       rec.count = static_cast<uint32_t>(n);
       j.frames += n;
     } else if (tag == kFrameMicros || tag == kFrameExact || tag == kFrameDelta) {
@@ -528,6 +541,7 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
       if (r.failed()) return failed();
       rec.kind = JournalRecord::Kind::Frames;
       rec.dt = dt;
+      lastDt = dt;
       rec.count = 1;
       haveStep = true;
       j.frames += 1;
@@ -535,7 +549,10 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
                (tag >= kPointerWhole && tag < kPointerWhole + 8 && (tag & 3) != 3)) {
       if (!readPointer(r, tag, rec)) return failed();
     } else if (tag == kKey || tag == kKey + 1) {
-      if (!readKey(r, tag, rec)) return failed();
+      KeyEvent key;
+      if (!readKey(r, tag, rec, key)) return failed();
+      rec.index = static_cast<uint32_t>(counts.keys++);
+      if (keep) j.keys.push_back(std::move(key));
     } else if (tag == kDeliverNow) {
       rec.kind = JournalRecord::Kind::DeliverNow;
     } else if (tag == kExactDrag) {
@@ -560,11 +577,14 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
     } else if (tag == kDigest) {
       rec.kind = JournalRecord::Kind::Digest;
       const uint64_t s = r.varint();
-      readDigest(r, rec.digest);
+      StateDigest digest;
+      readDigest(r, digest);
       if (!r.failed() && (s > kMaxFrames || (anyDigest && s <= lastSecond)))
         r.fail(at, "a digest out of the order of seconds");
       if (r.failed()) return failed();
       rec.second = static_cast<uint32_t>(s);
+      rec.index = static_cast<uint32_t>(counts.digests++);
+      if (keep) j.digests.push_back(digest);
       lastSecond = rec.second;
       anyDigest = true;
     } else if (tag == kEnd) {
@@ -601,9 +621,39 @@ std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::strin
       r.fail(at, "more frames than any run has");
       return failed();
     }
-    j.records.push_back(std::move(rec));
+    ++counts.records;
+    if (keep) j.records.push_back(rec);
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Journal> readJournal(std::span<const uint8_t> bytes, std::string_view build,
+                                   std::string& error) {
+  Journal checked;
+  BodyCounts counts;
+  if (!readAll(bytes, build, false, checked, counts, error)) return std::nullopt;
+  Journal j;
+  j.records.reserve(counts.records);
+  j.keys.reserve(counts.keys);
+  j.digests.reserve(counts.digests);
+  if (!readAll(bytes, build, true, j, counts, error)) return std::nullopt;
   return j;
+}
+
+std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::string_view build,
+                                   std::string& error) {
+  return readJournal(std::span<const uint8_t>(bytes.data(), bytes.size()), build, error);
+}
+
+std::optional<Journal> readJournalFile(const std::string& path, std::string_view build,
+                                       std::string& error, bool* notAFile) {
+  std::string bytes;
+  if (!readOwnFile(path, kMaxJournalBytes, bytes, error, notAFile)) return std::nullopt;
+  return readJournal(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), build,
+      error);
 }
 
 }  // namespace sb

@@ -3,9 +3,10 @@
 // the frame it was left, so that the run plays again exactly (replay/journal_player.h).
 //
 // A compact binary file, little-endian:
-//   header  "SBJR", format version (u16), build id, the game's fields (its run's name, mode,
-//           level, train...), the stored keys the level reads as they were when it loaded, the
-//           world's clocks then, the size the touches refer to, the scene and how it started;
+//   header  "SBJR", format version (u16), build id, the game's fields (its run's name first,
+//           then what else the game notes), the stored keys the level reads as they were when it
+//           loaded, the world's clocks then, the size the touches refer to, the scene and how it
+//           started;
 //   records one tag byte each, in the order things happened: frames (a time step in whole
 //           microseconds, an exact float, or a run of frames with the last step), pointer and key
 //           events as the UI took them (in frame step 1 or between frames), the scripted
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,7 +41,8 @@ inline float journalStep(uint32_t us) {
 }
 
 // The figures of the world's state that a replay compares every second: a hash of everything the
-// game adds, and the lead figures (where the train is and how fast) that a drift names.
+// game adds, and the lead figures (where the game's lead object is and how fast: JournalHooks::
+// leadName names it) that a drift names.
 class StateDigest {
  public:
   void lead(float x, float y, float z, float speed) {
@@ -88,33 +91,41 @@ struct JournalHeader {
   const std::string& field(std::string_view key) const;
 };
 
-// One record of a journal's body, as read back.
+// One record of a journal's body, as read back: 32 bytes, whatever its kind, so that a journal's
+// records cost a few times its bytes at most. A key's name and a digest are kept beside the
+// records (Journal::keys, Journal::digests), at `index`.
 struct JournalRecord {
   enum class Kind : uint8_t {
     Frames,      // `count` frames of `dt` seconds each
     Pointer,     // `pointer` event; `inFrame` or between frames
-    Key,         // `key` event
+    Key,         // the key event at `index`; `inFrame` or between frames
     DeliverNow,  // the events between frames so far reach the UI now
-    ExactDrag,   // the scripted driver's exact value for a drag (x, y, value)
+    ExactDrag,   // the scripted driver's exact value for a drag (pointer x, y, value)
     InputSize,   // the touches from here on refer to width × height
-    Digest,      // the state after the frames so far, at `second`
+    Digest,      // the state (the digest at `index`) after the frames so far, at `second`
   };
   Kind kind = Kind::Frames;
   bool inFrame = true;
-  uint32_t count = 0;
-  float dt = 0.0f;
-  PointerEvent pointer;
-  KeyEvent key;
-  float value = 0.0f;
-  int width = 0, height = 0;
-  uint32_t second = 0;
-  StateDigest digest;
-  size_t offset = 0;  // where the record starts in the file
+  union {
+    uint32_t count = 0;  // Frames
+    uint32_t second;     // Digest
+    int32_t width;       // InputSize
+  };
+  union {
+    float dt = 0.0f;  // Frames
+    float value;      // ExactDrag
+    int32_t height;   // InputSize
+    uint32_t index;   // Key, Digest
+  };
+  PointerEvent pointer;  // Pointer, ExactDrag
+  uint32_t offset = 0;   // where the record starts in the file
 };
 
 struct Journal {
   JournalHeader header;
   std::vector<JournalRecord> records;
+  std::vector<KeyEvent> keys;        // the key records' events, in order
+  std::vector<StateDigest> digests;  // the digest records' digests, in order
   uint64_t frames = 0;
   std::string outcome;
   StateDigest finalDigest;
@@ -154,10 +165,23 @@ class JournalWriter {
   int64_t lastMicros_ = -1;  // the last step written in whole microseconds
 };
 
+// The most bytes a journal may hold: hours of windowed frames with their input (a level's run
+// takes some 20 KB). A file beyond it is refused before it is read.
+inline constexpr size_t kMaxJournalBytes = size_t{4} << 20;
+
 // Reads a whole journal; nullopt with `error` = "byte N: what is wrong" (or, for another format
-// or build, both versions named) when it cannot be played as it is.
+// or build, both versions named) when it cannot be played as it is. Every byte and the check sum
+// are checked before anything of the body is kept, and no record is kept that its bytes do not
+// hold: a made-up file costs little more than its own size.
+std::optional<Journal> readJournal(std::span<const uint8_t> bytes, std::string_view build,
+                                   std::string& error);
 std::optional<Journal> readJournal(const std::vector<uint8_t>& bytes, std::string_view build,
                                    std::string& error);
+// Reads the journal at `path`, opened as the game's own files are (core/regular_file.h: no link,
+// no pipe, no device, at most kMaxJournalBytes): nullopt with `error` saying what is there or
+// what is wrong; `notAFile` as for openOwnFile.
+std::optional<Journal> readJournalFile(const std::string& path, std::string_view build,
+                                       std::string& error, bool* notAFile = nullptr);
 
 // The build a journal must come from to replay here: the game's version.
 std::string journalBuildId();

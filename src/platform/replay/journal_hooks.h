@@ -29,6 +29,9 @@ struct JournalHooks {
   std::function<void(World&, const JournalHeader&)> applyHeader;
   // The state a replay must match every second; must not allocate (it runs in the driving frame).
   std::function<void(World&, StateDigest&)> digest;
+  // What the digest's lead figures follow (StateDigest::lead), as a replay that drifts names it:
+  // "second 12: the state differs (<leadName> at (x, y, z) at speed, recorded ...)".
+  std::string leadName = "lead";
   // As the run's scene is left (or the game ends): the run's outcome, as a replay must end.
   std::function<std::string(World&)> outcome;
   // A finished run: the game keeps its journal (the bytes) where it wants, beside the save. Not

@@ -1,9 +1,11 @@
 #include "platform/replay/journal_player.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "platform/script/scripted_driver.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/ui/ui_module.h"
 
 namespace sb {
@@ -30,11 +32,22 @@ JournalPlayer::JournalPlayer(World& world, ScriptedDriver* driver, const Journal
 
 JournalPlayer::~JournalPlayer() {
   if (world_.frameTap() == this) world_.setFrameTap(previousTap_);
+  if (overlay_ && &world_.store() == overlay_.get()) world_.setStore(*playerStore_);
   world_.input().setReplaying(false);
 }
 
 bool JournalPlayer::begin(std::string& error) {
   const JournalHeader& h = journal_.header;
+  const auto& scenes = world_.buildList();
+  if (std::find(scenes.begin(), scenes.end(), h.scene) == scenes.end()) {
+    error = "the journal's scene \"" + printable(h.scene) + "\" is not one of the game's scenes";
+    return false;
+  }
+  // The stored keys the run started from, and all the replayed run stores, stay on an overlay:
+  // nothing of a replay reaches the player's save.
+  playerStore_ = &world_.store();
+  overlay_ = std::make_unique<OverlayStore>(*playerStore_);
+  world_.setStore(*overlay_);
   for (const auto& [k, v] : h.storedInts) world_.store().setInt(k, v);
   for (const auto& [k, v] : h.storedStrings) world_.store().setString(k, v);
   if (hooks_.applyHeader) hooks_.applyHeader(world_, h);
@@ -65,7 +78,7 @@ void JournalPlayer::deliver(const JournalRecord& r) {
   if (r.kind == JournalRecord::Kind::Pointer)
     world_.input().push(r.pointer);
   else
-    world_.input().push(r.key);
+    world_.input().push(journal_.keys[r.index]);
 }
 
 void JournalPlayer::runFrame(float dt) {
@@ -99,7 +112,7 @@ void JournalPlayer::compare(uint32_t second, const StateDigest& recorded) {
   StateDigest now;
   if (hooks_.digest) hooks_.digest(world_, now);
   if (now == recorded) return;
-  differs("second " + std::to_string(second) + ": the state differs (train at " +
+  differs("second " + std::to_string(second) + ": the state differs (" + hooks_.leadName + " at " +
           leadText(now.leadFigures()) + ", recorded " + leadText(recorded.leadFigures()) + ")");
 }
 
@@ -120,7 +133,8 @@ bool JournalPlayer::play(uint64_t frames) {
     if (left_ && !(leftInRecord_ == 0 && next_ == records.size())) {
       const uint64_t s = static_cast<uint64_t>(secondsPlayed());
       differs("second " + std::to_string(s) + ": the state differs (the run left its scene " +
-              "with the train at " + leadText(atLeave_.leadFigures()) + ", recorded to go on)");
+              "with the " + hooks_.leadName + " at " + leadText(atLeave_.leadFigures()) +
+              ", recorded to go on)");
       break;
     }
     if (leftInRecord_ > 0) {
@@ -163,11 +177,28 @@ bool JournalPlayer::play(uint64_t frames) {
         world_.input().height = r.height;
         break;
       case JournalRecord::Kind::Digest:
-        if (retimeStep_ <= 0.0f) compare(r.second, r.digest);
+        if (retimeStep_ <= 0.0f) compare(r.second, journal_.digests[r.index]);
         break;
     }
   }
   return result_ == Result::Playing;
+}
+
+bool JournalPlayer::playTo(double wall, double& dueIn) {
+  // A frame is drawn once the clock is within half a frame of it, so that a display at the
+  // recorded rate draws every frame however its turns jitter.
+  constexpr double kHalfFrame = FramePacer::kStep / 2;
+  dueIn = 0.0;
+  bool playing = result_ == Result::Playing;
+  world_.setPresenting(false);
+  while (playing && secondsPlayed() < wall - 0.02) playing = play(1);
+  world_.setPresenting(true);
+  if (!playing) return false;
+  if (secondsPlayed() >= wall + kHalfFrame) {
+    dueIn = secondsPlayed() - wall - kHalfFrame;
+    return true;
+  }
+  return play(1);
 }
 
 void JournalPlayer::finishRun() {
@@ -196,7 +227,7 @@ void JournalPlayer::finishRun() {
     return;
   }
   if (!(last == journal_.finalDigest)) {
-    differs("second " + std::to_string(s) + ": the state differs (train at " +
+    differs("second " + std::to_string(s) + ": the state differs (" + hooks_.leadName + " at " +
             leadText(last.leadFigures()) + ", recorded " +
             leadText(journal_.finalDigest.leadFigures()) + ")");
     return;

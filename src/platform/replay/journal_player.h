@@ -4,6 +4,10 @@
 // refer to), loads the run's scene, then runs the recorded frames with the recorded input,
 // comparing the game's state digest every second and the outcome at the end.
 //
+// It plays on an overlay of the world's store (store/overlay_store.h): the keys put back and all
+// the replayed run stores are gone with the player, and the save beneath is never written.
+// Only a scene of the game's build list is loaded.
+//
 // While it plays, the player's own devices reach the world's UI no more (InputQueue's aside
 // queues keep them for whoever shows the replay); the world's frame tap is the player's own, so
 // nothing records the replayed run.
@@ -12,13 +16,15 @@
 // must outlive it.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/core/frame_pacer.h"
-#include "platform/replay/journal_hooks.h"
-#include "platform/replay/journal.h"
 #include "platform/core/frame_tap.h"
+#include "platform/replay/journal.h"
+#include "platform/replay/journal_hooks.h"
+#include "platform/store/overlay_store.h"
 
 namespace sb {
 
@@ -37,6 +43,11 @@ class JournalPlayer final : public FrameTap {
   bool play(uint64_t frames);
   // Plays to the end.
   void playToEnd() { play(UINT64_MAX); }
+  // In a window: plays the frames a clock `wall` seconds after begin() has reached, those behind
+  // it undrawn and the last of them drawn; false once it has finished. `dueIn` is 0 when a frame
+  // was drawn, else the seconds until the next one is due (a display without vsync asks again
+  // long before).
+  bool playTo(double wall, double& dueIn);
   // Before begin(): plays the recorded input at the times it came, as a window drawing
   // `perSecond` frames a second hands it to the game (core/frame_pacer.h): the same run on
   // another display. The digests are not compared then; the result is AsRecorded when the
@@ -69,6 +80,8 @@ class JournalPlayer final : public FrameTap {
   void differs(std::string message);
 
   World& world_;
+  Store* playerStore_ = nullptr;           // the world's store before begin()
+  std::unique_ptr<OverlayStore> overlay_;  // the world's store from begin() on
   ScriptedDriver* driver_;
   UIModule* ui_;
   const JournalHooks& hooks_;

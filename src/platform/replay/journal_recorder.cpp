@@ -1,6 +1,6 @@
 #include "platform/replay/journal_recorder.h"
 
-#include <fstream>
+#include "platform/core/regular_file.h"
 
 #include "platform/core/world.h"
 
@@ -159,10 +159,16 @@ void JournalRecorder::end(World& world, bool byLoad) {
   writer_.end(frames_, outcome, d, byLoad);
   last_ = bytes_;
   if (!copyTo_.empty()) {
-    std::ofstream out(copyTo_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(last_.data()),
-              static_cast<std::streamsize>(last_.size()));
-    if (!out) world.log().write("journal: cannot write " + copyTo_);
+    // The file named by --record is the player's: what stands there when it is not a file (a
+    // folder, a pipe, a link) is left alone and the journal not written there.
+    std::string why;
+    const std::string what = notAnOwnFile(copyTo_);
+    if (!what.empty())
+      world.log().write("journal: not written to " + copyTo_ + ", which is " + what);
+    else if (!replaceOwnFile(
+                 copyTo_,
+                 std::string_view(reinterpret_cast<const char*>(last_.data()), last_.size()), why))
+      world.log().write("journal: cannot write " + copyTo_ + " (" + why + ")");
   }
   if (hooks_.runEnded) hooks_.runEnded(world, header_, outcome, last_);
 }

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay/journal_hooks.h"
-#include "platform/replay/journal.h"
 #include "platform/core/frame_tap.h"
+#include "platform/replay/journal.h"
+#include "platform/replay/journal_hooks.h"
 
 namespace sb {
 

@@ -5,7 +5,6 @@
 #include "platform/replay/journal.h"
 #include "platform/replay/journal_player.h"
 #include "platform/replay/journal_recorder.h"
-#include "platform/store/overlay_store.h"
 #include "platform/ui/ui_module.h"
 
 namespace sb {
@@ -85,9 +84,6 @@ bool JournalWatch::start() {
     return false;
   }
   clockBefore_ = world_.clock();
-  playerStore_ = &world_.store();
-  overlay_ = std::make_unique<OverlayStore>(*playerStore_);
-  world_.setStore(*overlay_);
   player_ = std::make_unique<JournalPlayer>(world_, driver_, hooks_, std::move(*journal));
   if (!player_->begin(error)) {
     world_.log().write("replay: " + error);
@@ -108,11 +104,8 @@ bool JournalWatch::start() {
 void JournalWatch::end() {
   if (player_) {
     world_.log().write("replay: " + player_->message());
-    player_.reset();  // gives the frame tap and the player's devices back
+    player_.reset();  // gives the frame tap, the player's devices and the store back
   }
-  if (playerStore_) world_.setStore(*playerStore_);
-  playerStore_ = nullptr;
-  overlay_.reset();
   world_.setClock(clockBefore_);
   world_.setPresenting(true);
   if (ui_) {
@@ -122,9 +115,9 @@ void JournalWatch::end() {
   overlayId_ = -1;
 }
 
-void JournalWatch::frame(double seconds) {
-  if (pending_ && !start()) return;
-  if (!player_) return;
+double JournalWatch::frame(double seconds) {
+  if (pending_ && !start()) return 0.0;
+  if (!player_) return 0.0;
   bool playing = true;
   world_.setPresenting(false);
   if (leave_) {
@@ -137,12 +130,12 @@ void JournalWatch::frame(double seconds) {
     if (player_->framesPlayed() < last) playing = player_->play(last - player_->framesPlayed());
     wall_ = player_->secondsPlayed();
   }
-  // The frames the clock is ahead by run undrawn; the last of this drawn frame is drawn.
-  wall_ += seconds;
-  while (playing && player_->secondsPlayed() < wall_ - 0.02) playing = player_->play(1);
   world_.setPresenting(true);
-  if (playing) playing = player_->play(1);
+  wall_ += seconds;
+  double dueIn = 0.0;
+  if (playing) playing = player_->playTo(wall_, dueIn);
   if (!playing) end();
+  return dueIn;
 }
 
 void JournalWatch::input(World& world) {

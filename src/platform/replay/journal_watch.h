@@ -17,15 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay/journal_hooks.h"
 #include "platform/core/module.h"
 #include "platform/core/world.h"
+#include "platform/replay/journal_hooks.h"
 
 namespace sb {
 
 class JournalPlayer;
 class JournalRecorder;
-class OverlayStore;
 class ScriptedDriver;
 class UIModule;
 
@@ -52,8 +51,9 @@ class JournalWatch final : public Module {
   double secondsPlayed() const;
   double secondsInAll() const;
 
-  // The app's frame while watching(): `seconds` of the display's time.
-  void frame(double seconds);
+  // The app's frame while watching(): `seconds` of the display's time. Returns the seconds until
+  // the next frame of the replay is due when none was drawn (0 when one was).
+  double frame(double seconds);
 
   void input(World& world) override;
 
@@ -68,8 +68,6 @@ class JournalWatch final : public Module {
   const JournalRecorder* recorder_;
   UIModule* ui_;
   std::unique_ptr<JournalPlayer> player_;
-  std::unique_ptr<OverlayStore> overlay_;
-  Store* playerStore_ = nullptr;
   World::Clock clockBefore_;
   std::vector<uint8_t> journal_;
   bool pending_ = false;

@@ -224,6 +224,33 @@ TEST(StaticMeshes, MissingEntriesTakeTheRenderersDefaults) {
   EXPECT_EQ(glm::vec3(m[0]), glm::vec3(1, 0, 0));
 }
 
+// Each element's surface is its palette entry; an element without one, or whose index or entry
+// is missing, has the renderer's defaults.
+TEST(StaticMeshes, SurfacesComeFromThePaletteOrTheDefaults) {
+  StaticMeshes g;
+  g.positions.resize(5);
+  g.material = {1, 0, -1, 7};  // element 4 has no entry at all
+  g.materialRoughness = {0.3f, 0.9f};
+  g.materialMetallic = {true};
+  g.materialSurface = {"glass", "windows"};
+  struct Case {
+    float roughness;
+    bool metallic;
+    const char* surface;
+  };
+  const Case cases[] = {{0.9f, false, "windows"},
+                        {0.3f, true, "glass"},
+                        {0.8f, false, ""},
+                        {0.8f, false, ""},
+                        {0.8f, false, ""}};
+  ASSERT_EQ(g.count(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(g.roughnessOf(i), cases[i].roughness) << i;
+    EXPECT_EQ(g.metallicOf(i), cases[i].metallic) << i;
+    EXPECT_EQ(g.surfaceOf(i), cases[i].surface) << i;
+  }
+}
+
 // Two boxes of a StaticMeshes and a static box of its own, batched: 3 boxes of 12 triangles.
 StaticMeshes& batchTwoBoxesBesideOne(Scene& s) {
   auto* g = s.group->addComponent<StaticMeshes>();
@@ -286,7 +313,8 @@ TEST(StaticMeshes, SceneFieldNamesAreRegistered) {
   const TypeInfo* t = world.registry().find("StaticMeshes");
   ASSERT_NE(t, nullptr);
   for (const char* f :
-       {"meshes", "positions", "rotations", "scales", "colors", "emissive", "segments"}) {
+       {"meshes", "positions", "rotations", "scales", "colors", "emissive", "segments", "material",
+        "materialRoughness", "materialMetallic", "materialSurface"}) {
     const FieldInfo* info = t->field(f);
     ASSERT_NE(info, nullptr) << f;
     EXPECT_TRUE(info->array) << f;
