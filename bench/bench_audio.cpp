@@ -1,7 +1,7 @@
 // links: sb_audio sb_store sb_test_support
-// The audio module's figures: synthesising the whole sound bank at start-up (target: 200 ms or
-// less, all clips), each clip on its own, and the per-frame cost of the null backend with the
-// sources a driving frame has playing (music, running loop, brake, horn).
+// The audio module's figures: synthesising the whole sound bank at start-up (all clips; its target
+// is in bench/targets.json), each clip on its own, and the per-frame cost of the null backend with
+// the sources a driving frame has playing (music, running loop, brake, horn).
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,6 @@ void BM_SynthesiseSoundBank(benchmark::State& state) {
   }
   state.counters["clips"] = double(clips);
   state.counters["audio_s"] = seconds;
-  state.SetLabel("target <= 200 ms");
 }
 BENCHMARK(BM_SynthesiseSoundBank)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -1,6 +1,6 @@
 // links: sb_scene sb_core sb_store
-// The core's figures: one frame of 5,000 components that each take a per-frame call (target:
-// 25 µs), and loading a scene file of 5,000 objects (target: 20 ms). Both without any engine
+// The core's figures: one frame of 5,000 components that each take a per-frame call, and loading
+// a scene file of 5,000 objects (their targets: bench/targets.json). Both without any engine
 // module, so they measure the world itself: the update lists, the lifecycle, the loader.
 
 #include <benchmark/benchmark.h>

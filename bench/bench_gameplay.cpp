@@ -1,10 +1,10 @@
 // links: sb_game sb_test_support
 // The game's own figures, on the real content and the engine as the game runs it headless (every
 // module, the null backends, the SQLite save):
-//   - one headless frame of "GamePlay" while driving, every level of both modes in the scene
-//     (target: 25 µs), and the heap allocations in such a frame after warm-up (target: 0);
-//   - loading "GamePlay" from its files with the played level built (target: 5 ms) and each menu
-//     scene (target: 5 ms).
+//   - one headless frame of "GamePlay" while driving, every level of both modes in the scene, and
+//     the heap allocations in such a frame after warm-up;
+//   - loading "GamePlay" from its files with the played level built, and each menu scene.
+// Their targets are in bench/targets.json.
 // Run with `--callgrind-frames N` it plays N driving frames inside sbbench_measured_frames()
 // and nothing else, for valgrind's callgrind to count their instructions
 // (scripts/run-bench does that: instruction counts do not drift with the machine's load).

@@ -2,7 +2,7 @@
 // The physics step while driving: a 4 km track with 200 trigger volumes beside 2,000 static
 // boxes (buildings, ground pieces), and one engine with 10 coupled wagons moved along by their
 // transforms, each wagon and the engine with a collider and a kinematic body. The engine's
-// collider is a trigger, the wagons' are solid. Target: one physics step ≤ 20 µs.
+// collider is a trigger, the wagons' are solid. The step's target is in bench/targets.json.
 
 #include <benchmark/benchmark.h>
 

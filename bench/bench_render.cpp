@@ -2,8 +2,9 @@
 // The renderer's figures, in a real window (run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 where
 // there is no display): one frame at 1280×720 of a level-like scene — a 4 km track, an engine and
 // 10 wagons, 2,000 static boxes, 20 cars, a UI of 30 widgets — as CPU milliseconds of the render
-// thread and draw calls (targets: 8 ms, 200 calls); and process start to the first windowed frame.
-// Without a display it says so and measures nothing.
+// thread and draw calls; and process start to the first windowed frame. Their targets are in
+// bench/targets.json (scripts/run-bench holds the figures against them). Without a display it says
+// so and measures nothing.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -204,7 +205,7 @@ void BM_WindowedFrame(benchmark::State& state) {
   std::printf(
       "windowed frame 1280x720 (4 km track, engine + 10 wagons, 2,000 static boxes, 20 cars, 30 "
       "widgets): %.2f ms CPU (render thread), %.2f ms wall, %u draw calls, %llu triangles, %u "
-      "static batches (targets: <= 8 ms CPU, <= 200 draw calls)\n",
+      "static batches\n",
       cpu / frames, wall / frames, calls, static_cast<unsigned long long>(tris),
       g_level->render->stats().staticBatches);
 }

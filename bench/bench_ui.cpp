@@ -1,8 +1,8 @@
 // links: sb_driver sb_ui sb_core sb_store
 // The UI's figure: one headless frame with 50 widgets (a driving screen's worth and then some:
-// buttons with labels, hold buttons, a slider, panels) must stay within 10 µs, so the UI is a
-// rounding error of the 25 µs driving frame. Measured three ways: the UI module's input step on
-// an idle frame, the same with a tap and a held finger moving, and building the draw list.
+// buttons with labels, hold buttons, a slider, panels) must stay a rounding error of the driving
+// frame (both targets: bench/targets.json). Measured three ways: the UI module's input step on an
+// idle frame, the same with a tap and a held finger moving, and building the draw list.
 
 #include <benchmark/benchmark.h>
 
@@ -151,7 +151,7 @@ BENCHMARK(BM_UiDrawList);
 void BM_UiHeadlessFrame(benchmark::State& state) {
   Screen s;
   for (auto _ : state) s.world.frame(1.0f / 60);
-  state.SetLabel("World::frame with the 50-widget screen (target <= 10 us)");
+  state.SetLabel("World::frame with the 50-widget screen");
 }
 BENCHMARK(BM_UiHeadlessFrame);
 

@@ -12,7 +12,8 @@
 //     an old one;
 //   - index.html with those names and their sizes (the loading bar's totals) and a preload of each,
 //     so every large request starts at once;
-//   - sw.js, the service worker, whose version is a hash of every file of the build;
+//   - sw.js, the service worker, whose version is a hash of every file of the build, with each
+//     file's length and SHA-256, which it checks every file it keeps against;
 //   - NAME.gz and NAME.br beside every compressible file, for hosts that serve them;
 // and removes what an earlier build left in OUT.
 import { createHash } from 'node:crypto';
@@ -27,6 +28,9 @@ if (!out) {
   process.exit(2);
 }
 
+// The remote configuration beside the page: the host may change it without a new build, so the
+// worker keeps it apart from the build's checked files.
+const kRemoteConfig = 'remote.json';
 const COMPRESSIBLE = /\.(html|js|json|webmanifest|wasm|pack)$/;
 // Assets the game never reads: the levels' generator inputs and the folders' notes.
 const NOT_SHIPPED = (path) => path.endsWith('.md') || path.startsWith('levels/src/');
@@ -107,7 +111,7 @@ for (const { code } of languageList) {
   pageTexts[code] = Object.fromEntries(Object.entries(texts).filter(([key]) => key.startsWith('page_')));
 }
 const build = {
-  code, wasm,
+  code, wasm, remoteConfig: kRemoteConfig,
   texts: { languages: languageList.map((l) => l.code), tables: pageTexts },
   menus: hashed('menus', 'pack', menusPack),
   levels: levelPacks,
@@ -133,15 +137,19 @@ outputs.set('index.html', Buffer.from(index));
 for (const name of ['manifest.webmanifest', 'icon-192.png', 'icon-512.png']) {
   outputs.set(name, readFileSync(join(web, name)));
 }
-outputs.set('remote.json', readFileSync(join(assets, 'config', 'remote.json')));
+outputs.set(kRemoteConfig, readFileSync(join(assets, 'config', 'remote.json')));
 
 // The worker's version covers every file it serves and its own code.
 const worker = readFileSync(join(web, 'sw.js.in'), 'utf8');
 const files = [...outputs.keys()].sort();
 const version = hash(Buffer.concat([Buffer.from(worker), ...files.map((f) => Buffer.concat(
   [Buffer.from(f + '\0'), outputs.get(f)]))])).slice(0, 12);
-outputs.set('sw.js', Buffer.from(worker.replace('@VERSION@', version)
-  .replace('@FILES@', JSON.stringify(files))));
+// Each file the worker keeps with the length and hash it checks it by; the remote configuration
+// is meant to change on the host without a new build, so it is kept unchecked.
+const checks = Object.fromEntries(files.filter((f) => f !== kRemoteConfig)
+  .map((f) => [f, [outputs.get(f).length, hash(outputs.get(f))]]));
+outputs.set('sw.js', Buffer.from(worker.replace('@VERSION@', version).replace('@REMOTE@', kRemoteConfig)
+  .replace('@FILES@', JSON.stringify(checks))));
 
 mkdirSync(out, { recursive: true });
 const keep = new Set();

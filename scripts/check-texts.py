@@ -9,7 +9,7 @@ Fails, naming each fault, when
 - a text's placeholders ({name}) are not English's for that key;
 - a key is used (a Text's "key" or a ShopQuestion's "names" in a scene, prefab or level file; a
   lower-case key-like literal such as "hold_seconds" in the game's code; the page's data-text and
-  'page_...' strings in web/index.html and web/page.js) but is no key;
+  'page_...' strings in web/index.html, web/page.js and web/pre.js) but is no key;
 - a key is in the tables but nothing uses it.
 The code is the game's folders (src/state, src/gameplay, src/menus, src/ads, src/analytics,
 src/autoplay): the engine names no key. --stamp: a file to touch when the check passes (the build's record).
@@ -88,9 +88,9 @@ def code_literals(tree):
 
 
 def page_keys(tree):
-    """The keys the page names: its elements' data-text and page.js's 'page_...' strings."""
+    """The keys the page names: its elements' data-text and its scripts' 'page_...' strings."""
     used = {}
-    for name in ("index.html", "page.js"):
+    for name in ("index.html", "page.js", "pre.js"):
         path = os.path.join(tree, "web", name)
         with open(path, encoding="utf-8") as f:
             text = f.read()

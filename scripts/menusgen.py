@@ -35,13 +35,26 @@ DARK = [0.08, 0.1, 0.14]
 ORANGE = [0.7, 0.32, 0.04]
 PURPLE = [0.5, 0.3, 0.75]
 CITY_TILE = [0.12, 0.33, 0.68]  # the city grid's tiles: white captions at well over 4.5:1
+CARD_EDGE = [0.9, 0.93, 1.0]  # the mode cards' edge: not the focus ring's yellow
 INK = [0.08, 0.1, 0.14]  # the panels that texts sit on over the 3D view
 KEYS_HELP = [  # the keyboard, as the keys panel and the README list it
     ("Menus", "arrows or Tab move, Return or Space choose, Esc goes back"),
     ("Driving", "Up and Down set the speed, Space brakes, H sounds the horn"),
     ("Junctions", "hold Left or Right as the train passes the switch"),
     ("Pause", "Esc pauses the drive, and Esc again resumes it"),
+    ("Replay", "End skips to the end, Esc leaves; Tab and Return work the bar"),
 ]
+TOUCH_HELP = [  # the same by touch, as the keys panel shows it on a touch device
+    ("Driving", "slide the lever up for speed, hold BRAKE to slow, HORN"),
+    ("Junctions", "hold LEFT or RIGHT as the train passes the switch"),
+    ("Pause", "the II button, top right, pauses the drive"),
+]
+PAD_HELP = [  # a game controller's, once one is in use
+    ("Driving", "right trigger or stick up for speed, left trigger brakes, Y horn"),
+    ("Junctions", "hold a shoulder or the D-pad Left or Right past the switch"),
+    ("Menus", "D-pad or stick move, A chooses, B goes back, Start pauses"),
+]
+HELP_ROW = 56  # reference px from one row of the keys panel to the next
 
 # ---------------------------------------------------------------- prefabs
 BAR_WIDTH, BLOCK_WIDTH = 520, 130
@@ -63,29 +76,45 @@ def loading_overlay():
         extra=[{"type": "LoadingIndicator", "block": {"ref": "block"},
                 "travel": (BAR_WIDTH - BLOCK_WIDTH) / 2, "period": 1.6}])
 
-def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings"):
-    return panel(label + "Row", ui_rect((0.5, 0.5), (0, y), (460, 80)), [0.16, 0.2, 0.28], radius=14,
-                 children=[
-        text("Label", label, 34, ui_rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)), bold=True,
-             align="left"),
-        button(label + "On", "ON", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), GREEN,
-               call("panel", comp, on_op), oid=on_id),
-        button(label + "Off", "OFF", ui_rect((1, 0.5), (-20, 0), (150, 60), pivot=(1, 0.5)), RED,
-               call("panel", comp, off_op), oid=off_id, active=False),
-    ])
+# The settings' rows: ROW_PITCH apart, room for SETTINGS_SLOTS of them between the title and BACK.
+ROW_WIDTH, ROW_HEIGHT, ROW_PITCH, SETTINGS_SLOTS = 520, 64, 72, 7
+ROW_COLOUR = [0.16, 0.2, 0.28]
+
+
+def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings", target="panel"):
+    """A settings row: the whole row is the switch (a finger expects it), its pill shows ON or OFF."""
+    def side(name, word, colour, op, oid, active=None):
+        return obj(label.replace("-", "") + name, [full(), image(ROW_COLOUR, 1.0, 14),
+                                  {"type": "Button", "onClick": [call(target, comp, op)]}], [
+            text("Label", label, 30, ui_rect((0, 0.5), (24, 0), (320, 56), pivot=(0, 0.5)),
+                 bold=True, align="left"),
+            panel("Pill", ui_rect((1, 0.5), (-12, 0), (140, 50), pivot=(1, 0.5)), colour, radius=18,
+                  outline=((0.08, 0.08, 0.1), 3), raycast=False, children=[
+                text("Word", word, 30, full(), bold=True)])], oid=oid, active=active)
+    return panel(label.replace("-", "") + "Row", ui_rect((0.5, 0.5), (0, y), (ROW_WIDTH, ROW_HEIGHT)),
+                 ROW_COLOUR, radius=14,
+                 children=[side("On", "ON", GREEN, on_op, on_id),
+                           side("Off", "OFF", RED, off_op, off_id, active=False)])
+
 
 def language_row(y):
     """The LANGUAGE row: its button names the language read now and moves on to the next."""
-    return panel("LanguageRow", ui_rect((0.5, 0.5), (0, y), (520, 80)), [0.16, 0.2, 0.28],
+    return panel("LanguageRow", ui_rect((0.5, 0.5), (0, y), (ROW_WIDTH, ROW_HEIGHT)), ROW_COLOUR,
                  radius=14, children=[
-        text("Label", "Language", 34, ui_rect((0, 0.5), (30, 0), (200, 60), pivot=(0, 0.5)),
+        text("Label", "Language", 30, ui_rect((0, 0.5), (24, 0), (210, 56), pivot=(0, 0.5)),
              bold=True, align="left"),
-        button("Next", "", ui_rect((1, 0.5), (-20, 0), (250, 60), pivot=(1, 0.5)), BLUE,
-               call("panel", "LanguageSwitch", "NextLanguage"), font=28, oid="languageNext", label_oid="languageName"),
+        button("Next", "", ui_rect((1, 0.5), (-12, 0), (260, 52), pivot=(1, 0.5)), BLUE,
+               call("panel", "LanguageSwitch", "NextLanguage"), font=28, oid="languageNext",
+               label_oid="languageName"),
     ])
 
 
 def settings_panel():
+    # A row for a stored choice of its own (StoredSwitch on an object of its own).
+    def stored_switch(oid, key, on_default, on_id, off_id, **more):
+        return obj(oid, [dict({"type": "StoredSwitch", "key": key, "onByDefault": on_default,
+                               "onButton": {"ref": on_id}, "offButton": {"ref": off_id}}, **more)],
+                   oid=oid)
     comps = [{"type": "Canvas", "sortOrder": 20},
              {"type": "Settings", "buttonSound": {"ref": "clickSound", "component": "AudioSource"},
               "soundOnButton": {"ref": "soundOn"}, "soundOffButton": {"ref": "soundOff"},
@@ -95,17 +124,29 @@ def settings_panel():
               "ghostOffButton": {"ref": "ghostOff"}},
              # the language the game is read in (stored key Language)
              {"type": "LanguageSwitch", "nameText": {"ref": "languageName", "component": "Text"}}]
+    rows = [("Sound", "soundOn", "soundOff", "SoundOnButton", "SoundOffButton", "Settings", "panel"),
+            ("Music", "musicOn", "musicOff", "MusicOnButton", "MusicOffButton", "Settings", "panel"),
+            ("Ghost", "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton", "GhostSwitch",
+             "panel"),
+            ("Left-handed", "leftOn", "leftOff", "SwitchOff", "SwitchOn", "StoredSwitch",
+             "leftHandedSwitch"),
+            ("Vibration", "buzzOn", "buzzOff", "SwitchOff", "SwitchOn", "StoredSwitch",
+             "vibrationSwitch")]
+    # The LANGUAGE row on top, then the switches, centred in the window
+    assert len(rows) + 1 <= SETTINGS_SLOTS, "the settings window holds SETTINGS_SLOTS rows"
+    ys = [ROW_PITCH * (len(rows) / 2 - n) for n in range(len(rows) + 1)]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(600, 660)), [0.1, 0.13, 0.2], radius=28,
+        panel("Window", ui_rect(size=(600, 700)), [0.1, 0.13, 0.2], radius=28,
               outline=([1.0, 0.78, 0.18], 4), children=[
-            text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
-            language_row(190),
-            switch_row("Sound", 95, "soundOn", "soundOff", "SoundOnButton", "SoundOffButton"),
-            switch_row("Music", 0, "musicOn", "musicOff", "MusicOnButton", "MusicOffButton"),
-            switch_row("Ghost", -95, "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton",
-                       comp="GhostSwitch"),
-            button("Back", "BACK", ui_rect((0.5, 0), (0, 60), (240, 70)), BLUE,
+            text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -50), (500, 64)), GOLD, bold=True),
+            stored_switch("leftHandedSwitch", "LeftHanded", False, "leftOn", "leftOff"),
+            stored_switch("vibrationSwitch", "Vibration", True, "buzzOn", "buzzOff",
+                          needsVibration=True),
+            language_row(ys[0])] + [
+            switch_row(label, ys[n + 1], on_id, off_id, on_op, off_op, comp, target)
+            for n, (label, on_id, off_id, on_op, off_op, comp, target) in enumerate(rows)] + [
+            button("Back", "BACK", ui_rect((0.5, 0), (0, 50), (240, 70)), BLUE,
                    call("panel", "Settings", "BackButton"), key="Escape"),
             button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,
                    call("panel", "Settings", "CLoseButton")),
@@ -147,6 +188,21 @@ def scenery(static=True, trees=True, forest=False):
             model_part("HillB", "sphere", [0.32, 0.52, 0.3], [70, -10, 140], [110, 45, 70],
                  static=static, shadow=False)]
     return out
+
+def city_blocks():
+    """A street of blocks on both sides of the line, where the forest has its trees."""
+    out = [model_part("Street", "box", [0.32, 0.33, 0.36], [-11, 0.05, 30], [7, 0.1, 120]),
+           model_part("Pavement", "box", [0.6, 0.6, 0.58], [9, 0.08, 30], [5, 0.16, 120])]
+    spots = [(-20, 8, 8, 14), (-19, 22, 9, 22), (-21, 38, 8, 12), (-20, 54, 10, 28), (-22, 72, 9, 18),
+             (16, 6, 7, 10), (17, 20, 8, 18), (18, 36, 9, 26), (16, 52, 8, 14), (19, 70, 10, 22)]
+    shades = [[0.62, 0.55, 0.48], [0.5, 0.52, 0.58], [0.7, 0.64, 0.55], [0.45, 0.42, 0.44]]
+    for n, (x, z, w, h) in enumerate(spots):
+        out.append(model_part("Block%d" % n, "box", shades[n % len(shades)], [x, h / 2, z],
+                              [w, h, w * 1.2]))
+        out.append(model_part("Roof%d" % n, "box", [0.25, 0.26, 0.3], [x, h + 0.3, z],
+                              [w + 0.4, 0.6, w * 1.2 + 0.4]))
+    return out
+
 
 def sun():
     return obj("Sun", [{"type": "Light", "intensity": 1.0}], rot=[50, -30, 0])
@@ -234,18 +290,32 @@ def main_menu():
             button("No", "NO", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
                    call("exitPrompt", "Exit", "ExitNoButton"), key="Escape"),
          ])], oid="exitPrompt", active=False)
-    rows = []
-    for n, (what, keys) in enumerate(KEYS_HELP):
-        y = -130 - n * 62
-        rows += [text("What%d" % n, what, 28, ui_rect((0, 1), (40, y), (200, 44), pivot=(0, 0.5)),
-                      GOLD, bold=True, align="left"),
-                 text("Keys%d" % n, keys, 26, ui_rect((0, 1), (250, y), (880, 44), pivot=(0, 0.5)),
-                      align="left")]
-    keys_panel = obj("KeysPanel", [{"type": "Canvas", "sortOrder": 30}], [
+    def help_rows(group, rows, oid):
+        kids = []
+        for n, (what, how) in enumerate(rows):
+            y = -n * HELP_ROW
+            kids += [text("What%d" % n, what, 28, ui_rect((0, 1), (40, y), (200, 44), pivot=(0, 0.5)),
+                          GOLD, bold=True, align="left"),
+                     text("How%d" % n, how, 26, ui_rect((0, 1), (250, y), (880, 44), pivot=(0, 0.5)),
+                          align="left")]
+        return obj(group, [ui_rect((0.5, 1), (0, -130), (1160, 0), pivot=(0.5, 1))], kids, oid=oid)
+    # Touch help on a touch device, the keys where a keyboard was used, both where both (InputHelp).
+    base = 130 + len(KEYS_HELP) * HELP_ROW + 110
+    keys_panel = obj("KeysPanel", [{"type": "Canvas", "sortOrder": 30},
+                                   {"type": "InputHelp", "touchHelp": {"ref": "touchHelp"},
+                                    "padHelp": {"ref": "padHelp"},
+                                    "keysHelp": {"ref": "keysHelp"}, "frame": {"ref": "keysWindow"},
+                                    "bothShift": -len(TOUCH_HELP) * HELP_ROW,
+                                    "bothGrow": len(TOUCH_HELP) * HELP_ROW,
+                                    "withoutKeysGrow": (len(TOUCH_HELP) - len(KEYS_HELP)) * HELP_ROW}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(1160, 470)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
-              children=[text("Head", "KEYS", 44, ui_rect((0.5, 1), (0, -60), (600, 60)), GOLD,
-                             bold=True)] + rows + [
+        panel("Window", ui_rect(size=(1160, base)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              oid="keysWindow",
+              children=[text("Head", "CONTROLS", 44, ui_rect((0.5, 1), (0, -60), (600, 60)), GOLD,
+                             bold=True),
+                        help_rows("TouchHelp", TOUCH_HELP, "touchHelp"),
+                        help_rows("PadHelp", PAD_HELP, "padHelp"),
+                        help_rows("KeysHelp", KEYS_HELP, "keysHelp"),
             button("Close", "CLOSE", ui_rect((0.5, 0), (0, 40), (240, 76), pivot=(0.5, 0)), BLUE,
                    {"target": {"ref": "keysPanel"}, "activate": False}, font=28, key="Escape")])],
         oid="keysPanel", active=False)
@@ -333,7 +403,7 @@ def selection():
         title("SELECT MODE", width=680) + [
         money("modeMoney", "  $0"),
         obj("CityCard", [ui_rect((0.5, 0.5), (-250, 0), (420, 300)),
-                         image([0.2, 0.35, 0.65], 1.0, 26, (GOLD, 4)),
+                         image([0.2, 0.35, 0.65], 1.0, 26, (CARD_EDGE, 4)),
                          {"type": "Button", "onClick": [ms("CityModeButton")]}], [
             panel("Skyline1", ui_rect((0.5, 0.6), (-120, 0), (60, 130)), [0.12, 0.18, 0.3], radius=4,
                   raycast=False),
@@ -345,7 +415,7 @@ def selection():
                   raycast=False),
             text("Label", "CITY", 56, ui_rect((0.5, 0.17), size=(380, 70)), bold=True)]),
         obj("ForestCard", [ui_rect((0.5, 0.5), (250, 0), (420, 300)),
-                           image([0.15, 0.45, 0.22], 1.0, 26, (GOLD, 4)),
+                           image([0.15, 0.45, 0.22], 1.0, 26, (CARD_EDGE, 4)),
                            {"type": "Button", "onClick": [ms("ForestModeButton")]}], [
             panel("Tree1", ui_rect((0.5, 0.6), (-110, 0), (70, 120)), [0.08, 0.3, 0.12], radius=30,
                   raycast=False),
@@ -392,10 +462,11 @@ def selection():
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
                fg("BackButton"), font=30, key="Escape"),
     ], oid="forestGrid", active=False)
-    # Between the title and the tiles, where it covers nothing.
-    note = panel("LockedNote", ui_rect((0.5, 1), (0, -182), (900, 50)), INK, 0.96,
-                 radius=16, outline=(GOLD, 3), raycast=False, oid="lockedNotePanel", active=False,
-                 children=[text("NoteText", "", 28, full(), oid="lockedNoteText")])
+    # Between the title (its panel ends 155 px from the top) and the tiles (from 213 px), where it
+    # covers nothing and leaves a gap to both.
+    note = panel("LockedNote", ui_rect((0.5, 1), (0, -184), (900, 44)), INK, 0.96,
+                 radius=14, outline=(GOLD, 3), raycast=False, oid="lockedNotePanel", active=False,
+                 children=[text("NoteText", "", 26, full(), oid="lockedNoteText")])
     ui = canvas("SelectionCanvas", 0, [mode_panel, city, forest, note],
                 extra=[{"type": "LockedLevelNote", "note": {"ref": "lockedNotePanel"},
                         "noteText": {"ref": "lockedNoteText", "component": "Text"}}],
@@ -444,12 +515,17 @@ def train_selection():
                         text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (1140, 40)),
                              oid=ids[1])] + buttons)],
         oid=oid, active=False)
+    def labelled(b, oid):  # a button whose label ShopQuestion rewrites
+        b["children"][0]["id"] = oid
+        return b
     buy = dialog("BuyDialog", "buyDialog", "Buy this train?",
                  "The price is taken from your money.", [
-        button("Yes", "BUY", ui_rect((0.5, 0), (-140, 50), (240, 76), pivot=(0.5, 0)), GREEN,
-               ts("BuyYesBtn"), key="Return"),
-        button("No", "CANCEL", ui_rect((0.5, 0), (140, 50), (240, 76), pivot=(0.5, 0)), GREY,
-               ts("BuyNoBtn"), key="Escape")], ("buyHead", "buyBody"))
+        labelled(button("Yes", "BUY", ui_rect((0.5, 0), (-215, 50), (410, 76), pivot=(0.5, 0)),
+                        GREEN, ts("BuyYesBtn"), key="Return", oid="buyYes", font=30),
+                 "buyYesLabel"),
+        labelled(button("No", "CANCEL", ui_rect((0.5, 0), (215, 50), (410, 76), pivot=(0.5, 0)),
+                        GREY, ts("BuyNoBtn"), key="Escape", font=30), "buyNoLabel")],
+        ("buyHead", "buyBody"))
     cash = dialog("InsufficientCashDialog", "cashDialog", "Not enough money!",
                   "Complete levels to earn more.", [
         button("Ok", "OK", ui_rect((0.5, 0), (0, 50), (220, 76), pivot=(0.5, 0)), BLUE, ts("OkBtn"),
@@ -493,7 +569,10 @@ def train_selection():
         "names": [text_key(t["name"]) for t in TRAINS],
         "head": {"ref": "buyHead", "component": "Text"},
         "body": {"ref": "buyBody", "component": "Text"},
-        "cashBody": {"ref": "cashBody", "component": "Text"}}], oid="controller")
+        "cashBody": {"ref": "cashBody", "component": "Text"},
+        "yesFace": {"ref": "buyYes", "component": "Image"},
+        "yesLabel": {"ref": "buyYesLabel", "component": "Text"},
+        "noLabel": {"ref": "buyNoLabel", "component": "Text"}}], oid="controller")
     # The shed's back wall fills the view above the trains to the picture's top edge: no beam or
     # sky in a strip across the top.
     shed = [model_part("Floor", "plane", [0.36, 0.35, 0.33], [0, 0, 0], [200, 1, 200], static=True,
@@ -617,8 +696,14 @@ def game_over():
         "bestText": {"ref": "runBest", "component": "Text"}}, {
         "type": "ReplayOffer", "watchButton": {"ref": "watchReplay"}}], oid="controller")
     objs = [click_source(), cam("ResultCamera", [6, 4, -6], [10, -30, 0]), sun(),
-            obj("Backdrop", None, scenery() + [
+            # the mode just played: the forest's trees or the city's blocks (ModeBackdrop)
+            obj("ForestBackdrop", None, scenery(), oid="forestBackdrop", active=False),
+            obj("CityBackdrop", None, scenery(trees=False) + city_blocks(), oid="cityBackdrop",
+                active=False),
+            obj("ShowTrain", None, [
                 prefab("prefabs/train_model_0.json", oid="showTrain", pos=[0, 0, 26], rot=[0, 180, 0])]),
+            obj("Backdrop", [{"type": "ModeBackdrop", "city": {"ref": "cityBackdrop"},
+                              "forest": {"ref": "forestBackdrop"}}]),
             ui, prefab("prefabs/loading_overlay.json", oid="loading"), controller]
     save("scenes/GameOver.json", {"objects": objs})
 

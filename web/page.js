@@ -10,6 +10,9 @@
 //   index.html?autoplay      the autopilot plays the whole campaign
 //   index.html?replay=URL    plays that journal of a level run (URL relative to the page) back in
 //                            the page, as --replay does; with &headless, as fast as it runs
+// A scenario's or a replay's file comes from this page's own site only, at most kQueryFileBytes,
+// within kQueryFileMs; it is kept in a scratch folder (never the save folder), and none of these
+// runs reads or writes the player's save. A run that cannot start says why on the page.
 // At the end the console gets "switchback exited with status N" and window.switchbackExitStatus
 // is N.
 'use strict';
@@ -43,9 +46,45 @@
   const ended = document.getElementById('ended');
   const unsupported = document.getElementById('unsupported');
   const query = new URLSearchParams(location.search);
+  // The largest scenario or journal file the page reads (the native journal reader's bound), and
+  // how long it waits for one.
+  const kQueryFileBytes = 8 * 1024 * 1024;
+  // The player's save, in the game's file system (web/pre.js keeps it in IndexedDB).
+  const kSaveFolder = '/saves';
+  const kQueryFileMs = 20000;
+  const kScratch = '/tmp/query';
+
+  // A touch the browser could not let SDL cancel is followed by the mouse events it makes from
+  // it: that second press would land on whatever the touch opened (the next screen's button
+  // where the last one was). Mouse events that a touch made never reach SDL; a real mouse does.
+  const kTouchEchoMs = 1000;
+  let lastTouch = -Infinity;
+  const noteTouch = () => { lastTouch = performance.now(); };
+  window.addEventListener('touchstart', noteTouch, { capture: true, passive: true });
+  window.addEventListener('touchend', noteTouch, { capture: true, passive: true });
+  function dropTouchEcho(e) {
+    const fromTouch = e.sourceCapabilities ? e.sourceCapabilities.firesTouchEvents
+                                           : performance.now() - lastTouch < kTouchEchoMs;
+    if (fromTouch) e.stopImmediatePropagation();
+  }
+  for (const type of ['mousedown', 'mouseup', 'mousemove'])
+    window.addEventListener(type, dropTouchEcho, true);
 
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   document.getElementById('again').addEventListener('click', () => location.reload());
+  for (const button of document.querySelectorAll('.notice button')) {
+    button.addEventListener('click', () => button.parentElement.classList.add('hidden'));
+  }
+  // A notice over the top of the game (index.html's #notices); the game plays on under it.
+  // It goes after kNoticeMs by itself, as the saves' notices do (pre.js).
+  const kNoticeMs = 15000;
+  function notice(id, text) {
+    const box = document.getElementById(id);
+    if (box.querySelector('span').textContent === text) return;  // said once
+    box.querySelector('span').textContent = text;
+    box.classList.remove('hidden');
+    setTimeout(() => box.classList.add('hidden'), kNoticeMs);
+  }
 
   // The first tap asks for the whole screen and, where the browser allows, landscape. (A finger's
   // pointerup counts as the player's gesture in browsers; its pointerdown does not.)
@@ -95,6 +134,8 @@
   for (const kind of ['pointerup', 'keydown']) document.addEventListener(kind, startSound, true);
 
   let finished = false;
+  let why = '';         // what the page or the game last said went wrong, shown when it ends
+  let lastError = '';   // the game's last line on its error stream (a replay's reason to stop)
   function finish(status) {
     if (finished) return;
     finished = true;
@@ -111,6 +152,10 @@
       console.log('switchback exited with status ' + status);
       window.switchbackExitStatus = status;
       loading.classList.add('hidden');
+      const reason = why || (status !== 0 && query.has('replay') ? lastError : '');
+      const line = document.getElementById('ended-why');
+      line.textContent = reason;
+      line.classList.toggle('hidden', !reason);
       ended.classList.remove('hidden');
     };
     // The last commit reaches IndexedDB before the page says it is over.
@@ -118,9 +163,10 @@
     else tell();
   }
 
-  function fail(why) {
-    progress.textContent = why;
-    console.error('switchback: ' + why);
+  function fail(text) {
+    progress.textContent = text;
+    if (!why) why = text;
+    console.error('switchback: ' + text);
     finish(1);
   }
 
@@ -208,8 +254,10 @@
   };
   const counted = (n) => bar.count(n);
 
-  async function fetched(url) {
-    const answer = await fetch(url);
+  // `fresh`: past every cache, the worker's and the browser's (sw.js answers such a request from
+  // the network and keeps what it checked).
+  async function fetched(url, fresh = false) {
+    const answer = await fetch(url, fresh ? { cache: 'reload' } : {});
     if (!answer.ok) throw new Error(url + ': HTTP ' + answer.status);
     return answer;
   }
@@ -237,15 +285,39 @@
 
   // The code, compiled as it arrives; a copy of the stream counts it. The browser's own answer is
   // compiled (not a copy), so that the browser may keep the compiled code for the next start.
-  async function compile(url, counted) {
-    const answer = await fetched(url);
+  async function compileOnce(url, counted, fresh) {
+    const answer = await fetched(url, fresh);
     if (!WebAssembly.compileStreaming) return WebAssembly.compile(await countBody(answer.body, counted));
     countBody(answer.clone().body, counted).catch(() => {});
     return WebAssembly.compileStreaming(answer);
   }
 
-  async function download(url, counted) {
-    return countBody((await fetched(url)).body, counted);
+  // Code that does not compile (a copy cut short in a cache, or by the network) is fetched once
+  // more from the server itself.
+  async function compile(url, counted) {
+    let got = 0;
+    const count = (n) => { got += n; counted(n); };
+    try {
+      return await compileOnce(url, count, false);
+    } catch (e) {
+      console.log('switchback: ' + url + ' did not compile (' + e.message + '); fetching it again');
+      counted(-got);
+      return compileOnce(url, counted, true);
+    }
+  }
+
+  // A file of the build of `size` bytes; one that comes shorter or longer (cut in a cache, or on
+  // its way) is fetched once more from the server itself, and said to be damaged if it is again.
+  async function download(url, counted, size) {
+    let got = 0;
+    const bytes = await countBody((await fetched(url)).body, (n) => { got += n; counted(n); });
+    if (bytes.byteLength === size) return bytes;
+    console.log(`switchback: ${url} came with ${bytes.byteLength} of its ${size} bytes; fetching it again`);
+    counted(-got);
+    const again = await countBody((await fetched(url, true)).body, counted);
+    if (again.byteLength === size) return again;
+    throw new Error(`A file of the game (${url}) came damaged from the site, ${again.byteLength} of ` +
+                    `its ${size} bytes. Try again later.`);
   }
 
   // Writes the files of a pack (cmake/web_page.mjs) into the game's file system.
@@ -322,7 +394,7 @@
             p.received += n;
             if (this.onBytes) this.onBytes(n);
             showWait();
-          });
+          }, p.size);
         } catch (e) {
           console.log('switchback: ' + p.asset + ' could not be downloaded (' + e.message + '); trying again');
           if (waitingFor) progress.textContent = words.say('page_waiting_network');
@@ -359,29 +431,92 @@
     },
   };
 
-  // The file the query names (`what`: scenario or replay), fetched, with its path relative to the
-  // page, which it keeps in the game's file system so that its lines read as on the desktop; and
-  // the step that puts it there before the game starts.
+  // The file the query names (`what`: scenario or replay), read from this page's own site (a
+  // refusal, in words, for any other), at most kQueryFileBytes and within kQueryFileMs; its path
+  // relative to the page, under the scratch folder, so that the game's lines name it as on the
+  // desktop; and the step that puts it there before the game starts.
   async function fileOfQuery(what) {
-    const url = new URL(query.get(what), location.href);
-    const answer = await fetch(url);
-    if (!answer.ok) throw new Error(what + ' ' + url.href + ': HTTP ' + answer.status);
-    const contents = what === 'scenario' ? await answer.text()
-                                         : new Uint8Array(await answer.arrayBuffer());
+    const asked = query.get(what) || '';
+    let url;
+    try {
+      url = new URL(asked, location.href);
+    } catch (e) {
+      throw new Error(`The ${what} address "${asked}" is not an address.`);
+    }
+    if (url.origin !== location.origin || !/^https?:$/.test(url.protocol)) {
+      throw new Error(`The ${what} file must come from this site (${location.origin}); ` +
+                      `"${asked}" is elsewhere, so it is not read.`);
+    }
     const base = new URL('.', location.href).pathname;
-    const path = decodeURIComponent(
-      url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1));
+    const relative = url.pathname.startsWith(base) ? url.pathname.slice(base.length) : url.pathname.slice(1);
+    let parts;
+    try {
+      parts = relative.split('/').map(decodeURIComponent);
+    } catch (e) {
+      parts = [''];
+    }
+    if (parts.some((p) => !/^[\w.-]+$/.test(p) || p === '.' || p === '..')) {
+      throw new Error(`The ${what} address "${asked}" does not name a file.`);
+    }
+    const contents = await readCapped(url, what);
+    const path = kScratch + '/' + parts.join('/');
     const place = () => {
-      const dir = path.includes('/') ? path.slice(0, path.lastIndexOf('/')) : '';
-      if (dir) FS.mkdirTree('/' + dir);
-      FS.writeFile('/' + path, contents);
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, what === 'scenario' ? new TextDecoder().decode(contents) : contents);
     };
     return { path, place };
   }
 
+  // The bytes at `url`, refused in words when the server says no, sends more than
+  // kQueryFileBytes or does not finish within kQueryFileMs.
+  async function readCapped(url, what) {
+    const shown = url.pathname.slice(new URL('.', location.href).pathname.length) || url.href;
+    const stop = new AbortController();
+    const timer = setTimeout(() => stop.abort(), kQueryFileMs);
+    const tooLarge = () => new Error(`The ${what} file ${shown} is larger than ` +
+                                     `${kQueryFileBytes / 1048576} MB, so it is not read.`);
+    try {
+      const answer = await fetch(url, { signal: stop.signal, credentials: 'same-origin' });
+      if (new URL(answer.url || url.href).origin !== location.origin) {
+        throw new Error(`The ${what} file ${shown} is sent on to another site, so it is not read.`);
+      }
+      if (answer.status === 404) throw new Error(`The ${what} file ${shown} is not on the server (HTTP 404).`);
+      if (!answer.ok) throw new Error(`The server refused the ${what} file ${shown} (HTTP ${answer.status}).`);
+      if (Number(answer.headers.get('Content-Length')) > kQueryFileBytes) throw tooLarge();
+      const reader = answer.body.getReader();
+      const parts = [];
+      let size = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        size += value.length;
+        if (size > kQueryFileBytes) {
+          reader.cancel().catch(() => {});
+          throw tooLarge();
+        }
+        parts.push(value);
+      }
+      const bytes = new Uint8Array(size);
+      let at = 0;
+      for (const p of parts) {
+        bytes.set(p, at);
+        at += p.length;
+      }
+      return bytes;
+    } catch (e) {
+      if (stop.signal.aborted) {
+        throw new Error(`The ${what} file ${shown} did not come within ${kQueryFileMs / 1000} s.`);
+      }
+      if (e instanceof TypeError) throw new Error(`The ${what} file ${shown} could not be read (${e.message}).`);
+      throw e;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
   // What the query asks for, as the game's command line, and the files it needs first.
   async function commandLine() {
-    const remoteConfig = new URL('remote.json', location.href).href;
+    const remoteConfig = new URL(build.remoteConfig, location.href).href;
     if (query.has('scenario')) {
       const { path, place } = await fileOfQuery('scenario');
       return { args: ['--scenario', path, '--remote-config', remoteConfig], before: [place] };
@@ -393,7 +528,7 @@
       return { args, before: [place] };
     }
     if (query.has('autoplay')) return { args: ['--autoplay', '--remote-config', remoteConfig], before: [] };
-    return { args: ['--save-dir', '/saves', '--remote-config', remoteConfig], before: [] };
+    return { args: ['--save-dir', kSaveFolder, '--remote-config', remoteConfig], before: [] };
   }
 
   // --- Scenes that wait for the levels -------------------------------------------------------------
@@ -485,13 +620,15 @@
       }
     };
     noticed(registration.waiting);
-    registration.addEventListener('updatefound', () => {
-      const worker = registration.installing;
+    const watch = (worker) => {
       if (!worker) return;
       worker.addEventListener('statechange', () => {
         if (worker.state === 'installed') noticed(worker);
+        if (worker.state === 'redundant' && !registration.active) offlineUnavailable();
       });
-    });
+    };
+    watch(registration.installing);
+    registration.addEventListener('updatefound', () => watch(registration.installing));
     // The old worker goes only when the player agreed: then the page starts on the new files.
     navigator.serviceWorker.addEventListener('controllerchange', () => {
       if (waitingWorker) location.reload();
@@ -501,9 +638,24 @@
   // After the first visit the files come from the service worker's cache, so the game starts
   // offline. It is registered once the page has everything, so that it copies the files the page
   // fetched instead of downloading them beside it.
+  // The running worker is asked to keep again whatever of this build its cache lost (the
+  // browser's storage cleared under it, say), so that offline play comes back online.
   function registerWorker() {
     if (!('serviceWorker' in navigator) || !location.protocol.startsWith('http')) return;
-    navigator.serviceWorker.register('sw.js').then(watchForUpdates).catch(() => {});
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      watchForUpdates(registration);
+      if (registration.active) registration.active.postMessage('keep');
+    }).catch((e) => {
+      console.log('switchback: the service worker could not be registered: ' + e.message);
+      offlineUnavailable();
+    });
+  }
+
+  // A worker that could not keep this build's files (no room, or a file that came damaged): the
+  // game plays on, and starts only online.
+  function offlineUnavailable() {
+    console.log('switchback: the game could not be kept for offline play');
+    notice('offline-notice', words.say('page_no_offline'));
   }
 
   // --- Start ----------------------------------------------------------------------------------------
@@ -522,7 +674,7 @@
     const levelBytes = build.levels.reduce((sum, l) => sum + l.size, 0);
     bar.restart(build.sizes.wasm + build.sizes.menus + (levelsFirst ? levelBytes : 0));
     const code = compile(build.wasm, counted);
-    const menus = download(build.menus, counted);
+    const menus = download(build.menus, counted, build.sizes.menus);
     if (levelsFirst) {
       levels.onBytes = counted;
       levels.all();
@@ -546,18 +698,35 @@
       ],
       // Engine log lines and the scenario runner's lines go to the console as they are.
       print: (line) => console.log(line),
-      printErr: (line) => console.log(line),
+      printErr: (line) => {
+        console.log(line);
+        if (line.trim()) lastError = line;
+      },
       instantiateWasm(imports, receive) {
         code.then((module) => WebAssembly.instantiate(module, imports))
           .then((instance) => receive(instance), (e) => fail(String(e)));
         return {};
       },
+      // A replay in the window draws from its first frame on, with every file in: the loading
+      // screen goes as it starts.
       onRuntimeInitialized() {
         canvas.focus();
+        if (run.args[0] === '--replay' && !run.args.includes('--headless')) loading.classList.add('hidden');
       },
       switchbackSceneReady: sceneReady,
       switchbackWantFile: (path) => fonts.want(path),
       switchbackLanguage: (code) => words.use(code),
+      // The saves' notices (pre.js) in the page's words.
+      switchbackSay: (key) => words.say(key),
+      // The game's buzz (a junction's hold, a mishap): navigator.vibrate where the browser has it.
+      switchbackCanVibrate: () => typeof navigator.vibrate === 'function',
+      switchbackVibrate(ms) {
+        try {
+          navigator.vibrate(ms);
+        } catch (e) {
+          // a browser that refuses (no gesture yet, a frame without permission) does not buzz
+        }
+      },
       // Once the menu's first frame is up (the game says so; a scene's first frames may not be
       // drawn): the loading screen goes, then the levels come, then the worker.
       switchbackFirstFrameShown() {

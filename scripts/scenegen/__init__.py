@@ -10,6 +10,8 @@
   crossing   the level crossing with its barriers, lamps, signals and road traffic
   station    the platform, its buildings and the stop point
   scenery    ground, bridges, cuttings, city streets and forest woods
+  landmarks  the places levels are named after (a canal, a harbour, a cathedral, a gorge...)
+  surfaces   the roughness, metal flag and detail pattern of a generated mesh
   road_end   where a road stops: a turning place and the farm or block it leads to
   trains     the four trains, from assets/levels/src/trains.json
   gameplay   the driving scene

@@ -9,6 +9,8 @@ from scenegen.trains import CHASE_FOV
 SLIDER_MAX = 30.0  # the speed slider's top, in metres per second (108 km/h)
 INK = (0.08, 0.09, 0.12)  # the panels that the driving screen's texts sit on
 KEYS_LINE = "Esc resumes   Up/Down speed   Space brake   Left/Right junctions   H horn"
+TOUCH_LINE = "Slide the lever for speed   hold BRAKE   hold LEFT or RIGHT at a junction"
+PAD_LINE = "Start resumes   triggers speed and brake   shoulders junctions   Y horn"
 
 
 def gm_call(op):
@@ -63,7 +65,9 @@ def build_gameplay(levels, trains):
     objs.insert(1, obj("Main Camera", oid="mainCamera", pos=(0, 8, -25), rot=(12, 0, 0), comps=[
         {"type": "Camera", "fieldOfView": CHASE_FOV, "near": 0.3, "far": 2600, "useSky": True,
          "skyTop": [0.26, 0.48, 0.84], "skyHorizon": [0.8, 0.87, 0.93],
-         "fogStart": 300, "fogEnd": 1900, "clouds": 0.45}]))
+         "fogStart": 300, "fogEnd": 1900, "clouds": 0.45},
+        {"type": "ChaseCamera", "pitch": 18, "side": 4.0, "lookAhead": 80.0, "clearance": 8.0, "controlsShare": 0.3,
+         "lag": 0.2, "sway": 0.25, "topSpeed": 25.0}]))
     objs.insert(2, obj("Sun", pos=(0, 100, 0), rot=(48, -35, 0), comps=[
         {"type": "Light", "color": [1.0, 0.95, 0.85], "intensity": 1.05,
          "ambient": [0.42, 0.46, 0.55]}]))
@@ -104,10 +108,14 @@ def speed_panel():
 
 def driving_canvas():
     """The driving controls: hidden (with everything on it) while a level's outcome is shown."""
-    return obj("DrivingCanvas", oid="drivingCanvas", comps=[{"type": "Canvas", "sortOrder": 0}],
-               children=[
-        panel("SpeedCaption", ui_rect((0, 0.5), (95, 240), (170, 40)), INK, 0.88, radius=10,
-              raycast=False, children=[text("Caption", "SPEED", 26, full(), bold=True)]),
+    # Left-handed (stored key LeftHanded), the sides swap: the lever right, brake and horn left.
+    sides = ["speedCaption", "speedSlider", "speedWarning", "brakeButton", "hornButton",
+             "aidsAhead"]
+    return obj("DrivingCanvas", oid="drivingCanvas", comps=[
+        {"type": "Canvas", "sortOrder": 0},
+        {"type": "HandedLayout", "mirrored": [ref(s) for s in sides]}], children=[
+        panel("SpeedCaption", ui_rect((0, 0.5), (95, 232), (170, 40)), INK, 0.88, radius=10,
+              oid="speedCaption", raycast=False, children=[text("Caption", "SPEED", 26, full(), bold=True)]),
         speed_slider(),
         obj("SpeedUp", comps=[{"type": "KeyBinding", "key": "Up", "target": ref("speedSlider"),
                                "sliderStep": 15.0}]),
@@ -125,9 +133,10 @@ def driving_canvas():
                              full(), color=(1.0, 0.5, 0.45), bold=True)]),
         hud_button("BrakeButton", "BRAKE", ui_rect((1, 0), (-120, 105), (190, 120)),
                    (0.75, 0.12, 0.1), gm_call("BrakeButtonDown"), gm_call("BrakeButtonUp"),
-                   key="Space"),
+                   key="Space", oid="brakeButton"),
         hud_button("HornButton", "HORN", ui_rect((1, 0), (-120, 245), (150, 80)),
-                   (0.52, 0.34, 0.04), gm_call("HornSoundButton"), key="H", font=26),
+                   (0.52, 0.34, 0.04), gm_call("HornSoundButton"), key="H", font=26,
+                   oid="hornButton"),
         hud_button("LeftButton", "\u25c0 LEFT", ui_rect((0.5, 0), (-120, 80), (200, 100)),
                    (0.15, 0.3, 0.65), gm_call("LeftButtonDown"), gm_call("LeftButtonUp"),
                    key="Left", oid="leftButton"),
@@ -228,7 +237,10 @@ def pause_panel():
     return obj("PausePanel", oid="pausePanel", active=False, comps=[
         {"type": "Canvas", "sortOrder": 10},
         ui_rect((0.5, 0.5), (0, 0), (0, 0), stretch=True),
-        {"type": "Image", "color": [0.05, 0.07, 0.1], "alpha": 1.0, "raycastTarget": True}],
+        {"type": "Image", "color": [0.05, 0.07, 0.1], "alpha": 1.0, "raycastTarget": True},
+        # touch help on a touch device, the keys where a keyboard was used, both where both
+        {"type": "InputHelp", "touchHelp": ref("pauseTouchHelp"), "keysHelp": ref("pauseKeysHelp"),
+         "padHelp": ref("pausePadHelp")}],
         children=[
             text("PausedTitle", "PAUSED", 64, ui_rect((0.5, 0.5), (0, 190), (800, 80)),
                  bold=True),
@@ -238,8 +250,12 @@ def pause_panel():
                    (0.6, 0.36, 0.05), gm_call("RestartButton"), font=30),
             button("HomeButton", "HOME", ui_rect((0.5, 0.5), (0, -150), (360, 90)),
                    (0.2, 0.3, 0.6), gm_call("HomeButton"), font=30),
-            text("Keys", KEYS_LINE, 24, ui_rect((0.5, 0), (0, 50), (1100, 36)),
-                 (0.85, 0.88, 0.95)),
+            text("Keys", KEYS_LINE, 24, ui_rect((0.5, 0), (0, 40), (1100, 36)),
+                 (0.85, 0.88, 0.95), oid="pauseKeysHelp"),
+            text("Touch", TOUCH_LINE, 24, ui_rect((0.5, 0), (0, 80), (1100, 36)),
+                 (0.85, 0.88, 0.95), oid="pauseTouchHelp"),
+            text("Pad", PAD_LINE, 24, ui_rect((0.5, 0), (0, 80), (1100, 36)),
+                 (0.85, 0.88, 0.95), oid="pausePadHelp"),
         ])
 
 

@@ -8,7 +8,7 @@ object each."""
 
 import random
 
-from scenegen import crossing, scenery, station, track
+from scenegen import crossing, landmarks, scenery, station, track
 from scenegen.geometry import add, mul, right_of, yaw_of
 from scenegen.occupancy import Occupancy
 from scenegen.palette import POST
@@ -24,6 +24,10 @@ class LevelBuilder:
         self.theme = theme
         self.rng = random.Random(src.get("seed", number * 7919 + (0 if theme == "city" else 17)))
         self.route = Route(src["route"])
+        # The level's own mix of scenery (densities, shares) and its namesake landmarks: see
+        # assets/levels/README.md.
+        self.mix = src.get("mix", {})
+        self.landmark_words = src.get("landmarks", [])
         self.occ = Occupancy()
         self.static = []    # scenery objects (static)
         self.dynamic = []   # moving or switching objects
@@ -87,6 +91,7 @@ class LevelBuilder:
             track.speed_zone(self, ft)
         for ft in self.features("cutting"):
             scenery.cutting(self, ft)
+        landmarks.build(self)
         if self.theme == "city":
             scenery.city_scenery(self)
         else:

@@ -15,6 +15,14 @@ clearance."""
 from scenegen.materials import BRASS, GLASS, IRON, PAINT, ROOF, RUBBER, STEEL
 from scenegen.scene import obj, part
 
+# The steam engine's smoke (a ParticleEmitter: see `switchback --describe ParticleEmitter`).
+STEAM_SMOKE = {"type": "ParticleEmitter", "rate": 9.0, "life": 2.6, "startSize": 0.9,
+               "endSize": 4.2, "rise": 2.6, "spread": 0.5, "wind": [0.6, 0.0, 0.3],
+               "inherit": 0.35, "drag": 0.9, "color": [0.9, 0.9, 0.9], "opacity": 0.55,
+               "fadeIn": 0.08, "nearFadeStart": 16.0, "nearFadeEnd": 6.0, "seed": 7,
+               "maxParticles": 48}
+
+
 # Every train part moves with its car and casts no blob shadow of its own, except the one big body
 # part of each car (the renderer's blob is one per mesh).
 DYN = dict(static=False, shadow=False)
@@ -138,12 +146,9 @@ def steam_engine(b, tr, rf, gap):
                  (1.6, 0.06, 1.6), rot=(90, 0, 0), material=STEEL, segments=14))
     out.append(p("Chimney", "cylinder", BLACK, (0, 4.25, 5.8), (0.62, 1.3, 0.62),
                  material=IRON, segments=10))
-    # The smoke from the chimney's top (SmokePuffs moves and sizes the puffs).
-    puffs = [p("Puff", "sphere", (0.78 - 0.05 * k, 0.78 - 0.05 * k, 0.8 - 0.05 * k), (0, 0, 0),
-               (1, 1, 1), segments=8) for k in range(4)]
-    out.append(obj("Smoke", pos=(0, 4.95, 5.8), comps=[
-        {"type": "SmokePuffs", "life": 1.8, "rise": 4.5, "startSize": 0.6, "endSize": 2.2,
-         "maxTrail": 9.0}], children=puffs))
+    # The smoke from the chimney's top: soft puffs left in the air behind the running engine,
+    # swelling and thinning as they rise, faded out before they reach the chase camera.
+    out.append(obj("Smoke", pos=(0, 4.95, 5.8), comps=[dict(STEAM_SMOKE)]))
     out.append(p("Dome", "sphere", (0.85, 0.65, 0.25), (0, 3.75, 1.4), (0.95, 0.85, 1.1),
                  material=BRASS, segments=10))
     out.append(p("SideTanks", "box", b, (0, fy + 0.7, 0.55), (2.9, 1.4, 4.9), material=PAINT))

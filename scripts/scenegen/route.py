@@ -62,10 +62,11 @@ class Route:
             self.straight(60.0)
         elif k == "bridge":
             l = float(w[1])
+            h = float(w[2]) if len(w) > 2 else BRIDGE_HEIGHT
             start = self.s
             self.straight(RAMP + l + RAMP)
-            self.elev.append((start, self.s, BRIDGE_HEIGHT))
-            self.features.append({"kind": "bridge", "at": start + RAMP, "len": l})
+            self.elev.append((start, self.s, h))
+            self.features.append({"kind": "bridge", "at": start + RAMP, "len": l, "height": h})
         elif k == "station":
             l = float(w[1])
             self.features.append({"kind": "station", "at": self.s, "len": l})

@@ -4,7 +4,7 @@ buildings and skyline or the forest's hills, mountains, woods, rocks and streams
 import math
 
 from scenegen import buildings
-from scenegen.cars import car
+from scenegen.cars import parked_car
 from scenegen.geometry import add, length, mul, norm, right_of, sub, yaw_of
 from scenegen.palette import CAR_COLOURS, CITY_PALETTE, POST
 from scenegen.materials import (BARK, CONCRETE, EARTH, FACADE, GRASS, LEAVES, METAL, STONE,
@@ -12,6 +12,7 @@ from scenegen.materials import (BARK, CONCRETE, EARTH, FACADE, GRASS, LEAVES, ME
 from scenegen.road_end import road_end
 from scenegen.route import BRIDGE_HEIGHT, RAIL_Y, VISIBLE_RUNOUT
 from scenegen.scene import mesh, obj, part, r3
+from scenegen.surfaces import material
 
 
 def ground(level):
@@ -40,8 +41,9 @@ def bridge(level, ft):
     river_col = (0.18, 0.36, 0.55) if level.theme == "forest" else (0.2, 0.33, 0.42)
     rpts = []
     phase = level.rng.uniform(0, 6.28)
+    wave = level.mix.get("riverWave", 14.0)  # metres the river winds (0: a straight canal)
     for x in range(-700, 701, 50):
-        q = add(add(p, mul(r, float(x))), mul(f, 14.0 * (math.sin(x / 110.0 + phase)
+        q = add(add(p, mul(r, float(x))), mul(f, wave * (math.sin(x / 110.0 + phase)
                                                      - math.sin(phase))))
         rpts.append(q)
     for a1, b1 in zip(rpts, rpts[1:]):
@@ -116,8 +118,15 @@ def swaying(p, metres):
 
 
 def tree(level, x, z, scale):
+    """A fir, a broadleaf or (where the level's mix has "birches") a birch. The mix's "firs"
+    is the share of firs (0.7 in the forest, 0.3 in the city)."""
     rng = level.rng
-    if level.theme == "forest" and rng.random() < 0.7 or rng.random() < 0.3:
+    birches = level.mix.get("birches", 0.0)
+    if birches and rng.random() < birches:
+        birch(level, x, z, scale)
+        return
+    firs = level.mix.get("firs", 0.7 if level.theme == "forest" else 0.3)
+    if rng.random() < firs:
         h = 9.0 * scale
         g = (0.12 + rng.uniform(0, 0.06), 0.32 + rng.uniform(0, 0.1), 0.14)
         level.static.append(part("Trunk", "cylinder", (0.32, 0.22, 0.14),
@@ -137,12 +146,25 @@ def tree(level, x, z, scale):
                                     0.45))
 
 
+def birch(level, x, z, scale):
+    """A birch: a tall white trunk and a light, narrow crown."""
+    rng = level.rng
+    level.static.append(part("BirchTrunk", "cylinder", (0.9, 0.88, 0.84),
+                             (x, 2.6 * scale, z), (0.36 * scale, 5.2 * scale, 0.36 * scale),
+                             segments=5, material=BARK))
+    g = (0.42 + rng.uniform(0, 0.1), 0.62 + rng.uniform(0, 0.08), 0.22)
+    level.static.append(swaying(part("BirchCrown", "sphere", g, (x, 6.4 * scale, z),
+                                     (3.2 * scale, 5.0 * scale, 3.2 * scale), segments=8,
+                                     material=LEAVES), 0.55))
+
+
 def forest_scenery(level):
     rng = level.rng
     # hills on both sides, some close enough to frame the line
+    mix = level.mix
     for s in samples_along(level, 130.0, -80):
         for side in (-1, 1):
-            if rng.random() < 0.55:
+            if rng.random() < 0.55 * mix.get("hills", 1.0):
                 dist = rng.uniform(70, 220)
                 q, qf = level.frame(s, side * dist)
                 rad = rng.uniform(45, 110)
@@ -171,7 +193,7 @@ def forest_scenery(level):
     n_trees = 0
     for s in samples_along(level, 11.0, -60):
         for side in (-1, 1):
-            if rng.random() < 0.62:
+            if rng.random() < 0.62 * mix.get("trees", 1.0):
                 dist = rng.uniform(13, 70) if rng.random() < 0.75 else rng.uniform(70, 160)
                 q, _ = level.frame(s + rng.uniform(-4, 4), side * dist)
                 sc = rng.uniform(0.8, 1.5)
@@ -189,7 +211,7 @@ def forest_scenery(level):
                                     (sc * 1.6, sc, sc * 1.3),
                                     rot=(0, rng.uniform(0, 180), 0), segments=6, material=STONE))
     # a stream running beside the line for a while (no bridge needed: it stays clear)
-    if not level.features("bridge"):
+    if not level.features("bridge") or mix.get("stream"):
         pts = []
         for s in samples_along(level, 40.0, 100, min(level.route.end, 1400)):
             q, _ = level.frame(s, -34.0 - 8 * math.sin(s / 90.0))
@@ -204,7 +226,10 @@ def forest_scenery(level):
 
 
 def city_scenery(level):
+    """Streets, buildings, park trees and the skyline; the level's mix scales each ("parked",
+    "buildings", "tall", "trees", "towers": 1 is the usual density or height)."""
     rng = level.rng
+    mix = level.mix
     # streets beside the line on both sides where there is room
     for side in (-1, 1):
         off = side * 17.0
@@ -231,13 +256,12 @@ def city_scenery(level):
                         level.static.append(part("LampHead", "sphere", (1.0, 0.93, 0.7),
                                                 (lp[0], 6.1, lp[2]), (0.55, 0.35, 0.55),
                                                 emissive=True, segments=6))
-                    elif rng.random() < 0.25:
+                    elif rng.random() < 0.25 * mix.get("parked", 1.0):
                         _, ff = nearest_dir(run, k)
                         cp = add(q, mul(right_of(ff), side * 2.1))
-                        level.static.append(car(None, (cp[0], 0.0, cp[2]),
-                                                    yaw_of(ff) + (0 if side > 0 else 180),
-                                                    rng.choice(CAR_COLOURS), 0, 0, 0,
-                                                    static_parked=True))
+                        level.static.extend(parked_car((cp[0], 0.0, cp[2]),
+                                                       yaw_of(ff) + (0 if side > 0 else 180),
+                                                       rng.choice(CAR_COLOURS)))
             run.clear()
 
         for s in samples_along(level, 20.0, -80):
@@ -253,17 +277,19 @@ def city_scenery(level):
             for rowk, (lo, hi) in enumerate(((24, 34), (46, 70), (90, 140))):
                 if rowk == 2 and rng.random() < 0.6:
                     continue
+                if rng.random() > mix.get("buildings", 1.0):
+                    continue
                 w = rng.uniform(9, 14)
                 d = rng.uniform(10, 18)
                 q, qf = level.frame(s, side * (rng.uniform(lo, hi) + d / 2))
                 if not level.occ.free(q[0], q[2], max(w, d) / 2 + 1):
                     continue
-                hgt = buildings.height_for(rng, rowk)
+                hgt = buildings.height_for(rng, rowk) * mix.get("tall", 1.0)
                 buildings.building(level, q, qf, side, w, d, hgt, rng.choice(CITY_PALETTE), rowk)
                 level.occ.mark_disc(q[0], q[2], max(w, d) / 2 + 0.5)
     # trees in the gaps (small parks)
     for s in samples_along(level, 25.0, -60):
-        if rng.random() < 0.5:
+        if rng.random() < 0.5 * mix.get("trees", 1.0):
             side = rng.choice((-1, 1))
             q, _ = level.frame(s, side * rng.uniform(11, 40))
             if level.occ.free(q[0], q[2], 3):
@@ -273,7 +299,7 @@ def city_scenery(level):
     for s in samples_along(level, 150.0, -200):
         for side in (-1, 1):
             q, qf = level.frame(s + rng.uniform(-60, 60), side * rng.uniform(260, 520))
-            if not level.occ.free(q[0], q[2], 30):
+            if not level.occ.free(q[0], q[2], 30) or rng.random() > mix.get("towers", 1.0):
                 continue
             hgt = rng.uniform(50, 150)
             level.static.append(part("Tower", "box", rng.choice(CITY_PALETTE[2:5]),

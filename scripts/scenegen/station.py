@@ -7,6 +7,9 @@ from scenegen.palette import POST, WHITE
 from scenegen.scene import obj, part
 from scenegen.station_furniture import furniture, house_front
 
+# Metres of speed zone before the stop point: room to come down to the limit and hold it.
+STOP_ZONE = 200.0
+
 
 def station(level, ft):
     a, l = ft["at"], ft["len"]
@@ -59,4 +62,4 @@ def station(level, ft):
         "StopBoard")
     # approach speed zone up to the stop point, so a careful driver arrives gently
     level.station_stop = stop_s
-    level.route.features.append({"kind": "speed", "at": stop_s - 320.0, "len": 330.0})
+    level.route.features.append({"kind": "speed", "at": stop_s - STOP_ZONE, "len": STOP_ZONE + 10.0})

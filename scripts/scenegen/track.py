@@ -198,10 +198,13 @@ def junction(level, ft, index):
     level.static.append(part("PointMotor", "box", (0.2, 0.22, 0.25), (lp[0], 0.4, lp[2]),
                             (0.8, 0.6, 1.4), rot=(0, yaw, 0)))
     arrow_sign(level, s - 220.0, side)
-    # accident camera: ahead of the switch, above the wrong branch, looking back at it
-    cam_pos = add(add(p, mul(f, 48.0)), mul(right_of(f), -sgn * 24.0))
-    cam_pos = (cam_pos[0], 13.0, cam_pos[2])
+    # accident camera: ahead of the switch, above the wrong branch, looking back at it from
+    # within the line's own clear strip (the streets and buildings stand further out), with its
+    # line of sight kept clear of scenery; the game turns it to follow the train
+    cam_pos = add(add(p, mul(f, 48.0)), mul(right_of(f), -sgn * 10.0))
+    cam_pos = (cam_pos[0], 15.0, cam_pos[2])
     look = add(p, mul(f, -4.0))
+    level.occ.mark_line([(cam_pos[0], 0.0, cam_pos[2]), look], 4.0)
     cid = level.uid("accidentCam")
     level.dynamic.append(obj("AccidentCamera", oid=cid, pos=cam_pos,
                             rot=look_rotation(cam_pos, look)))

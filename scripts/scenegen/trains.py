@@ -34,14 +34,33 @@ CHASE_PITCH = (17, 0, 0)
 CHASE_FOV = 50
 
 
+# Dust from the wheels on either side while the brake is held at speed (BrakeDust turns it on
+# and off).
+BRAKE_DUST = {"type": "ParticleEmitter", "emitting": False, "rate": 40.0, "life": 1.8,
+              "startSize": 0.8, "endSize": 4.0, "rise": 1.2, "spread": 3.0, "inherit": 0.3,
+              "drag": 1.6, "color": [0.66, 0.6, 0.5], "opacity": 0.5, "fadeIn": 0.1,
+              "nearFadeStart": 10.0, "nearFadeEnd": 4.0, "floor": 0.0, "seed": 11,
+              "maxParticles": 96}
+
+
+def crash_emitters(big):
+    """A wreck's smoke rising from it, and a spray of sparks when it happens."""
+    smoke = obj("WreckSmoke", pos=(0, 3.5, 0), comps=[{
+        "type": "ParticleEmitter", "rate": 7.0 if big else 3.0, "burst": 10 if big else 4,
+        "life": 5.0, "startSize": 2.0, "endSize": 9.0, "rise": 2.2, "spread": 1.4,
+        "wind": [0.8, 0.0, 0.4], "drag": 0.6, "color": [0.26, 0.25, 0.25], "opacity": 0.7,
+        "fadeIn": 0.05, "nearFadeStart": 14.0, "nearFadeEnd": 5.0, "seed": 23,
+        "maxParticles": 64}])
+    dust = obj("WreckDust", pos=(0, 0.6, 0), comps=[{
+        "type": "ParticleEmitter", "rate": 0.0, "burst": 24 if big else 10, "life": 2.5,
+        "startSize": 1.0, "endSize": 5.0, "rise": 0.8, "spread": 5.0, "drag": 1.5,
+        "color": [0.6, 0.55, 0.47], "opacity": 0.5, "nearFadeStart": 10.0, "nearFadeEnd": 4.0,
+        "floor": 0.0, "seed": 29, "maxParticles": 32}])
+    return [smoke, dust]
+
+
 def crash_objects(length_, big=True):
-    """Child 0 (a solid collider with smoke and debris) and child 1 (fire and sparks)."""
-    smoke = []
-    for i, (x, y, z, s) in enumerate([(0, 4.5, 2, 3.0), (0.8, 6.0, 0, 3.8), (-0.6, 7.5, -2, 4.6),
-                                      (0.3, 9.5, -3, 5.5)]):
-        g = 0.25 + 0.08 * i
-        smoke.append(part("Smoke", "sphere", (g, g, g + 0.02), (x, y, z), (s, s * 0.8, s),
-                          static=False, shadow=False, segments=10))
+    """Child 0 (a solid collider with smoke, dust and debris) and child 1 (fire and sparks)."""
     debris = [part("Debris", "box", (0.3, 0.28, 0.26), (1.9, 0.4, 3.0), (1.2, 0.5, 0.9),
                    rot=(10, 30, 15), static=False, shadow=False),
               part("Debris", "box", (0.2, 0.2, 0.2), (-2.1, 0.3, -1.0), (0.8, 0.4, 1.6),
@@ -50,14 +69,18 @@ def crash_objects(length_, big=True):
                    rot=(80, 0, 0), static=False, shadow=False, segments=8)]
     c0 = obj("CrashSmoke", active=False,
              comps=[{"type": "BoxCollider", "center": [0, 1.9, 0], "size": [3.0, 3.2, length_ - 0.5]}],
-             children=smoke + (debris if big else debris[:1]))
+             children=crash_emitters(big) + (debris if big else debris[:1]))
     sparks = []
     for i, (x, z) in enumerate([(0.6, 2.5), (-0.7, 0.0), (0.2, -2.5)]):
         sparks.append(part("Fire", "cone", (1.0, 0.45 + 0.15 * i, 0.05), (x, 3.6, z),
                            (1.4, 2.4, 1.4), static=False, emissive=True, shadow=False,
                            segments=6))
-    sparks.append(part("Sparks", "sphere", (1.0, 0.9, 0.4), (0, 3.2, 3.5), (0.9, 0.9, 0.9),
-                       static=False, emissive=True, shadow=False, segments=6))
+    sparks.append(obj("Sparks", pos=(0, 1.2, 3.5), comps=[{
+        "type": "ParticleEmitter", "rate": 6.0, "burst": 40, "life": 0.9, "startSize": 0.25,
+        "endSize": 0.1, "rise": 4.0, "spread": 7.0, "drag": 0.4, "gravity": 9.8,
+        "color": [1.0, 0.75, 0.3], "opacity": 1.0, "fadeIn": 0.0, "additive": True,
+        "nearFadeStart": 6.0, "nearFadeEnd": 2.0, "floor": 0.0, "seed": 31,
+        "maxParticles": 64}]))
     c1 = obj("CrashFire", active=False, children=sparks)
     return c0, c1
 
@@ -87,7 +110,10 @@ def build_train(index, t):
         trigger((3.0, 3.8, ENGINE_LEN), (0, 2.3, 0)),
         {"type": "TrainController", "gameManagerScript": ref("gm", "GameManager"),
          "reduceSpeedText": ref("reduceSpeedText")},
-    ], children=[c0, c1, mount] + engine_parts(t))
+    ], children=[c0, c1, mount] + engine_parts(t) + [
+        obj("BrakeDust", pos=(x, 0.4, -1.0),
+            comps=[dict(BRAKE_DUST, seed=BRAKE_DUST["seed"] + k), {"type": "BrakeDust"}])
+        for k, x in enumerate((-1.7, 1.7))])
     wagons = []
     lead = "engine"
     lead_len = ENGINE_LEN

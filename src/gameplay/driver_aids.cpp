@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gameplay/buzz.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
@@ -31,7 +32,10 @@ constexpr double kJunctionNear = 500.0;
 constexpr double kLimitNear = 990.0;  // told in metres, so the line stays short
 constexpr double kCrossingNear = 1500.0;
 constexpr double kHintNear = 350.0;
-constexpr double kZoneJoin = 5.0;  // zone volumes closer than this are one zone
+constexpr double kZoneHeadsUp = 220.0;  // m: the heads-up volume (140 m before a zone) and more
+constexpr double kCreepNear = 150.0;    // a stop this close to the station is one short of it
+constexpr float kStandingSpeed = 0.1f;  // path metres a second: the train stands
+constexpr double kZoneJoin = 5.0;       // zone volumes closer than this are one zone
 constexpr size_t kLineCapacity = 64;
 constexpr float kLimitSpeed = rules::kSpeedZoneLimit;  // the same limit in path metres a second
 constexpr float kClosingSpeed = 1.0f;  // slower than this the train stands: metres, not seconds
@@ -115,13 +119,13 @@ void DriverAids::update() {
     return;
   }
   const double here = follower_->distance();
-  showStation(here);
+  showStation(here, follower_->followSpeed());
   showLimit(here);
   showCrossing(here);
   stackLines();
   showJunction(here, gm.trainSpeed());
   showWarning(here, follower_->followSpeed());
-  if (hintsHere_) offerHints(here);
+  if (hintsHere_) offerHints(here, follower_->followSpeed() > 0.0f);
 }
 
 void DriverAids::stackLines() {
@@ -145,13 +149,16 @@ void DriverAids::showWarning(double here, float speed) {
   // Up when the track raises it over the limit; a train already keeping the limit is told
   // nothing (the ahead box names the limit).
   if (signal && signal->activeSelf() && !warned_ && speed > kLimitSpeed) {
-    warned_ = true;
-    warnedZoneEnd_ = here;
-    for (const Zone& z : zones_)
-      if (z.to >= here) {
+    // For the zone the train is in or nearing (within kZoneHeadsUp): the signal still lit as a
+    // train speeds up out of a zone says nothing of the next one, far on.
+    for (const Zone& z : zones_) {
+      if (z.to < here) continue;
+      if (z.from - here <= kZoneHeadsUp) {
+        warned_ = true;
         warnedZoneEnd_ = z.to;
-        break;
       }
+      break;
+    }
   }
   // Down once the train keeps the limit or has left the zone.
   if (warned_ && (speed <= kLimitSpeed || here > warnedZoneEnd_)) warned_ = false;
@@ -166,8 +173,10 @@ void DriverAids::clearAids() {
   showPanel(junctionPanel, false);
   showPanel(speedWarning, false);
   warned_ = false;
+  quiet_ = true;  // the lights go with the aids: no buzz of a hold's end
   light(leftButton, leftColour_, leftLit_, false);
   light(rightButton, rightColour_, rightLit_, false);
+  quiet_ = false;
 }
 
 void DriverAids::showPanel(const sb::Ref<sb::Object>& panel, bool shown) {
@@ -179,12 +188,16 @@ void DriverAids::write(const sb::Ref<sb::Text>& label, const char* line) {
   if (t && t->text != line) t->text.assign(line);
 }
 
-void DriverAids::showStation(double here) {
+void DriverAids::showStation(double here, float speed) {
   for (const TrackFeature& f : features_)
     if (f.kind == Kind::StopPoint) {
+      // A stop short of the mark ends nothing: the player is told to creep on.
+      const bool short_ = f.from > here && f.from - here < kCreepNear && speed < kStandingSpeed;
+      standing_ = short_ ? standing_ + world().deltaTime() : 0.0f;
       distance(f.from - here);
-      write(stationText, f.from > here ? compose("station_distance", {{"distance", distance_}})
-                                       : compose("station", {}));
+      write(stationText, standing_ >= creepSeconds ? compose("station_creep", {})
+                         : f.from > here ? compose("station_distance", {{"distance", distance_}})
+                                         : compose("station", {}));
       return;
     }
   write(stationText, "");
@@ -257,9 +270,10 @@ void DriverAids::light(const sb::Ref<sb::Image>& button, glm::vec3& original, bo
   if (on) original = image->color;
   image->color = on ? kLit : original;
   lit = on;
+  if (!quiet_) buzz(world(), kHoldBuzzMs);  // the hold begins, or it is over
 }
 
-void DriverAids::offerHints(double here) {
+void DriverAids::offerHints(double here, bool moving) {
   sb::Object* panel = hintPanel.get();
   if (!panel) return;
   if (panel->activeSelf()) {
@@ -267,6 +281,9 @@ void DriverAids::offerHints(double here) {
     if (hintShown_ >= hintSeconds) DismissHint();
     return;
   }
+  // A new hint waits for the train to set off: the first hazard may lie a short way from the
+  // start, and the player's first look is at the controls.
+  if (!moving) return;
   sb::Store& store = world().store();
   const int32_t seen = store.getInt(stored::kHintsSeen);
   for (const HintLine& h : kHints) {

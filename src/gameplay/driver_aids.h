@@ -1,7 +1,8 @@
 #pragma once
 // DriverAids: the driving screen's aids, all read from the level's own objects (its volumes along
 // the track, placed once by placeTrackFeatures) and the train's place on its path:
-// - the distance to the station ("STATION 1.4 km");
+// - the distance to the station ("STATION 1.4 km"); a train standing short of the mark for
+//   `creepSeconds` is told what to do instead ("Creep forward to the mark");
 // - the speed limit: the one in force ("LIMIT 36 km/h") or the next with its distance;
 // - the next level crossing with its state: "WAIT" from when its sequence starts until the
 //   barriers are down, then "CLEAR";
@@ -13,6 +14,7 @@
 //   limit, it stays until the train is at the limit or below, or past the zone it warned of, and
 //   goes with the level's mishaps: it neither blinks off above the limit nor blinks on again
 //   inside the zone.
+// A phone that vibrates buzzes briefly as a junction's hold begins and ends (gameplay/buzz.h).
 // The box behind the lines holds only the lines that say something: it is one row tall for one
 // line and goes with the last. Every aid goes once a mishap is noted or the train is off the line.
 // Hazards are told by a shape and by text (arrows, a cross, a ring), never by colour alone.
@@ -67,7 +69,8 @@ class DriverAids : public sb::Component {
   float rowHeight = 40.0f;            // reference px a line of the box takes
   float boxPadding = 12.0f;           // reference px above the first line and below the last
   sb::Ref<sb::Text> hintText;
-  float hintSeconds = 7.0f;  // a hint goes by itself after this long
+  float hintSeconds = 7.0f;   // a hint goes by itself after this long
+  float creepSeconds = 3.0f;  // standing this long short of the station says to creep on
 
   // Puts the shown hint away (its "OK" button).
   void DismissHint();
@@ -81,14 +84,14 @@ class DriverAids : public sb::Component {
     double from, to;
   };
   bool placeFeatures();
-  void showStation(double here);
+  void showStation(double here, float speed);
   void showLimit(double here);
   void showCrossing(double here);
   void showJunction(double here, float speed);
   void showWarning(double here, float speed);
   void stackLines();
   void clearAids();
-  void offerHints(double here);
+  void offerHints(double here, bool moving);
   void light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on);
   static void showPanel(const sb::Ref<sb::Object>& panel, bool shown);
   static void write(const sb::Ref<sb::Text>& label, const char* line);
@@ -101,9 +104,11 @@ class DriverAids : public sb::Component {
   bool placed_ = false;
   bool hintsHere_ = false;  // the first level of a mode
   float hintShown_ = 0.0f;  // seconds the current hint has been up
+  float standing_ = 0.0f;   // seconds the train has stood short of the station
   glm::vec3 leftColour_{1.0f}, rightColour_{1.0f};
   bool leftLit_ = false, rightLit_ = false;
   bool warned_ = false;         // the over-speed warning is up
+  bool quiet_ = false;          // lights change without a buzz
   double warnedZoneEnd_ = 0.0;  // where the zone it warns of ends (path metres)
   // The lines as the language writes them, reserved once: a line, its distance, a number.
   std::string line_, distance_, number_;

@@ -170,6 +170,7 @@ class GameManager : public sb::Component {
                  sb::Object* pointGroup);
   void stopTrain(std::string_view step, LevelLines& level, bool required, bool buttonHeld,
                  const char* cameraOp);
+  void takeControlsAway();
   void showAccidentView(std::string_view step, const LevelLines* level, sb::Object* point,
                         std::string_view pointField);
   void warn(std::string_view step, std::string_view what);

@@ -46,7 +46,7 @@ void GameManager::startWalk(std::string_view step, LevelLines& level, bool requi
                             bool buttonHeld, sb::Object* pointGroup) {
   if (!required || buttonHeld) return;
   noteMishap(outcome::kWrongTurn);
-  if (sb::Object* controls = canvas.get()) controls->setActive(false);
+  takeControlsAway();
   sb::Object* e = engine(step);
   if (e)
     for (const auto& wagon : wagons())
@@ -76,6 +76,12 @@ void GameManager::startWalk(std::string_view step, LevelLines& level, bool requi
   controller->MoveTrain();
 }
 
+// After a wrong turn nothing is left to drive: the controls go (the raised speed lever with
+// them), so nothing on screen says the train could still be driven.
+void GameManager::takeControlsAway() {
+  if (sb::Object* controls = canvas.get()) controls->setActive(false);
+}
+
 void GameManager::LeftStops() {
   LevelLines* level = currentLevel(Op::kLeftStops);
   if (level)
@@ -101,6 +107,7 @@ void GameManager::stopTrain(std::string_view step, LevelLines& level, bool requi
                             bool buttonHeld, const char* cameraOp) {
   if (!required || buttonHeld) return;
   noteMishap(outcome::kWrongTurn);
+  takeControlsAway();
   if (level.isAccidenPoint) invoke(cameraOp, 1.5f);
   sb::Object* e = engine(step);
   if (!e) return;

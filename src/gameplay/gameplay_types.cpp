@@ -1,20 +1,22 @@
 // Registration of the game's gameplay components.
 
 #include "game.h"
+#include "gameplay/brake_dust.h"
 #include "gameplay/camear_follow.h"
 #include "gameplay/change_path.h"
+#include "gameplay/chase_camera.h"
 #include "gameplay/crossing_bell.h"
 #include "gameplay/crossing_gates.h"
 #include "gameplay/driver_aids.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/ghost_race.h"
+#include "gameplay/handed_layout.h"
 #include "gameplay/item_event.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/level_watch.h"
 #include "gameplay/off.h"
 #include "gameplay/reduce_speed_indicator.h"
 #include "gameplay/running_sound.h"
-#include "gameplay/smoke_puffs.h"
 #include "gameplay/smooth_follow.h"
 #include "gameplay/speed_readout.h"
 #include "gameplay/traffic_car.h"
@@ -30,6 +32,7 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<GameManager>();
   registry.add<LevelLines>();
   registry.add<TrainController>();
+  registry.add<HandedLayout>();
   registry.add<TrafficCar>();
   registry.add<ItemEvent>();
   registry.add<ChangePath>();
@@ -45,7 +48,8 @@ void registerGameplayTypes(sb::Registry& registry) {
   registry.add<RunningSound>();
   registry.add<CrossingBell>();
   registry.add<CrossingGates>();
-  registry.add<SmokePuffs>();
+  registry.add<BrakeDust>();
+  registry.add<ChaseCamera>();
   registry.add<GhostRace>();
   registry.add<WheelSpin>();
 }

@@ -15,6 +15,7 @@
 #include "platform/services/services_module.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -28,7 +29,7 @@ constexpr char kMagic[4] = {'S', 'B', 'G', 'H'};
 constexpr size_t kTrailBytes = 8 + kReservedSamples * 20;
 
 void setActive(const sb::Ref<sb::Object>& o, bool on) {
-  if (o) o->setActive(on);
+  if (o && o->activeSelf() != on) o->setActive(on);
 }
 
 }  // namespace
@@ -93,8 +94,6 @@ void GhostRace::start() {
     }
     return;
   }
-  setActive(ghostEngine, true);
-  setActive(ghostWagon, true);
   driveGhost(0.0f);
 }
 
@@ -171,6 +170,14 @@ void GhostRace::driveGhost(float seconds) {
   };
   place(ghostEngine, metres);
   place(ghostWagon, metres - wagonGap);
+  // Where it stands on the player's own train (at the start of every retry, and all along the
+  // replay of the best run itself) it would only cover it: it shows once the two runs part.
+  GameManager* gm = gameManager.get();
+  const sb::PathFollower* follower = gm ? gm->engineFollower("GhostRace") : nullptr;
+  const bool apart =
+      !follower || std::fabs(metres - static_cast<float>(follower->distance())) >= apartMetres;
+  setActive(ghostEngine, apart);
+  setActive(ghostWagon, apart);
 }
 
 void GhostRace::markFeatures(float seconds) {
@@ -182,8 +189,16 @@ void GhostRace::markFeatures(float seconds) {
          metres + noseMetres >= static_cast<float>(marks_[nextMark_].from)) {
     const float ghostSeconds =
         ghostSecondsAt(static_cast<float>(marks_[nextMark_].from) - noseMetres);
+    const bool station = marks_[nextMark_].kind == TrackFeature::Kind::StopPoint;
     ++nextMark_;
     if (ghostSeconds < 0.0f) continue;  // the best run never came this far on the line
+    // A run that fails here (too fast at the station, over the same limit the stop's rule
+    // keeps) or has already failed is neither praised nor blamed: its banner says what went wrong.
+    if (!gm->mishap().empty() || (station && follower->followSpeed() > rules::kSpeedZoneLimit)) {
+      setActive(timeBox, false);
+      shownFor_ = -1.0f;
+      continue;
+    }
     const float ahead = ghostSeconds - seconds;
     sb::Texts& texts = sb::texts(world());
     const std::string by = texts.decimal(std::fabs(ahead), 1);
@@ -207,6 +222,7 @@ void GhostRace::describe(sb::TypeBuilder<GhostRace>& t) {
   t.field("wagonGap", &GhostRace::wagonGap);
   t.field("showSeconds", &GhostRace::showSeconds);
   t.field("noseMetres", &GhostRace::noseMetres);
+  t.field("apartMetres", &GhostRace::apartMetres);
 }
 
 }  // namespace game

@@ -4,7 +4,9 @@
 // trail is kept beside its journal (replays/best-<run>.ghost, written with it); in a later run of
 // the level a see-through ghost train drives it on the same line, and as the player's train
 // reaches each junction and the stop point the HUD says how far ahead of it or behind it the
-// player is, in seconds. The ghost is only drawn: it has no collider and touches nothing.
+// player is, in seconds (not in a run that has failed). The ghost is only drawn: it has no
+// collider and touches nothing, and it is hidden while it stands on the player's own train (the
+// start of a retry, a replay of the best run itself).
 // Switched off by stored::kGhost = 1 (the settings' GHOST switch).
 //
 // The trail is recorded into room reserved at start-up: no allocation while driving.
@@ -39,9 +41,10 @@ class GhostRace : public sb::Component {
   sb::Ref<sb::Object> ghostWagon;
   sb::Ref<sb::Object> timeBox;  // the ahead/behind line, inactive in the scene
   sb::Ref<sb::Text> timeText;
-  float wagonGap = 13.0f;    // metres from the ghost engine's centre to its wagon's
-  float showSeconds = 3.0f;  // how long the ahead/behind line stays
-  float noseMetres = 6.0f;   // the engine's nose ahead of its centre: a place is met by the nose
+  float wagonGap = 13.0f;     // metres from the ghost engine's centre to its wagon's
+  float showSeconds = 3.0f;   // how long the ahead/behind line stays
+  float noseMetres = 6.0f;    // the engine's nose ahead of its centre: a place is met by the nose
+  float apartMetres = 30.0f;  // closer than this to the player's engine the ghost is not drawn
 
   // One point of a trail: game seconds since the run began, metres along the line, where.
   struct Sample {

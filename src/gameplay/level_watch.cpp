@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gameplay/buzz.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/train_controller.h"
 #include "platform/core/object.h"
@@ -65,6 +66,7 @@ void LevelWatch::show(std::string_view cause) {
   const std::string& line = sb::texts(world()).text(key);
   if (line == shown_) return;
   shown_ = line;
+  buzz(world(), kMishapBuzzMs);  // a phone buzzes long as the mishap is told
   if (sb::Text* text = noticeText.get()) text->text = std::string(line);
   if (sb::Object* panel = notice.get()) panel->setActive(true);
 }

@@ -11,11 +11,13 @@
 #include "menus/level_grid_marks.h"
 #include "menus/locked_level_note.h"
 #include "menus/main_menu.h"
+#include "menus/mode_backdrop.h"
 #include "menus/mode_selection.h"
 #include "menus/replay_offer.h"
 #include "menus/result_details.h"
 #include "menus/settings.h"
 #include "menus/shop_question.h"
+#include "menus/stored_switch.h"
 #include "menus/train_selection.h"
 #include "menus/url_button.h"
 #include "menus/video_offer.h"
@@ -40,8 +42,10 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<LockedLevelNote>();
   registry.add<ShopQuestion>();
   registry.add<ReplayOffer>();
+  registry.add<ModeBackdrop>();
   registry.add<GhostSwitch>();
   registry.add<LanguageSwitch>();
+  registry.add<StoredSwitch>();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "menus/menu_helpers.h"
 #include "menus/train_selection.h"
 #include "platform/core/world.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "state/stored_keys.h"
@@ -11,6 +12,10 @@
 namespace game {
 
 namespace {
+
+// The first button's faces: the menus' green for a purchase, their blue for a way on.
+const glm::vec3 kBuyFace{0.1f, 0.47f, 0.2f};
+const glm::vec3 kInfoFace{0.16f, 0.42f, 0.82f};
 
 void say(const sb::Ref<sb::Text>& label, const std::string& line) {
   if (sb::Text* t = label.get()) t->text = line;
@@ -36,7 +41,8 @@ void ShopQuestion::Ask() {
   const std::string cost = priceText(world(), price);
   const std::string costs =
       texts.format("train_costs", {{"train", name}, {"price", cost}, {"ways", waysToEarn()}});
-  if (balance < price) {
+  const bool short_ = balance < price;
+  if (short_) {
     say(head, texts.format("you_need_more", {{"missing", priceText(world(), price - balance)}}));
     say(body, costs);
   } else {
@@ -45,6 +51,9 @@ void ShopQuestion::Ask() {
                                              {"left", priceText(world(), balance - price)}}));
   }
   say(cashBody, costs);
+  say(yesLabel, texts.text(short_ ? "how_to_earn" : "buy"));
+  say(noLabel, texts.text(short_ ? "not_now" : "cancel"));
+  if (sb::Image* face = yesFace.get()) face->color = short_ ? kInfoFace : kBuyFace;
 }
 
 void ShopQuestion::describe(sb::TypeBuilder<ShopQuestion>& t) {
@@ -53,6 +62,9 @@ void ShopQuestion::describe(sb::TypeBuilder<ShopQuestion>& t) {
   t.field("head", &ShopQuestion::head);
   t.field("body", &ShopQuestion::body);
   t.field("cashBody", &ShopQuestion::cashBody);
+  t.field("yesFace", &ShopQuestion::yesFace);
+  t.field("yesLabel", &ShopQuestion::yesLabel);
+  t.field("noLabel", &ShopQuestion::noLabel);
   t.op("Ask", &ShopQuestion::Ask);
 }
 

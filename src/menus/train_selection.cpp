@@ -109,7 +109,7 @@ void TrainSelection::SetWeapon() {
     setActive(buyButton, false);
     setActive(nextButton, true);
     store.setInt(stored::kTotalEarning, store.getInt(stored::kTotalEarning) - price);
-    setText(totalEarning, std::to_string(store.getInt(stored::kTotalEarning)));  // bare, no "$"
+    showBalance(store.getInt(stored::kTotalEarning));
     setText(Price, priceText(world(), 0));
     store.setInt(stored::trainOwnedKey(trainNo), 1);
     store.setInt(stored::kTrain, trainNo);

@@ -84,4 +84,12 @@ inline constexpr const char* kLanguage = "Language";
 // The ghost of the best run on each level: 1 = off, 2 = on, 0 (never switched) = on.
 inline constexpr const char* kGhost = "Ghost";
 
+// The settings' LEFT-HANDED row: the driving controls mirrored (the speed lever on the right, the
+// brake and the horn on the left). 1 = off, 2 = on, 0 (never switched) = off.
+inline constexpr const char* kLeftHanded = "LeftHanded";
+
+// The settings' VIBRATION row: a phone's buzz at a junction's hold and a mishap. 1 = off, 2 = on,
+// 0 (never switched) = on; off where the browser has no vibration.
+inline constexpr const char* kVibration = "Vibration";
+
 }  // namespace game::stored

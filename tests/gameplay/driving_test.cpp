@@ -138,9 +138,10 @@ TEST_F(Driving, HornIsNotRestartedWhileItSounds) {
 }
 
 // A train held at a wrong junction stands: the readout shows 0 km/h and the running sound stops,
-// although the slider (and so the follow speed) still says it should run.
+// although the slider (and so the follow speed) still says it should run. (The controls go at
+// the stop; the readout is read here on its own.)
 TEST_F(Driving, AStandingTrainReadsZeroAndIsSilent) {
-  sb::Object& panel = s.make("Readout", s.canvas);
+  sb::Object& panel = s.make("Readout");
   auto* text = panel.addComponent<sb::Text>();
   auto* readout = panel.addComponent<game::SpeedReadout>();
   readout->gameManager = s.gm;
@@ -153,6 +154,7 @@ TEST_F(Driving, AStandingTrainReadsZeroAndIsSilent) {
   s.city[0].lines->requiredLeftTurn = true;
   s.gm->LeftStops();
   s.frames(3);
+  EXPECT_FALSE(s.canvas->activeSelf());
   EXPECT_GT(f->followSpeed(), 19.0f);
   EXPECT_EQ(text->text, "0 km/h");
   EXPECT_FALSE(s.running->isPlaying());

@@ -139,7 +139,7 @@ TEST_F(Junctions, StopDetachesAndHoldsTheTrain) {
   EXPECT_TRUE(t.body->isKinematic());
   EXPECT_EQ(t.body->constraints(), 112);
   for (sb::Object* w : t.wagons) EXPECT_FALSE(w->getComponent<sb::PathPositioner>()->enabled());
-  EXPECT_TRUE(s.canvas->activeSelf());
+  EXPECT_FALSE(s.canvas->activeSelf());  // nothing is left to drive: the controls go
   s.frames(120);
   EXPECT_EQ(s.camera->parent(), t.engine);  // no accident point on this level
 }

@@ -1,5 +1,5 @@
 // Scenery components: junction triggers and their events, the speed sign, the timed hide, the
-// way-point walker, the three cameras, the steam engine's smoke and the wheels' turn.
+// way-point walker, the three cameras and the wheels' turn.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include "gameplay/item_event.h"
 #include "gameplay/off.h"
 #include "gameplay/reduce_speed_indicator.h"
-#include "gameplay/smoke_puffs.h"
 #include "gameplay/smooth_follow.h"
 #include "gameplay/train_camera.h"
 #include "gameplay/way_points.h"
@@ -237,56 +236,6 @@ TEST(TrainCamera, TurnsTowardTheAimPointWithoutMoving) {
 
 namespace gptest {
 namespace {
-
-// The smoke of a standing engine still rises and changes from frame to frame, stands still while
-// paused, is the same in two runs of the same frames, and at speed trails no further behind
-// than its limit.
-TEST(SmokePuffs, MovesWithGameTimeAloneAndTrailsBehindAtSpeed) {
-  struct Run {
-    BareWorld w;
-    sb::Object* chimney = nullptr;
-    game::SmokePuffs* smoke = nullptr;
-    Run() {
-      chimney = &w.make("Smoke");
-      smoke = chimney->addComponent<game::SmokePuffs>();
-      for (int i = 0; i < 5; ++i) w.make("Puff", chimney);
-    }
-    std::vector<glm::vec3> puffs() const {
-      std::vector<glm::vec3> out;
-      for (size_t i = 0; i < chimney->transform().childCount(); ++i)
-        out.push_back(chimney->transform().child(i)->localPosition());
-      return out;
-    }
-  };
-  Run a, b;
-  a.w.frames(30);
-  b.w.frames(30);
-  const auto standing = a.puffs();
-  EXPECT_EQ(standing, b.puffs());
-  for (const glm::vec3& p : standing) {
-    EXPECT_GE(p.y, 0.0f);
-    EXPECT_EQ(p.z, 0.0f);  // a standing engine's smoke goes straight up
-  }
-  a.w.frames(1);
-  EXPECT_NE(a.puffs(), standing);
-  a.w.world.setTimeScale(0.0f);
-  const auto paused = a.puffs();
-  a.w.frames(10);
-  EXPECT_EQ(a.puffs(), paused);
-  a.w.world.setTimeScale(1.0f);
-  // Running at 20 m/s: every puff behind the chimney, none further than the limit.
-  for (int i = 0; i < 120; ++i) {
-    a.chimney->transform().translateWorld({0, 0, 20.0f * kFrame});
-    a.w.frames(1);
-  }
-  float furthest = 0.0f;
-  for (const glm::vec3& p : a.puffs()) {
-    EXPECT_LE(p.z, 0.0f);
-    EXPECT_GE(p.z, -a.smoke->maxTrail - 1e-3f);
-    furthest = std::min(furthest, p.z);
-  }
-  EXPECT_LT(furthest, -0.5f * a.smoke->maxTrail);
-}
 
 // A car turned 30 degrees off the world's axes, with two wheelsets and a rod on each side: the
 // wheels turn by the distance rolled along the car over their radius, the rods circle with the

@@ -13,6 +13,7 @@
 #include "gameplay/track_features.h"
 #include "headless_game.h"
 #include "menus/main_menu.h"
+#include "platform/app/app_requests.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/path/path.h"
@@ -61,7 +62,7 @@ struct Drive {
 };
 
 TEST(DrivingCues, TheSpeedWarningStaysUntilTheTrainKeepsTheLimit) {
-  Drive d(Kind::SpeedZone, 400.0);
+  Drive d(Kind::SpeedZone, 150.0);
   ASSERT_TRUE(d.ready());
   d.gm->trainSlider->setValue(20.0f);  // 72 km/h, twice the limit
   int frames = 0;
@@ -117,7 +118,7 @@ TEST(DrivingCues, EveryAidGoesWithAMishap) {
 
 // Near the station only its line is left: the box is one row tall, not three rows with two empty.
 TEST(DrivingCues, TheAheadBoxHoldsOnlyTheLinesThatSaySomething) {
-  Drive d(Kind::StopPoint, 400.0);
+  Drive d(Kind::StopPoint, 200.0);
   ASSERT_TRUE(d.ready());
   d.frame();
   d.frame();
@@ -131,6 +132,51 @@ TEST(DrivingCues, TheAheadBoxHoldsOnlyTheLinesThatSaySomething) {
   EXPECT_FLOAT_EQ(box->size.y, 2 * d.aids->boxPadding + lines * d.aids->rowHeight);
   EXPECT_EQ(d.aids->stationText->object().getComponent<sb::UIRect>()->position.y,
             -d.aids->boxPadding - 0.5f * d.aids->rowHeight);
+}
+
+// A train stopped short of the station is told to creep on once it has stood there a while, and
+// the distance comes back as soon as it moves again.
+TEST(DrivingCues, AStopShortOfTheMarkSaysToCreepForward) {
+  Drive d(Kind::StopPoint, 8.0);
+  ASSERT_TRUE(d.ready());
+  d.gm->trainSlider->setValue(0.0f);
+  const auto creep = [&] { return d.aids->stationText->text.find("Creep") != std::string::npos; };
+  const int standing = static_cast<int>(d.aids->creepSeconds * 60);
+  for (int i = 0; i < standing - 30; ++i) d.frame();
+  EXPECT_FALSE(creep()) << d.aids->stationText->text;
+  EXPECT_NE(d.aids->stationText->text.find("STATION"), std::string::npos);
+  for (int i = 0; i < 60; ++i) d.frame();
+  EXPECT_TRUE(creep()) << d.aids->stationText->text;
+  d.gm->trainSlider->setValue(3.0f);
+  for (int i = 0; i < 40 && creep(); ++i) d.frame();
+  EXPECT_FALSE(creep());
+}
+
+// A phone buzzes briefly as a junction's hold begins, and longer at a mishap; switched off in the
+// settings, never.
+TEST(DrivingCues, APhoneBuzzesAtAHoldAndAtAMishapUnlessSwitchedOff) {
+  for (const int32_t stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    Drive d(Kind::Junction, 120.0);
+    ASSERT_TRUE(d.ready());
+    d.game.world().store().setInt("Vibration", stored);
+    const auto* requests = d.game.world().module<sb::AppRequests>();
+    ASSERT_NE(requests, nullptr);
+    d.gm->trainSlider->setValue(12.0f);
+    const int before = requests->vibrations();
+    for (int i = 0; i < 60 * 20 && requests->vibrations() == before; ++i) d.frame();
+    if (stored == 1) {
+      EXPECT_EQ(requests->vibrations(), before);
+      continue;
+    }
+    ASSERT_EQ(requests->vibrations(), before + 1) << "no buzz as the hold began";
+    const int hold = requests->lastVibration();
+    d.gm->noteMishap("WrongTurn");
+    d.gm->canvas->setActive(false);  // as a wrong turn takes the controls away
+    for (int i = 0; i < 5; ++i) d.frame();
+    EXPECT_EQ(requests->vibrations(), before + 2) << "one buzz at the mishap, none for the lights";
+    EXPECT_GT(requests->lastVibration(), hold);
+  }
 }
 
 // Paused, nothing of the drive shows: the pause panel is drawn over all of it (the mishap's

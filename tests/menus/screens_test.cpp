@@ -23,6 +23,7 @@
 #include "menus/game_over.h"
 #include "menus/locked_level_note.h"
 #include "menus/shop_question.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -127,8 +128,9 @@ TEST_P(ScreensIn, TheResultsOwnLinesFitTheirBoxes) {
 }
 
 // The lines the code writes elsewhere, at their longest: the shop's questions (the longest name,
-// four-figure prices), the locked-level note, and every line of the driving screen (the aids with
-// the widest distances and count-downs, the hints, the notices, the ghost's lead, the speed).
+// four-figure prices) and its buttons' words, the locked-level note, and every line of the driving
+// screen (the aids with the widest distances and count-downs, the hints, the notices, the ghost's
+// lead, the speed).
 TEST_P(ScreensIn, TheCodesLinesFitTheirBoxes) {
   auto g = game();
   g->load("TrainSelection");
@@ -145,7 +147,11 @@ TEST_P(ScreensIn, TheCodesLinesFitTheirBoxes) {
       {&shop->body, say(*g, "train_costs", {{"train", name}, {"price", price}, {"ways", ways}})},
       {&shop->body, say(*g, "you_have_left", {{"balance", price}, {"left", price}})},
       {&shop->cashBody,
-       say(*g, "train_costs", {{"train", name}, {"price", price}, {"ways", ways}})}};
+       say(*g, "train_costs", {{"train", name}, {"price", price}, {"ways", ways}})},
+      {&shop->yesLabel, say(*g, "buy")},
+      {&shop->yesLabel, say(*g, "how_to_earn")},
+      {&shop->noLabel, say(*g, "cancel")},
+      {&shop->noLabel, say(*g, "not_now")}};
   for (auto& [label, line] : shopLines) {
     ASSERT_TRUE(*label);
     (*label)->text = line;
@@ -173,6 +179,7 @@ TEST_P(ScreensIn, TheCodesLinesFitTheirBoxes) {
   const std::string seconds = sb::texts(g->world()).decimal(12.5, 1);
   std::vector<std::pair<sb::Ref<sb::Text>*, std::string>> lines = {
       {&aids->stationText, say(*g, "station_distance", {{"distance", far}})},
+      {&aids->stationText, say(*g, "station_creep")},
       {&aids->limitText, say(*g, "limit_ahead", {{"limit", "36"}, {"distance", near}})},
       {&aids->crossingText, say(*g, "crossing_wait", {{"distance", far}})},
       {&aids->crossingText, say(*g, "crossing_clear")},
@@ -322,6 +329,134 @@ TEST(Screens, CutSceneBarsSpanTheScreenAtAnyAspect) {
       EXPECT_GE(b.x + b.w, ref.x) << bar;
       EXPECT_TRUE(std::string(bar) == "Top" ? b.y + b.h >= ref.y : b.y <= 0.0f) << bar;
     }
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A settings row switches wherever a finger lands on it, its name as well as its pill, and the
+// next tap on the same place switches it back.
+TEST(Screens, ASettingsRowSwitchesFromAnywhereOnIt) {
+  HeadlessGame game("settings-rows");
+  sb::World& w = game.load("MainMenu");
+  sb::Object* panel = w.findObject("SettingsPanel");
+  ASSERT_NE(panel, nullptr);
+  panel->setActive(true);
+  game.step();
+  sb::ScriptedDriver& driver = *game.app().driver();
+  sb::UIModule& ui = *w.module<sb::UIModule>();
+  struct Case {
+    const char* row;
+    const char* key;
+  };
+  for (const Case c : {Case{"SoundRow", "Sound"}, Case{"MusicRow", "Music"},
+                       Case{"GhostRow", "Ghost"}, Case{"LefthandedRow", "LeftHanded"}}) {
+    SCOPED_TRACE(c.row);
+    sb::Object* row = w.findObject(c.row);
+    ASSERT_NE(row, nullptr);
+    const sb::UITree& tree = ui.laidOut();
+    const int n = tree.nodeOf(row);
+    ASSERT_GE(n, 0);
+    const sb::WindowRect r = tree.nodes()[static_cast<size_t>(n)].window;
+    // On its name near the left end, then in the gap between the name and the pill.
+    for (const glm::vec2 at :
+         {glm::vec2{r.x + 12, r.y + r.h / 2}, glm::vec2{r.x + r.w * 0.6f, r.y + 6}}) {
+      const int32_t before = w.store().getInt(c.key);
+      driver.tap(at, 1);
+      game.step();
+      game.step();
+      EXPECT_NE(w.store().getInt(c.key), before) << "at " << at.x << "," << at.y;
+    }
+  }
+  // Where the device has no vibration (as here, headless), its row reads OFF and does not switch.
+  sb::Object* buzz = w.findObject("VibrationRow");
+  ASSERT_NE(buzz, nullptr);
+  EXPECT_FALSE(w.findObject("VibrationOn")->activeSelf());
+  const sb::UITree& tree = ui.laidOut();
+  driver.tap(tree.nodes()[static_cast<size_t>(tree.nodeOf(buzz))].window.center(), 1);
+  game.step();
+  EXPECT_EQ(w.store().getInt("Vibration"), 0);
+  EXPECT_FALSE(w.findObject("VibrationOn")->activeSelf());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The controls panel shows the help for the inputs in the player's hands: the keys on a device
+// without touch, the touch help once a finger has touched (and not the keys no one pressed),
+// both once a key is pressed too, the keys' rows then below the touch rows in a taller window.
+TEST(Screens, TheControlsPanelShowsTheInputsInThePlayersHands) {
+  HeadlessGame game("input-help");
+  sb::World& w = game.load("MainMenu");
+  sb::Object* panel = w.findObject("KeysPanel");
+  ASSERT_NE(panel, nullptr);
+  panel->setActive(true);
+  game.step();
+  sb::Object* touch = w.findObject("TouchHelp");
+  sb::Object* keys = w.findObject("KeysHelp");
+  sb::Object* window = keys ? keys->parent() : nullptr;
+  ASSERT_TRUE(touch && keys && window);
+  const float keysY = keys->getComponent<sb::UIRect>()->position.y;
+  const float height = window->getComponent<sb::UIRect>()->size.y;
+  EXPECT_FALSE(touch->activeSelf());
+  EXPECT_TRUE(keys->activeSelf());
+
+  sb::UIModule& ui = *w.module<sb::UIModule>();
+  game.app().driver()->tap({10, 10}, 1);  // a finger on the dim backdrop
+  game.step();
+  EXPECT_NE(ui.inputsUsed() & sb::UIModule::kTouch, 0u);
+  EXPECT_TRUE(touch->activeSelf());
+  EXPECT_FALSE(keys->activeSelf());
+
+  w.input().push(sb::KeyEvent{"Tab", true});
+  w.input().push(sb::KeyEvent{"Tab", false});
+  game.step();
+  game.step();
+  EXPECT_TRUE(touch->activeSelf());
+  EXPECT_TRUE(keys->activeSelf());
+  EXPECT_LT(keys->getComponent<sb::UIRect>()->position.y, keysY);
+  EXPECT_GT(window->getComponent<sb::UIRect>()->size.y, height);
+  EXPECT_LE(window->getComponent<sb::UIRect>()->size.y, 720.0f);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Left-handed, the driving controls swap sides: the speed lever on the right, the brake and the
+// horn on the left; LEFT and RIGHT keep their places. Right-handed (never switched) as built.
+TEST(Screens, LeftHandedDrivingPutsTheLeverRightAndTheBrakeLeft) {
+  for (const int32_t stored : {0, 2}) {
+    SCOPED_TRACE(stored);
+    HeadlessGame game("handed");
+    game.world().store().setInt("LeftHanded", stored);
+    game.world().store().setInt("CityMode", 1);
+    game.world().store().setInt("CityLevel", 1);
+    sb::World& w = game.load("GamePlay");
+    game.step();
+    sb::UIModule& ui = *w.module<sb::UIModule>();
+    const sb::UITree& tree = ui.laidOut();
+    auto centreX = [&](const char* name) {
+      sb::Object* o = w.findObject(name);
+      const int n = o ? tree.nodeOf(o) : -1;
+      return n < 0 ? -1.0f : tree.nodes()[static_cast<size_t>(n)].window.center().x;
+    };
+    const float half = static_cast<float>(w.input().width) / 2;
+    const bool mirrored = stored == 2;
+    EXPECT_EQ(centreX("SpeedSlider") > half, mirrored);
+    EXPECT_EQ(centreX("BrakeButton") < half, mirrored);
+    EXPECT_EQ(centreX("HornButton") < half, mirrored);
+    EXPECT_LT(centreX("LeftButton"), centreX("RightButton"));
+    EXPECT_GE(centreX("LeftButton"), 0.0f);
   }
 }
 

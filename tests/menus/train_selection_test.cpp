@@ -63,7 +63,7 @@ TEST(TrainShop, MissingPriceIsLoggedAndNeverCharged) {
   shop->SetWeapon();
   EXPECT_EQ(store.getInt("TotalEarning"), 4700);
   EXPECT_EQ(store.getInt("Train2"), 1);
-  EXPECT_EQ(shop->totalEarning->text, "4700");
+  EXPECT_EQ(shop->totalEarning->text, "  $4700");  // the balance reads as it did before buying
 }
 
 }  // namespace

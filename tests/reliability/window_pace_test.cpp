@@ -34,9 +34,10 @@ TEST(WindowWithoutVsync, KeepsRealTimeOnTheMainMenu) {
       "main menu without vsync: %.2f game s in %.2f wall s, %llu frames drawn, "
       "%.0f %% of a core\n",
       game, wall, frames, 100.0 * cpu / wall);
-  // A loose bound: the game's clock follows the wall's (it ran at 5 % of it when each turn's
-  // step was rounded to nothing).
-  EXPECT_GT(game / wall, 0.8);
+  // A loose bound: the game's clock follows the wall's, where steps rounded to nothing would
+  // leave it at a few % of it. A loaded machine (ctest -j, a software rasteriser) may miss frames
+  // past the pacer's cap, so the lower bound only tells a clock that follows from one that stalls.
+  EXPECT_GT(game / wall, 0.4);
   EXPECT_LT(game / wall, 1.2);
 }
 

@@ -196,7 +196,7 @@ void addStates(std::vector<Shot>& out) {
                  "",
                  {},
                  [](sb::App& app) {
-                   startBefore(app, game::TrackFeature::Kind::SpeedZone, 300.0);
+                   startBefore(app, game::TrackFeature::Kind::SpeedZone, 190.0);
                    driveUntil(app, [](game::DriverAids& a) {
                      return a.speedWarning && a.speedWarning->activeSelf();
                    });
@@ -339,15 +339,16 @@ std::vector<Shot> shots() {
                      camera->transform().setRotation(*game::lookRotation(end - eye));
                      pass(app, 0.2f);
                    }});
-  // A tall window: the train stays whole in the shop and the cut-scene.
-  out.push_back({"TrainSelectionTall", "TrainSelection", {}, "", {}, browseTo(1), {540, 720}});
+  // A tall window (the narrowest the window takes): the train stays whole in the shop and the
+  // cut-scene.
+  out.push_back({"TrainSelectionTall", "TrainSelection", {}, "", {}, browseTo(1), {640, 720}});
   out.push_back({"CutSceneTrainTall",
                  "CutScene",
                  {{"Train", 1}},
                  "",
                  {},
                  [](sb::App& app) { pass(app, 5.0f); },
-                 {540, 720}});
+                 {640, 720}});
   // As a player gets there: from the main menu (its survivors come along) into a level.
   out.push_back(
       {"CityLevel2FromTheMenu", "GamePlay", {{"CityMode", 1}, {"CityLevel", 2}}, "MainMenu"});

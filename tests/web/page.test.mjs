@@ -4,6 +4,7 @@
 // pauses the level, which stays paused when it turns back; a browser that cannot run the game is
 // told so plainly.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { appendFileSync, copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
          writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -21,18 +22,22 @@ const CENTRE = { x: 240, y: 120, w: 800, h: 480 };
 const LEVEL_PACK = /\/level-([\w-]+)\.[0-9a-f]+\.pack$/;
 
 // The build with its level packs listed the other way round (forest10, city10, forest09, ...),
-// so that the first levels are the last the page fetches by itself; { server, remove }.
+// so that the first levels are the last the page fetches by itself (and its worker checking that
+// page by its own length and hash); { server, remove }.
 async function serveLevelsReversed() {
   const dir = mkdtempSync(join(tmpdir(), 'sb-reversed-'));
   for (const f of readdirSync(WEB_DIR)) {
-    if (!f.startsWith('index.html')) symlinkSync(join(WEB_DIR, f), join(dir, f));
+    if (!f.startsWith('index.html') && !f.startsWith('sw.js')) symlinkSync(join(WEB_DIR, f), join(dir, f));
   }
-  const index = readFileSync(join(WEB_DIR, 'index.html'), 'utf8');
-  writeFileSync(join(dir, 'index.html'), index.replace(/(window\.switchbackBuild = )(.*);<\/script>/, (_, start, json) => {
-    const build = JSON.parse(json);
-    build.levels.reverse();
-    return `${start}${JSON.stringify(build)};</script>`;
-  }));
+  const index = Buffer.from(readFileSync(join(WEB_DIR, 'index.html'), 'utf8')
+    .replace(/(window\.switchbackBuild = )(.*);<\/script>/, (_, start, json) => {
+      const build = JSON.parse(json);
+      build.levels.reverse();
+      return `${start}${JSON.stringify(build)};</script>`;
+    }));
+  writeFileSync(join(dir, 'index.html'), index);
+  writeFileSync(join(dir, 'sw.js'), readFileSync(join(WEB_DIR, 'sw.js'), 'utf8').replace(/"index\.html":\[\d+,"[0-9a-f]+"\]/,
+    `"index.html":[${index.length},"${createHash('sha256').update(index).digest('hex')}"]`));
   const server = await startServer(dir);
   return { server, remove: async () => { await server.close(); rmSync(dir, { recursive: true, force: true }); } };
 }

@@ -3,7 +3,8 @@
 // driven with two fingers at once, as on a phone: one slides the speed up and stays on the
 // slider while the other holds RIGHT through the level's first junction, which must be taken to
 // the right. Taken, the train drives on past it; without RIGHT held it stops there, which the
-// second case shows, so the check tells the two apart.
+// second case shows, so the check tells the two apart. The phone buzzes as the hold begins, and
+// longer at the wrong turn.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { GamePage, launchBrowser, newProfile, removeProfile, startServer } from './lib/browser.mjs';
@@ -61,9 +62,20 @@ describe('driving by touch', { concurrency: 2 }, () => {
       profiles.push(profile);
       const browser = await launchBrowser(profile);
       try {
-        const game = await GamePage.open(browser, `${server.url}index.html`);
+        // The phone's buzzes, as navigator.vibrate receives them.
+        const spy = () => {
+          window.switchbackBuzzes = [];
+          navigator.vibrate = (ms) => { window.switchbackBuzzes.push(ms); return true; };
+        };
+        const game = await GamePage.open(browser, `${server.url}index.html`,
+                                         { before: (g) => g.page.evaluateOnNewDocument(spy) });
         await tapToForestLevelOne(game, prefix);
         const changes = await driveThroughTheJunction(game, prefix, holdRight);
+        // A short buzz as the junction's hold began (and ended); a long one at the wrong turn.
+        const buzzes = await game.page.evaluate(() => window.switchbackBuzzes);
+        t.diagnostic(`buzzes: ${buzzes.join(' ')} ms`);
+        assert.ok(buzzes.length >= 1 && buzzes[0] < 100, `no short buzz at the hold: ${buzzes}`);
+        if (!holdRight) assert.ok(buzzes.some((ms) => ms >= 200), `no long buzz at the mishap: ${buzzes}`);
         const shown = changes.map((c) => c.toFixed(3)).join(' ');
         t.diagnostic(`share of the view changed every half second after the junction: ${shown}`);
         const still = changes.filter((c) => c < 0.03).length;

@@ -3,53 +3,15 @@
 // second plays on with the save as the first left it. What each tab wrote while it owned the save
 // is in it afterwards: the tab that gave the save up writes nothing more, not even when it is
 // hidden or closed (each tab keeps a whole copy of the save folder, so it would write back its
-// old copy over the new owner's progress).
+// old copy over the new owner's progress). A tab that does not own the save (one waiting behind
+// the notice, a replay, a scenario) never writes it, hidden or closed.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { test } from 'node:test';
-import { browserSession, GamePage } from './lib/browser.mjs';
-import { uiPoint } from './lib/layout.mjs';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { browserSession, GamePage, serveWithScenarios } from './lib/browser.mjs';
+import { storedAudio, tapSetting } from './lib/saves.mjs';
 
-const PANEL = 'prefabs/settings_panel.json';
-const session = browserSession();
-
-// The audio settings in a tab's copy of the save (its files in /saves, read with SQLite).
-async function storedAudio(game) {
-  const files = await game.page.evaluate(() => {
-    const read = (name) => {
-      try { return Array.from(FS.readFile('/saves/' + name)); } catch (e) { return null; }
-    };
-    return { db: read('save.db'), wal: read('save.db-wal') };
-  });
-  const dir = mkdtempSync(join(tmpdir(), 'sb-two-tabs-'));
-  try {
-    writeFileSync(join(dir, 'save.db'), Buffer.from(files.db));
-    if (files.wal) writeFileSync(join(dir, 'save.db-wal'), Buffer.from(files.wal));
-    const out = execFileSync('sqlite3', [join(dir, 'save.db'),
-      "SELECT key || '=' || value FROM settings WHERE key IN ('Sound', 'Music')"], { encoding: 'utf8' });
-    const values = { Sound: 0, Music: 0 };
-    for (const line of out.trim().split('\n').filter(Boolean)) {
-      const [key, value] = line.split('=');
-      values[key] = Number(value);
-    }
-    return values;
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-// Opens the settings panel from the main menu and taps one of its switches; resolves once that
-// frame's commit has been written to IndexedDB.
-async function tapSetting(game, button) {
-  await game.fingers.tap(uiPoint('scenes/MainMenu.json', 'Settings'));
-  await game.gameSeconds(1.5);
-  await game.fingers.tap(uiPoint(PANEL, button));
-  await game.frames(5);
-  await game.page.evaluate(() => new Promise((resolve) => Module.switchbackSavesWritten(resolve)));
-}
+const session = browserSession(serveWithScenarios);
 
 async function noticeText(game) {
   return game.page.evaluate(() => document.getElementById('save-owner')?.textContent ?? '');
@@ -119,4 +81,50 @@ test('the tab that gave the save up can take it back', async () => {
   assert.equal(await noticeText(first), '');
   await first.close();
   await second.close();
+});
+
+// Hidden (brought behind the owner, its hide and close handlers run) and then closed.
+async function hideAndClose(game, owner) {
+  await game.page.evaluate(() => {
+    Module.switchbackSyncSaves();
+    window.dispatchEvent(new Event('pagehide'));
+  });
+  await owner.page.bringToFront();
+  await sleep(300);  // a tab behind another draws no frames: its hide has run by then
+  await game.page.evaluate(() => new Promise((resolve) => Module.switchbackSavesWritten(resolve)));
+  await game.page.close();
+}
+
+// Each opened while the owner plays, so that a copy it took of the save would be older than the
+// owner's next change.
+const NOT_OWNERS = [
+  ['a tab waiting behind the notice', 'index.html', (g) => g.waitForLine(/the game is open in another tab/, 30000)],
+  ['a replay tab', 'index.html?replay=replays/autopilot-city-1.sbj&headless', (g) => g.waitForExit(120000)],
+  ['a scenario tab', 'index.html?scenario=scenarios/menus_main_menu.scn', (g) => g.waitForExit(120000)],
+];
+
+test('a tab that does not own the save writes nothing over it, hidden or closed', async () => {
+  for (const [name, path, started] of NOT_OWNERS) {
+    const context = await session.browser.createBrowserContext();
+    try {
+      const url = `${session.server.url}index.html`;
+      const owner = await GamePage.open(context, url);
+      await owner.waitForFirstFrame();
+      await owner.frames(30);
+      const other = await GamePage.open(context, `${session.server.url}${path}`);
+      await started(other);
+      await owner.page.bringToFront();
+      await tapSetting(owner, 'Window/MusicRow/MusicOn');  // music off, after the other tab opened
+      assert.deepEqual(await storedAudio(owner), { Sound: 0, Music: 1 }, name);
+      await hideAndClose(other, owner);
+      assert.deepEqual(await storedAudio(owner, true), { Sound: 0, Music: 1 }, `${name} wrote over the save`);
+      await owner.page.close();
+      const fresh = await GamePage.open(context, url);
+      await fresh.waitForFirstFrame();
+      assert.deepEqual(await storedAudio(fresh), { Sound: 0, Music: 1 }, `${name} wrote over the save`);
+      await fresh.close();
+    } finally {
+      await context.close();
+    }
+  }
 });

@@ -15,6 +15,7 @@
 #include "platform/replay/journal_recorder.h"
 #include "platform/replay/journal_watch.h"
 #include "platform/replay/replay_run.h"
+#include "platform/render/render_module.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/script/engine_words.h"
 #include "platform/script/scripted_driver.h"
@@ -302,6 +303,9 @@ int App::runReplay() {
     replay_->playToEnd();
     return replay_->report(std::cout, std::cerr, false);
   }
+  // A picture of the run's frame N (--screenshot with --frames): the frames before it run
+  // undrawn, as fast as they go, and the picture is of the last.
+  if (!options_.screenshot.empty()) return replayPicture();
   auto frame = [this] {
     double dueIn = 0.0;
     const bool playing = !quitRequested(*world_) && replay_->frame(backends_->frameTime(), dueIn);
@@ -316,6 +320,22 @@ int App::runReplay() {
   const std::optional<int> done = app_platform::runFrames(frame, finish);
   framesRunOn_ = !done;
   return done.value_or(0);
+}
+
+int App::replayPicture() {
+  const auto last = static_cast<uint64_t>(std::max(1, options_.frames));
+  const bool playing = replay_->playToFrame(last);
+  std::string why;
+  const bool shot = backends_->screenshot(options_.screenshot, why);
+  if (!shot) std::cerr << why << "\n";
+  if (const auto* render = world_->module<RenderModule>(); render && shot) {
+    const RenderStats& st = render->stats();
+    std::cout << options_.screenshot << ": frame " << replay_->framesPlayed() << ", "
+              << st.drawCalls << " draw calls, " << st.staticBatches << " static batches\n";
+  }
+  const int status = playing ? 0 : replay_->report(std::cout, std::cerr, false);
+  shutDown();
+  return shot ? status : 1;
 }
 
 void App::shutDown() {

@@ -3,6 +3,7 @@
 // engine's modules and the game's types, and runs it headless, in a window, as a scenario or as
 // the autopilot's campaign.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ class App : public ScenarioHost {
   int runHeadless();
   int runWindowed();
   int runReplay();
+  // The picture of the replayed run's frame --frames N, saved as --screenshot; the report's
+  // status when the run ended before it.
+  int replayPicture();
   // Ends the run in order: world, store (last commit), a scenario's temporary save.
   void shutDown();
   // Ends the run as `signal` would, after the temporary save folder is gone.

@@ -34,7 +34,8 @@ void idleFor(double seconds);
 // within a second (and whenever the page is hidden or closed).
 std::unique_ptr<Store> lasting(std::unique_ptr<Store> store);
 
-// Lets the world's links leave the game where the platform can: a new tab in the browser.
+// Lets the world's links leave the game where the platform can: a new tab in the browser; and its
+// buzzes reach a phone that vibrates (the page; the desktop has none).
 void openLinksWith(AppRequests& requests);
 
 // Lets the page around a played game have its say in `world` (null: the world is going). In the

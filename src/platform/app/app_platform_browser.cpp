@@ -21,6 +21,13 @@ EM_JS(void, sb_sync_saves, (), {
 EM_JS(void, sb_open_in_new_tab, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
+// The page's buzz (web/page.js): whether the browser vibrates, and a pulse of `ms` milliseconds.
+EM_JS(int, sb_can_vibrate, (),
+      { return Module.switchbackCanVibrate && Module.switchbackCanVibrate() ? 1 : 0; });
+EM_JS(void, sb_vibrate, (int ms), {
+  if (Module.switchbackVibrate) Module.switchbackVibrate(ms);
+});
+
 // The page's side (web/page.js): whether the scene's files are all in (`needs`: the files the
 // game says this load reads, one per line; none said: the page knows what the scene uses);
 // while they are not, the page shows their download and fetches them first.
@@ -107,6 +114,7 @@ std::unique_ptr<Store> lasting(std::unique_ptr<Store> store) {
 
 void openLinksWith(AppRequests& requests) {
   requests.setUrlOpener([](const std::string& url) { sb_open_in_new_tab(url.c_str()); });
+  if (sb_can_vibrate()) requests.setVibrator([](int ms) { sb_vibrate(ms); });
 }
 
 void followPage(World* world) {

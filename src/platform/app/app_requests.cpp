@@ -34,6 +34,13 @@ bool AppRequests::openUrl(const std::string& url) {
   return true;
 }
 
+void AppRequests::vibrate(int ms) {
+  if (ms <= 0) return;
+  lastBuzzMs_ = ms;
+  ++buzzes_;
+  if (vibrator_) vibrator_(ms);
+}
+
 bool quitRequested(const World& world) {
   const AppRequests* requests = world.module<AppRequests>();
   return requests && requests->quitRequested();

@@ -1,8 +1,8 @@
 #pragma once
-// AppRequests: what the game asks of the app that runs it, leaving the game (quit) and opening a
-// link in the player's browser. A module so that components reach it as
-// world().module<AppRequests>(); the engine's backends add it in every run, and the app reads it
-// after each frame. Main thread only.
+// AppRequests: what the game asks of the app that runs it, leaving the game (quit), opening a
+// link in the player's browser and a buzz of a phone that vibrates. A module so that components
+// reach it as world().module<AppRequests>(); the engine's backends add it in every run, and the app
+// reads it after each frame. Main thread only.
 
 #include <functional>
 #include <string>
@@ -29,6 +29,15 @@ class AppRequests : public Module {
     urlOpener_ = std::move(opener);
   }
 
+  // A buzz of `ms` milliseconds where the device vibrates (the page's navigator.vibrate); nothing
+  // elsewhere. The last one asked for is kept for tests and scenarios, whether or not it buzzed.
+  void vibrate(int ms);
+  int lastVibration() const { return lastBuzzMs_; }
+  int vibrations() const { return buzzes_; }
+  bool canVibrate() const { return static_cast<bool>(vibrator_); }
+  // How a buzz is made, where the platform has one (empty: none).
+  void setVibrator(std::function<void(int)> vibrator) { vibrator_ = std::move(vibrator); }
+
   // Where refusals and the platform's notes about links go.
   Log& log() { return log_; }
 
@@ -40,6 +49,9 @@ class AppRequests : public Module {
   Log& log_;
   std::string lastUrl_;
   std::function<void(const std::string&)> urlOpener_;
+  std::function<void(int)> vibrator_;
+  int lastBuzzMs_ = 0;
+  int buzzes_ = 0;
   bool quitRequested_ = false;
 };
 

@@ -24,6 +24,7 @@ std::string usageText() {
          "  --autoplay            the autopilot plays every level of both modes from the main\n"
          "                        menu and prints one line per level\n"
          "  --screenshot FILE     with --frames N: render N frames in a window, save a PNG, quit\n"
+         "                        (with --replay: the picture of the run's frame N)\n"
          "  --frames N            quit after N frames\n"
          "  --record FILE         also write the journal of each level run to FILE\n"
          "  --replay FILE         play a level run's journal back (headless or in the window);\n"

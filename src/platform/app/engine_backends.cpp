@@ -61,7 +61,10 @@ bool EngineBackends::install(const Settings& settings, std::string& error) {
   windowed_ = windowed;
   render_ = &world_.addModule(std::move(render));
   UIModule& ui = world_.addModule(std::make_unique<UIModule>(world_));
-  if (Window* window = render_->window()) ui.setMinTouchTarget(window->minTouchTarget());
+  if (Window* window = render_->window()) {
+    ui.setMinTouchTarget(window->minTouchTarget());
+    if (window->touchScreen()) ui.noteInput(UIModule::kTouch);
+  }
   // The UI lays itself out for the window's current size once per drawn frame.
   render_->setUiSource(
       [&ui](World& w) { return &ui.buildDrawList(w.input().width, w.input().height); });

@@ -21,6 +21,7 @@ struct PointerEvent {
 struct KeyEvent {
   std::string key;
   bool down = true;
+  bool fromPad = false;  // made by a game controller's button (the help then shows the pad)
 };
 
 // The queue of one frame's events. Producers push; the UI drains it in frame step 1.

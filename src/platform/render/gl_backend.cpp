@@ -10,8 +10,9 @@
 //      camera's clear colour);
 //   4. blob shadows: 1 - coverage into alpha (the minimum over overlapping blobs), then one pass
 //      over the blobs' screen rectangle darkens the colour by it and puts alpha back to 1;
-//   5. lamp glows: additive camera-facing halos, hidden behind nearer geometry;
-//   6. the UI's draw list (UiPainter).
+//   5. particles (particle_pass.cpp): smoke and dust blended far to near, then sparks;
+//   6. lamp glows: additive camera-facing halos, hidden behind nearer geometry;
+//   7. the UI's draw list (UiPainter).
 // Passes other than the shadows' never write alpha. Faces wind clockwise (left-handed axes); back
 // faces are culled.
 
@@ -25,6 +26,7 @@
 
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/render/particle_pass.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_draw_list.h"
@@ -73,6 +75,7 @@ class GlBackend final : public RenderBackend {
         skySun_ = -1, skyClouds_ = -1, blobViewProjection_ = -1, blobStrength_ = -1,
         glowViewProjection_ = -1;
   UiPainter ui_;
+  ParticlePass particles_;
   std::unordered_map<MeshId, GpuMesh> meshes_;
   MeshId nextId_ = 1;
   GLuint emptyVao_ = 0, quadVao_ = 0, quadVbo_ = 0;
@@ -106,8 +109,9 @@ bool GlBackend::init(std::string& error) {
   blob_.start(gl::kBlobVertex, gl::kBlobFragment);
   shade_.start(gl::kSkyVertex, gl::kShadeFragment);
   glow_.start(gl::kBlobVertex, gl::kGlowFragment);
+  particles_.start();
   if (!ui_.init(why) || !mesh_.finish(why) || !sky_.finish(why) || !blob_.finish(why) ||
-      !shade_.finish(why) || !glow_.finish(why)) {
+      !shade_.finish(why) || !glow_.finish(why) || !particles_.finish(why)) {
     error = "switchback: the renderer cannot start: " + why;
     return false;
   }
@@ -419,6 +423,7 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
     drawMeshes(f, viewProjection, stats);
     drawSky(f, viewProjection, stats);
     drawShadows(f, viewProjection, stats);
+    particles_.draw(f, viewProjection, stats);
     drawGlows(f, viewProjection, stats);
   }
   glDisable(GL_DEPTH_TEST);

@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/static_meshes.h"
 
 namespace sb {
@@ -13,6 +14,7 @@ void registerRenderTypes(Registry& registry) {
   registry.add<StaticMeshes>();
   registry.add<Camera>();
   registry.add<Light>();
+  registry.add<ParticleEmitter>();
 }
 
 }  // namespace sb

@@ -52,6 +52,18 @@ inline Glow glowOf(glm::vec3 lo, glm::vec3 hi, glm::vec3 color) {
   return {0.5f * (lo + hi), 1.2f * glm::length(hi - lo) + 0.3f, color};
 }
 
+// A particle as drawn: a round camera-facing sprite `size` metres across, turned by `spin` in the
+// view, `color` with its alpha (the camera's near fade included); nothing shows below `floor`
+// (world height), and it thins within its radius above it. Additive ones glow (sparks).
+struct ParticleSprite {
+  glm::vec3 center{0.0f};
+  float size = 1.0f;
+  glm::vec4 color{1.0f};
+  float spin = 0.0f;
+  float floor = -1.0e9f;
+  bool additive = false;
+};
+
 struct RenderFrame {
   int width = 0, height = 0;  // drawable pixels
   float uiScale = 1.0f;       // drawable pixels per window pixel (high-DPI)
@@ -73,6 +85,8 @@ struct RenderFrame {
   std::vector<DrawItem> items;  // opaque, lit and emissive
   std::vector<BlobShadow> shadows;
   std::vector<Glow> glows;
+  // Blended ones far to near, then the additive ones.
+  std::vector<ParticleSprite> particles;
   const UIDrawList* ui = nullptr;
   // The UI's text measurer, whose open faces the painter draws with: text is drawn in the face it
   // was measured in, and no font is searched for or opened twice. Null lets the painter find the
@@ -83,6 +97,7 @@ struct RenderFrame {
     items.clear();
     shadows.clear();
     glows.clear();
+    particles.clear();
     ui = nullptr;
     fonts = nullptr;
   }

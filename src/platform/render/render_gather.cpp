@@ -96,6 +96,7 @@ void RenderModule::gatherRenderers() {
   gatherStaticBatches(frustum);
   gatherMovingRenderers(frustum);
   gatherShadows(frustum);
+  gatherParticles(frustum);
 }
 
 void RenderModule::refreshStaticBatches() {

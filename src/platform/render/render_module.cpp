@@ -9,7 +9,9 @@
 #include "platform/render/gl_backend.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/png_writer.h"
+#include "platform/render/static_batch_build.h"
 #include "platform/render/static_meshes.h"
 #include "platform/render/window.h"
 #include "platform/ui/text_measurer.h"
@@ -33,6 +35,7 @@ RenderModule::~RenderModule() {
   for (StaticMeshes* g : groups_) g->module_ = nullptr;
   for (Camera* c : cameras_) c->module_ = nullptr;
   for (Light* l : lights_) l->module_ = nullptr;
+  for (ParticleEmitter* e : emitters_) e->module_ = nullptr;
   releaseBatches();
   dropBuild();
   for (auto& [name, shape] : shapes_) backend_->destroyMesh(shape->gpu);
@@ -113,6 +116,17 @@ void RenderModule::remove(Light& l) {
   l.module_ = nullptr;
 }
 
+void RenderModule::add(ParticleEmitter& e) {
+  if (e.module_ == this) return;
+  e.module_ = this;
+  emitters_.push_back(&e);
+}
+void RenderModule::remove(ParticleEmitter& e) {
+  if (e.module_ != this) return;
+  std::erase(emitters_, &e);
+  e.module_ = nullptr;
+}
+
 // Lists every enabled render component on an active object: for a module added after objects
 // were created, and after each scene load as a check on the enable and disable calls.
 void RenderModule::rescan(World& world) {
@@ -129,6 +143,8 @@ void RenderModule::rescan(World& world) {
         add(*cam);
       else if (auto* l = dynamic_cast<Light*>(c.get()))
         add(*l);
+      else if (auto* pe = dynamic_cast<ParticleEmitter*>(c.get()))
+        add(*pe);
     }
   }
 }
@@ -190,7 +206,7 @@ std::unique_ptr<RenderModule> RenderModule::createWindowed(std::unique_ptr<Windo
   auto backend = createGlBackend(*window, error);
   if (!backend) return nullptr;
   auto module = std::make_unique<RenderModule>(std::move(backend), std::move(window));
-  module->setBuildBudget(kWindowedBuildBudget);
+  module->setBuildBudget(kLevelLoadFrameBudget);
   return module;
 }
 

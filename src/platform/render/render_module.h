@@ -5,7 +5,8 @@
 //
 // What a frame draws: the sky (or clear colour) of the first enabled camera on an active object;
 // static batches in view; every other enabled MeshRenderer on an active object; blob shadows under
-// moving objects; lamp glows; then the UI's draw list on top. After each scene load the static
+// moving objects; the particles of every ParticleEmitter (smoke, dust, sparks); lamp glows; then
+// the UI's draw list on top. After each scene load the static
 // renderers are merged into batches (StaticBatcher); GPU meshes of the built-in shapes are shared
 // by every renderer of that shape.
 //
@@ -43,6 +44,7 @@ class Frustum;  // the six planes of the camera's view, for culling (frustum.h)
 class Object;
 class Light;
 class MeshRenderer;
+class ParticleEmitter;
 class StaticMeshes;
 class Path;
 class UIDrawList;
@@ -78,9 +80,9 @@ class RenderModule : public Module {
 
   // The share of a drawn frame's time, counted from its first frame step, that building static
   // batches may take: 0 is one step a frame (none in the frame that loaded the scene), infinity
-  // (the default) the whole build at once. The windowed game spends kWindowedBuildBudget.
+  // (the default) the whole build at once. The windowed game spends kLevelLoadFrameBudget
+  // (static_batch_build.h).
   void setBuildBudget(double seconds) { buildBudget_ = seconds; }
-  static constexpr double kWindowedBuildBudget = 0.008;
   // Whether static batches are still being built (the frames are not drawn while a new scene's
   // are).
   bool building() const { return build_.active; }
@@ -99,6 +101,8 @@ class RenderModule : public Module {
   void remove(Camera& c);
   void add(Light& l);
   void remove(Light& l);
+  void add(ParticleEmitter& e);
+  void remove(ParticleEmitter& e);
 
   // The local mesh and bounds a renderer shows (shared per shape; tracks per path). Null for an
   // unknown shape or a track without a usable path.
@@ -109,6 +113,8 @@ class RenderModule : public Module {
 
   size_t rendererCount() const { return renderers_.size(); }
   size_t staticGroupCount() const { return groups_.size(); }
+  // The last frame gathered (a drawn frame or a screenshot): its camera's matrices and lists.
+  const RenderFrame& lastFrame() const { return frame_; }
 
  private:
   struct Shape {
@@ -186,6 +192,7 @@ class RenderModule : public Module {
   void gatherStaticBatches(const Frustum& frustum);
   void gatherMovingRenderers(const Frustum& frustum);
   void gatherShadows(const Frustum& frustum);
+  void gatherParticles(const Frustum& frustum);  // particle_gather.cpp
   void addShadow(const Listed& entry, const glm::mat4& model, float groundY);
   void drawFrame(World& world);
 
@@ -204,6 +211,7 @@ class RenderModule : public Module {
   std::chrono::steady_clock::time_point frameStart_{};
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
+  std::vector<ParticleEmitter*> emitters_;
   std::unordered_map<std::string, std::unique_ptr<Shape>> shapes_;
   struct TrackKey {
     const Path* path;

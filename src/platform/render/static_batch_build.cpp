@@ -1,7 +1,9 @@
+#include "platform/render/static_batch_build.h"
+
 #include "platform/render/render_module.h"
 
-// The static batches' build, spread over drawn frames (render_module.h says how), and keeping the
-// batches whole as their members move or leave.
+// The static batches' build, spread over drawn frames (the budget: static_batch_build.h), and
+// keeping the batches whole as their members move or leave.
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include "platform/core/world.h"
+#include "platform/render/gamepad.h"
 #include "platform/render/window_platform.h"
+#include "platform/ui/ui_module.h"
 
 namespace sb {
 
@@ -68,6 +70,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   win->window_ = w;
   win->context_ = ctx;
   win->fullscreen_ = options.fullscreen;
+  win->pad_ = std::make_unique<Gamepad>();
   return win;
 }
 
@@ -101,6 +104,10 @@ float Window::minTouchTarget() const {
   return window_platform::minTouchTarget(window_);
 }
 
+bool Window::touchScreen() const {
+  return window_platform::touchScreen();
+}
+
 void Window::setFullscreen(bool on) {
   if (on == fullscreen_) return;
   if (on) SDL_GetWindowSize(window_, &windowed_.x, &windowed_.y);
@@ -131,6 +138,7 @@ void Window::pumpEvents(World& world) {
   const glm::ivec2 sz = size();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (pad_ && pad_->handle(e, in)) continue;
     switch (e.type) {
       case SDL_QUIT:
         if (onClose_) onClose_();
@@ -176,6 +184,9 @@ void Window::pumpEvents(World& world) {
         break;
     }
   }
+  // A stick pushed only part way makes no key, and still shows who is playing.
+  if (pad_ && pad_->takeUsed())
+    if (auto* ui = world.module<UIModule>()) ui->noteInput(UIModule::kPad);
   // Read after the events: a fullscreen change (F11) or a resize in them counts this frame.
   const glm::ivec2 now = size();
   in.playerWindowSize(now.x, now.y);

@@ -55,6 +55,8 @@ class Window {
   void setSize(glm::ivec2 size);
   // The smallest target a finger is given, in window px: about 9 mm on the display.
   float minTouchTarget() const;
+  // Whether the device has a touch screen (window_platform::touchScreen).
+  bool touchScreen() const;
   bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
 
@@ -65,8 +67,9 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool fullscreen_ = false;
-  glm::ivec2 windowed_{0, 0};     // the window's size before it went fullscreen
-  std::vector<int64_t> fingers_;  // SDL finger id per pointer id - 1; -1 for a free slot
+  glm::ivec2 windowed_{0, 0};           // the window's size before it went fullscreen
+  std::unique_ptr<class Gamepad> pad_;  // game controllers, as the keys (gamepad.h)
+  std::vector<int64_t> fingers_;        // SDL finger id per pointer id - 1; -1 for a free slot
   std::function<void()> onClose_;
 };
 

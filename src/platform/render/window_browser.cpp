@@ -2,6 +2,7 @@
 // context, which is OpenGL ES 3.0 (the shaders' "#version 300 es" prelude), sized by the page.
 
 #include <SDL.h>
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include "platform/render/window_platform.h"
@@ -34,6 +35,10 @@ void fitWindow(SDL_Window* window) {
 // 48 CSS px, which phones' browsers make about 9 mm (Android's 48 dp); the window's px are CSS px.
 float minTouchTarget(SDL_Window*) {
   return 48.0f;
+}
+
+bool touchScreen() {
+  return EM_ASM_INT({ return navigator.maxTouchPoints > 0 ? 1 : 0; }) != 0;
 }
 
 }  // namespace sb::window_platform

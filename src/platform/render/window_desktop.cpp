@@ -28,14 +28,21 @@ namespace {
 
 constexpr float kMinTargetMm = 9.0f;
 constexpr float kFallbackDpi = 96.0f;
-// The window may be as small as the smallest phone's short side either way: landscape from 4:3
-// to 21:9, or tall. The layout scales down with it; fingers keep minTouchTarget.
-constexpr int kMinSide = 360;
+// The window may be as small as the smallest phone's landscape screen, 640×360, and any shape
+// from there (4:3 to 21:9, or tall). The layout is 1280×720 reference px scaled by the smaller
+// ratio, and its smallest text is 24 reference px: half that scale is the least at which every
+// text stays 12 px or more. Fingers keep minTouchTarget at every size.
+constexpr int kMinWidth = 640;
+constexpr int kMinHeight = 360;
 
 }  // namespace
 
 void fitWindow(SDL_Window* window) {
-  SDL_SetWindowMinimumSize(window, kMinSide, kMinSide);
+  SDL_SetWindowMinimumSize(window, kMinWidth, kMinHeight);
+}
+
+bool touchScreen() {
+  return SDL_GetNumTouchDevices() > 0;
 }
 
 float minTouchTarget(SDL_Window* window) {

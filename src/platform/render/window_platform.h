@@ -22,5 +22,8 @@ void fitWindow(SDL_Window* window);
 // on the window's display. The layout scales with the window however small it is made, and a
 // control drawn smaller than this still takes a finger this wide.
 float minTouchTarget(SDL_Window* window);
+// Whether the device has a touch screen (a phone, a tablet, a touch laptop): its help is shown
+// before the first touch.
+bool touchScreen();
 
 }  // namespace sb::window_platform

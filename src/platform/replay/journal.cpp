@@ -6,6 +6,7 @@
 //   JournalHeader                 the run's fields, the build and the stored keys it found
 //   Writing                       records appended in the frame, the end record and the seal
 //   Reading                       the checks, record by record, with the byte of each fault
+//   The run's start               when the lead first moves (the replay bar's clock)
 
 #include <algorithm>
 #include <cmath>
@@ -654,6 +655,27 @@ std::optional<Journal> readJournalFile(const std::string& path, std::string_view
   return readJournal(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), build,
       error);
+}
+
+// --- The run's start -------------------------------------------------------------------------
+
+double runStartSeconds(const Journal& j) {
+  double played = 0.0, start = 0.0;
+  const float* first = nullptr;
+  for (const JournalRecord& r : j.records) {
+    if (r.kind == JournalRecord::Kind::Frames) {
+      played += static_cast<double>(r.dt) * r.count;
+      continue;
+    }
+    if (r.kind != JournalRecord::Kind::Digest) continue;
+    const float* lead = j.digests[r.index].leadFigures();
+    if (!first) first = lead;
+    const bool still =
+        lead[0] == first[0] && lead[1] == first[1] && lead[2] == first[2] && lead[3] == 0.0f;
+    if (!still) return start;
+    start = played;
+  }
+  return first ? played : 0.0;
 }
 
 }  // namespace sb

@@ -186,4 +186,11 @@ std::optional<Journal> readJournalFile(const std::string& path, std::string_view
 // The build a journal must come from to replay here: the game's version.
 std::string journalBuildId();
 
+// Seconds into the journal at which its run starts: the last digest at which the lead still
+// stood where the first digest found it and at rest (the second before it first moves), so the
+// wait before the start (a hint read, a lever not yet touched) is not the run's time. 0 when the
+// lead moves from the first digest on or there are no digests; the journal's whole length when
+// the lead never moves.
+double runStartSeconds(const Journal& j);
+
 }  // namespace sb

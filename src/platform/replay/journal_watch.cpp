@@ -1,10 +1,13 @@
 #include "platform/replay/journal_watch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/replay/journal.h"
 #include "platform/replay/journal_player.h"
 #include "platform/replay/journal_recorder.h"
+#include "platform/ui/key_binding.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_module.h"
 
 namespace sb {
@@ -13,18 +16,6 @@ namespace {
 
 // The bar across the top, in reference pixels (scaled to the window like every overlay).
 constexpr float kBarHeight = 64.0f;
-struct Box {
-  float x, y, w, h;
-  bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
-Box skipBox(const UIViewport& v) {
-  const float s = v.scale;
-  return {static_cast<float>(v.width) - 470 * s, 10 * s, 240 * s, 44 * s};
-}
-Box leaveBox(const UIViewport& v) {
-  const float s = v.scale;
-  return {static_cast<float>(v.width) - 210 * s, 10 * s, 190 * s, 44 * s};
-}
 
 std::string clockText(double seconds) {
   const int s = static_cast<int>(seconds);
@@ -34,6 +25,29 @@ std::string clockText(double seconds) {
 }
 
 }  // namespace
+
+WindowRect replayBarBox(const UIViewport& v, ReplayBarButton b) {
+  const float s = v.scale, w = static_cast<float>(v.width);
+  if (b == ReplayBarButton::Skip) return {w - 470 * s, 10 * s, 240 * s, 44 * s};
+  if (b == ReplayBarButton::Leave) return {w - 210 * s, 10 * s, 190 * s, 44 * s};
+  return {};
+}
+
+// The buttons are 20 reference px apart: where grown targets overlap, the nearer one takes it.
+ReplayBarButton replayBarButtonAt(const UIViewport& v, glm::vec2 point, float minTarget) {
+  ReplayBarButton best = ReplayBarButton::None;
+  float nearest = 0.0f;
+  for (ReplayBarButton b : {ReplayBarButton::Skip, ReplayBarButton::Leave}) {
+    const WindowRect r = replayBarBox(v, b);
+    if (!r.atLeast(minTarget).contains(point)) continue;
+    const float d = r.distanceTo(point);
+    if (best == ReplayBarButton::None || d < nearest) {
+      best = b;
+      nearest = d;
+    }
+  }
+  return best;
+}
 
 JournalWatch::JournalWatch(World& world, ScriptedDriver* driver, const JournalHooks& hooks,
                            const JournalRecorder* recorder)
@@ -59,6 +73,7 @@ bool JournalWatch::watchLast() {
   journal_ = recorder_->lastJournal();
   pending_ = true;
   skip_ = leave_ = false;
+  focus_ = ReplayBarButton::None;
   return true;
 }
 
@@ -91,6 +106,7 @@ bool JournalWatch::start() {
     return false;
   }
   wall_ = 0.0;
+  runStart_ = runStartSeconds(player_->journal());
   if (ui_) {
     ui_->setCanvasesHidden(true);
     UIOverlay bar;
@@ -144,15 +160,39 @@ void JournalWatch::input(World& world) {
   const UIViewport v = ui_ ? ui_->viewport() : UIViewport{};
   for (const PointerEvent& e : q.asidePointers()) {
     if (e.kind != PointerEvent::Kind::Down) continue;
-    if (skipBox(v).contains(e.x, e.y)) skip_ = true;
-    if (leaveBox(v).contains(e.x, e.y)) leave_ = true;
+    focus_ = ReplayBarButton::None;  // a finger or the mouse has taken over
+    const float target = ui_ ? ui_->touchTargetOf(e.pointer) : 0.0f;
+    const ReplayBarButton b = replayBarButtonAt(v, {e.x, e.y}, target);
+    skip_ = skip_ || b == ReplayBarButton::Skip;
+    leave_ = leave_ || b == ReplayBarButton::Leave;
   }
-  for (const KeyEvent& k : q.asideKeys()) {
-    if (k.down && k.key == "End") skip_ = true;
-    if (k.down && k.key == "Escape") leave_ = true;
-  }
+  for (const KeyEvent& k : q.asideKeys())
+    if (k.down) barKey(k);
   q.asidePointers().clear();
   q.asideKeys().clear();
+}
+
+// End skips and Escape leaves whatever has the focus; Tab and the arrows move the ring between
+// the two buttons (the first key shows it on SKIP TO END), Return and Space work it.
+void JournalWatch::barKey(const KeyEvent& k) {
+  using B = ReplayBarButton;
+  if (sameKeyName(k.key, "End")) skip_ = true;
+  if (sameKeyName(k.key, "Escape")) leave_ = true;
+  const bool moves = sameKeyName(k.key, "Tab") || sameKeyName(k.key, "Left") ||
+                     sameKeyName(k.key, "Right") || sameKeyName(k.key, "Up") ||
+                     sameKeyName(k.key, "Down");
+  const bool works = sameKeyName(k.key, "Return") || sameKeyName(k.key, "Space") ||
+                     sameKeyName(k.key, "Keypad Enter");
+  if (moves) {
+    focus_ = focus_ == B::Skip ? B::Leave : B::Skip;  // two buttons: every move is to the other
+  } else if (works) {
+    if (focus_ == B::None)
+      focus_ = B::Skip;
+    else if (focus_ == B::Skip)
+      skip_ = true;
+    else
+      leave_ = true;
+  }
 }
 
 void JournalWatch::drawBar(UIDrawList& list, const UIViewport& v) {
@@ -161,13 +201,17 @@ void JournalWatch::drawBar(UIDrawList& list, const UIViewport& v) {
   const auto w = static_cast<float>(v.width);
   const glm::vec4 white(1.0f), bar(0.05f, 0.07f, 0.12f, 0.72f), button(0.2f, 0.35f, 0.75f, 1.0f);
   list.addRect(0, 0, w, kBarHeight * s, bar);
-  timeText_ = "REPLAY  " + clockText(secondsPlayed()) + " / " + clockText(secondsInAll());
+  // The run's time: the wait before the start shows 0:00 and is not in the total.
+  const double played = std::max(0.0, secondsPlayed() - runStart_);
+  timeText_ = "REPLAY  " + clockText(played) + " / " + clockText(secondsInAll() - runStart_);
   list.addText(timeText_, 24 * s, 0, 520 * s, kBarHeight * s, 30 * s, white, TextAlign::Left, true,
                0.0f);
-  for (const auto& [box, label] :
-       {std::pair{skipBox(v), "SKIP TO END"}, std::pair{leaveBox(v), "LEAVE"}}) {
+  for (const auto& [b, label] : {std::pair{ReplayBarButton::Skip, "SKIP TO END"},
+                                 std::pair{ReplayBarButton::Leave, "LEAVE"}}) {
+    const WindowRect box = replayBarBox(v, b);
     list.addRect(box.x, box.y, box.w, box.h, button, 10 * s);
     list.addText(label, box.x, box.y, box.w, box.h, 24 * s, white, TextAlign::Center, true, 0.0f);
+    if (b == focus_) UIFocus::drawRing(list, box.x, box.y, box.w, box.h, 10 * s);
   }
 }
 

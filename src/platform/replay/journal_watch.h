@@ -2,9 +2,12 @@
 // JournalWatch: a level run played again in the running game, for the player to watch. The game
 // asks for it (the result screen's WATCH REPLAY); from the next frame on the run's journal drives
 // the world at the run's own pace, with the driving cameras and without the controls (the
-// canvases are not drawn; a bar shows REPLAY, the time, SKIP TO END and LEAVE; End and Escape do
-// the same). Leaving plays the rest undrawn, so every way out ends where the run ended: on its
-// result screen.
+// canvases are not drawn; a bar shows REPLAY, the run's time from its start (runStartSeconds: the
+// wait before the train first moves is not counted), SKIP TO END and LEAVE; End and Escape do
+// the same). The bar's two buttons are worked as the canvases' are: a finger gets the minimum
+// target around them, Tab, Shift+Tab and the arrows move a focus ring between them, Return and
+// Space work the focused one. Leaving plays the rest undrawn, so every way out ends where the run
+// ended: on its result screen.
 //
 // Nothing of the replay is stored: the world plays on an OverlayStore over the player's store
 // while it lasts, and the clocks go back to where they stood. The world's frame tap is the
@@ -20,6 +23,7 @@
 #include "platform/core/module.h"
 #include "platform/core/world.h"
 #include "platform/replay/journal_hooks.h"
+#include "platform/ui/ui_module.h"
 
 namespace sb {
 
@@ -27,6 +31,12 @@ class JournalPlayer;
 class JournalRecorder;
 class ScriptedDriver;
 class UIModule;
+
+// The replay bar's buttons in a window, and the one a press at `point` works (a finger's press
+// with `minTarget` window px around each, as UIModule::touchTargetOf gives).
+enum class ReplayBarButton { None, Skip, Leave };
+WindowRect replayBarBox(const UIViewport& v, ReplayBarButton b);
+ReplayBarButton replayBarButtonAt(const UIViewport& v, glm::vec2 point, float minTarget);
 
 class JournalWatch final : public Module {
  public:
@@ -61,6 +71,7 @@ class JournalWatch final : public Module {
   bool start();
   void end();
   void drawBar(class UIDrawList& list, const struct UIViewport& v);
+  void barKey(const KeyEvent& k);
 
   World& world_;
   ScriptedDriver* driver_;
@@ -73,7 +84,9 @@ class JournalWatch final : public Module {
   bool pending_ = false;
   bool skip_ = false;
   bool leave_ = false;
+  ReplayBarButton focus_ = ReplayBarButton::None;  // the ring, from the first key
   double wall_ = 0.0;
+  double runStart_ = 0.0;  // seconds into the journal at which the run starts
   int overlayId_ = -1;
   std::string timeText_;
 };

@@ -32,6 +32,19 @@ void ReplayRun::playToEnd() {
   if (player_) player_->playToEnd();
 }
 
+bool ReplayRun::playToFrame(uint64_t last) {
+  if (!player_) return false;
+  bool playing = true;
+  world_.setPresenting(false);
+  while (playing && player_->framesPlayed() + 1 < last) playing = player_->play(1);
+  world_.setPresenting(true);
+  return playing && player_->play(1);
+}
+
+uint64_t ReplayRun::framesPlayed() const {
+  return player_ ? player_->framesPlayed() : 0;
+}
+
 bool ReplayRun::frame(double seconds, double& dueIn) {
   dueIn = 0.0;
   if (!player_ || left_) return false;

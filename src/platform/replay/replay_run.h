@@ -31,6 +31,10 @@ class ReplayRun {
   bool begin(int retimePerSecond, std::string& error);
   // Headless: plays to the end.
   void playToEnd();
+  // Plays up to the run's frame `last` (1 = its first), the frames before it undrawn; false when
+  // the run ended first. For a picture of that frame.
+  bool playToFrame(uint64_t last);
+  uint64_t framesPlayed() const;
   // In the window: one turn of the loop, `seconds` of the display's time after the last. The
   // player's keys are read first (Escape leaves, End skips to the end). False once the replay
   // has ended or was left; `dueIn` as JournalPlayer::playTo (the loop may sleep that long).

@@ -221,7 +221,12 @@ void ServicesModule::onPointer(const PointerEvent& event, const UIViewport& view
   if (event.kind != PointerEvent::Kind::Up) return;
   AdScreen* owner = fullScreenOwner();
   if (!owner || !owner->fullScreen()->closable) return;
-  if (inside(closeButton(viewport), event.x, event.y)) owner->close();
+  // A finger gets the minimum target around the button, as every control does.
+  const AdRect c = closeButton(viewport);
+  const WindowRect box{float(c.x), float(c.y), float(c.width), float(c.height)};
+  const auto* ui = world_.module<UIModule>();
+  if (box.atLeast(ui ? ui->touchTargetOf(event.pointer) : 0.0f).contains({event.x, event.y}))
+    owner->close();
 }
 
 }  // namespace sb

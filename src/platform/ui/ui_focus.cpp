@@ -125,10 +125,13 @@ void UIFocus::draw(const UITree& tree, UIDrawList& list) const {
   const UINode& n = tree.nodes()[static_cast<size_t>(i)];
   const WindowRect& r = n.window;
   const float scale = tree.canvases()[static_cast<size_t>(n.canvas)].scale;
-  const float radius = n.image ? n.image->cornerRadius * scale : 0.0f;
+  drawRing(list, r.x, r.y, r.w, r.h, n.image ? n.image->cornerRadius * scale : 0.0f);
+}
+
+void UIFocus::drawRing(UIDrawList& list, float x, float y, float w, float h, float radius) {
   for (int band = 2; band >= 1; --band) {
     const float g = kRingWidth * static_cast<float>(band);
-    list.addRect(r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g, glm::vec4(0.0f), radius + g,
+    list.addRect(x - g, y - g, w + 2 * g, h + 2 * g, glm::vec4(0.0f), radius + g,
                  band == 2 ? kRingOuter : kRingInner, kRingWidth);
   }
 }

@@ -39,6 +39,8 @@ class UIFocus {
 
   // Appends the focus ring (window px) when shown.
   void draw(const UITree& tree, UIDrawList& list) const;
+  // The same ring around any rectangle (window px), for what overlays draw.
+  static void drawRing(UIDrawList& list, float x, float y, float w, float h, float radius);
 
   // Whether node `i` is a control a finger could press now (see above).
   static bool candidate(const UITree& tree, int i);

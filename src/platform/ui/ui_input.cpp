@@ -30,6 +30,7 @@ void UIModule::input(World& world) {
   if (FrameTap* tap = world.frameTap()) tap->inputTaken(world, q, world.inInputStep());
   settleLanguage();
   prepare();
+  markShown();
   dropStaleCaptures();
   // Index loops: a binding run from here may push further events; they are handled this frame.
   for (size_t i = 0; i < q.pointers().size(); ++i) {
@@ -42,6 +43,19 @@ void UIModule::input(World& world) {
   }
   q.clear();
   stepHeldKeys(world.unscaledDeltaTime());
+}
+
+// Stamps the controls a player sees as this step's events begin.
+void UIModule::markShown() {
+  ++step_;
+  for (const UINode& n : tree_.nodes())
+    if (Component* c = n.control(); c && n.controlReacts() && tree_.visible(n))
+      static_cast<UIComponent*>(c)->shownAtStep_ = step_;
+}
+
+bool UIModule::shownAtStepStart(const UINode& n) const {
+  const Component* c = n.control();
+  return c && static_cast<const UIComponent*>(c)->shownAtStep_ == step_;
 }
 
 UIModule::Capture* UIModule::captureOf(int32_t pointer) {
@@ -100,6 +114,7 @@ void UIModule::pointerEvent(const PointerEvent& e) {
 
 void UIModule::pointerPressed(const PointerEvent& e) {
   focus_.hide();  // a finger or the mouse has taken over
+  noteInput(e.pointer > 0 ? kTouch : kMouse);
   glm::vec2 p(e.x, e.y);
   Capture c;
   c.pointer = e.pointer;
@@ -113,7 +128,7 @@ void UIModule::pointerPressed(const PointerEvent& e) {
   }
   UITree::Hit hit = hitFor(e);
   const UINode* n = hit.control >= 0 ? &tree_.nodes()[hit.control] : nullptr;
-  if (!n || !n->controlReacts()) {
+  if (!n || !n->controlReacts() || !shownAtStepStart(*n)) {
     captures_.push_back(c);  // swallowed: nothing under it reacts, and nothing below gets it
     return;
   }
@@ -141,7 +156,7 @@ void UIModule::pointerPressed(const PointerEvent& e) {
 
 UITree::Hit UIModule::hitFor(const PointerEvent& e) const {
   // Pointer 0 is the mouse; fingers are 1, 2, ...
-  return tree_.hitTest({e.x, e.y}, e.pointer > 0 ? minTouchTarget_ : 0.0f);
+  return tree_.hitTest({e.x, e.y}, touchTargetOf(e.pointer));
 }
 
 void UIModule::pointerMoved(Capture& c, const PointerEvent& e) {
@@ -253,7 +268,8 @@ void UIModule::keyEvent(const KeyEvent& e) {
     return;
   }
   if (down != keysDown_.end()) return;  // key repeat
-  if (keysBlocked()) {                  // an ad is up: its overlay takes the key
+  noteInput(e.fromPad ? kPad : kKeys);
+  if (keysBlocked()) {  // an ad is up: its overlay takes the key
     for (size_t i = overlays_.size(); i-- > 0;) {
       const UIOverlay& o = overlays_[i].overlay;
       if (o.blocksKeys && o.blocksKeys()) {

@@ -16,7 +16,10 @@
 // overlay blocks keys: of the bindings of a key, only the topmost whose control a finger could
 // press at its centre acts (a binding under a dialog or the pause panel waits). Keys no binding
 // takes move and work the keyboard focus (ui_focus.h): Tab, Shift+Tab and the arrows move it,
-// Return and Space work the focused control; a pointer going down hides it. Headless runs do
+// Return and Space work the focused control; a pointer going down hides it. A press reaches only
+// a control that was on screen when the frame's events began: one that a click earlier in the
+// same frame revealed (the next screen, or a panel's button where the last one stood) was not
+// yet seen by the finger that pressed, and the press is swallowed. Headless runs do
 // exactly the same, against the InputQueue's window size.
 //
 // Threading: main thread only. Cost: an idle frame (no events) is a pass over the elements and
@@ -111,6 +114,15 @@ class UIModule : public Module {
   // The smallest target a finger is given, in window px: a control drawn smaller is also pressed
   // a little outside its edges (see UITree::hitTest). 0 (the default): exactly where it is drawn.
   void setMinTouchTarget(float windowPx) { minTouchTarget_ = windowPx; }
+  // The target a press by `pointer` gets (the mouse, 0, none; a finger the minimum): overlays
+  // that draw their own buttons grow them by it as the canvases' controls are.
+  float touchTargetOf(int32_t pointer) const { return pointer > 0 ? minTouchTarget_ : 0.0f; }
+  // The kinds of input the player has used so far (bits), for help that shows the controls in
+  // the player's hands: a finger (or a touch screen the device has), the keyboard, the mouse, a
+  // game controller (whose buttons arrive as keys: the window notes it).
+  static constexpr unsigned kTouch = 1, kKeys = 2, kMouse = 4, kPad = 8;
+  unsigned inputsUsed() const { return inputsUsed_; }
+  void noteInput(unsigned kinds) { inputsUsed_ |= kinds; }
   // While set, the canvases are not drawn (they still take input), only the overlays: a replay
   // shows the run without the controls the replayed fingers work.
   void setCanvasesHidden(bool hidden) { canvasesHidden_ = hidden; }
@@ -160,6 +172,8 @@ class UIModule : public Module {
   };
 
   void prepare();
+  void markShown();
+  bool shownAtStepStart(const UINode& n) const;
   void dropStaleCaptures();
   void pointerEvent(const PointerEvent& e);
   void pointerPressed(const PointerEvent& e);
@@ -201,6 +215,8 @@ class UIModule : public Module {
   float minTouchTarget_ = 0.0f;
   bool canvasesHidden_ = false;
   int nextOverlayId_ = 1;
+  uint64_t step_ = 0;
+  unsigned inputsUsed_ = 0;  // input steps so far; see UIComponent::shownAtStep_
 };
 
 }  // namespace sb

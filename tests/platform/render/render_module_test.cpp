@@ -1,7 +1,7 @@
 // The render module's gathering, against a recording backend: static batching after a scene load,
 // moving objects drawn one by one sharing one mesh per shape, batches that lose a member when it
 // moves or hides, batches built a step a frame, cameras and lights chosen in scene order, local
-// bounds, and the null backend.
+// bounds, the particles' simulation and gathering, and the null backend.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "platform/render/frustum.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
 #include "platform/render/static_meshes.h"
@@ -382,6 +383,119 @@ TEST(NullBackend, HeadlessFramesDrawNothingAndScreenshotsSayWhy) {
   EXPECT_NE(error.find("headless"), std::string::npos) << error;
 }
 
+// --- Particles ---------------------------------------------------------------------------------
+
+std::vector<ParticleEmitter::Particle> live(const ParticleEmitter& e) {
+  return {e.particles(), e.particles() + e.count()};
+}
+
+TEST_F(RenderModuleTest, ParticlesFollowGameTimeAndTheirSeedAlone) {
+  const auto run = [](int32_t seed, int frames) {
+    MemoryStore s;
+    World w(s);
+    registerRenderTypes(w.registry());
+    Object& o = w.createObject("Smoke");
+    auto* e = o.addComponent<ParticleEmitter>();
+    e->seed = seed;
+    for (int i = 0; i < frames; ++i) w.frame(1.0f / 60);
+    return live(*e);
+  };
+  const auto a = run(3, 90);
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, run(3, 90)) << "the same drive shows the same smoke";
+  EXPECT_NE(a, run(4, 90)) << "another seed, other smoke";
+  // Paused, nothing moves or leaves.
+  Object& o = world.createObject("Smoke");
+  auto* e = o.addComponent<ParticleEmitter>();
+  for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
+  const auto before = live(*e);
+  world.setTimeScale(0.0f);
+  for (int i = 0; i < 30; ++i) world.frame(1.0f / 60);
+  EXPECT_EQ(live(*e), before);
+}
+
+TEST_F(RenderModuleTest, ParticlesRiseGrowThinAndTrailBehindARunningEmitter) {
+  Object& o = world.createObject("Chimney");
+  auto* e = o.addComponent<ParticleEmitter>();
+  e->wind = {2.0f, 0.0f, 0.0f};
+  e->spread = 0.0f;
+  e->life = 2.0f;
+  e->maxParticles = 16;
+  world.frame(1.0f / 60);
+  const ParticleEmitter::Particle* storage = e->particles();
+  // At 20 m/s along +Z: the smoke stays in the air behind, drifting with the wind.
+  for (int i = 0; i < 240; ++i) {
+    o.transform().translateWorld({0, 0, 20.0f / 60});
+    world.frame(1.0f / 60);
+  }
+  ASSERT_GT(e->count(), 4u);
+  EXPECT_LE(e->count(), 16u) << "never more than its storage";
+  EXPECT_EQ(e->particles(), storage) << "the storage made for the first one is kept";
+  const glm::vec3 at = o.transform().position();
+  for (const auto& p : live(*e)) {
+    EXPECT_LT(p.position.z, at.z + 0.01f);
+    EXPECT_GE(p.position.x, 0.0f);
+    EXPECT_GE(p.position.y, 0.0f);
+  }
+  // Older is larger and thinner, once past its fade-in.
+  ParticleEmitter::Particle young, old;
+  young.life = old.life = 2.0f;
+  young.age = 0.4f;
+  old.age = 1.6f;
+  EXPECT_LT(e->sizeOf(young), e->sizeOf(old));
+  EXPECT_GT(e->alphaOf(young), e->alphaOf(old));
+  young.age = 0.0f;
+  EXPECT_EQ(e->alphaOf(young), 0.0f) << "a puff thickens as it leaves";
+  // Switched off, the last ones die away; a burst goes out each time it is enabled.
+  e->emitting = false;
+  for (int i = 0; i < 180; ++i) world.frame(1.0f / 60);
+  EXPECT_EQ(e->count(), 0u);
+  e->burst = 12;
+  e->setEnabled(false);
+  e->setEnabled(true);
+  EXPECT_EQ(e->count(), 12u);
+}
+
+TEST_F(RenderModuleTest, ParticlesAreDrawnFarToNearFadedNearTheEyeAndCulledOutOfView) {
+  // The camera at (0, 5, -30) looks along +Z.
+  const auto emitter = [&](glm::vec3 at, bool additive) {
+    Object& o = world.createObject("Emitter");
+    o.transform().setLocalPosition(at);
+    auto* e = o.addComponent<ParticleEmitter>();
+    e->rise = e->spread = 0.0f;
+    e->drag = 0.0f;
+    e->additive = additive;
+    e->startSize = e->endSize = 1.0f;
+    e->fadeIn = 0.0f;
+    e->life = 10.0f;
+    return e;
+  };
+  emitter({0, 5, 20}, false);
+  emitter({0, 5, 60}, false);
+  emitter({3, 5, 40}, true);
+  emitter({0, 5, -28}, false);   // 2 m from the eye: faded out
+  emitter({0, 5, -200}, false);  // behind the eye
+  for (int i = 0; i < 30; ++i) world.frame(1.0f / 60);
+  const auto& sprites = backend->last.particles;
+  ASSERT_FALSE(sprites.empty());
+  const glm::vec3 eye(0, 5, -30);
+  bool additiveSeen = false;
+  float last = 1e9f;
+  for (const ParticleSprite& s : sprites) {
+    EXPECT_GT(s.center.z, -27.0f) << "near the eye or behind it: not drawn";
+    EXPECT_GT(s.color.w, 0.0f);
+    if (s.additive) {
+      additiveSeen = true;
+      continue;
+    }
+    EXPECT_FALSE(additiveSeen) << "the blended ones come first";
+    const float d = glm::distance(s.center, eye);
+    EXPECT_LE(d, last + 1e-3f) << "far to near";
+    last = d;
+  }
+  EXPECT_TRUE(additiveSeen);
+}
+
 TEST(RenderTypes, SceneFieldNamesAreRegistered) {
   MemoryStore store;
   World world(store);
@@ -394,6 +508,9 @@ TEST(RenderTypes, SceneFieldNamesAreRegistered) {
       {"MeshRenderer", {"mesh", "color", "emissive", "path", "isStatic", "segments"}},
       {"Camera", {"fieldOfView", "near", "far", "skyTop", "skyHorizon", "clearColor", "fogEnd"}},
       {"Light", {"color", "intensity", "ambient"}},
+      {"ParticleEmitter",
+       {"rate", "burst", "life", "startSize", "endSize", "wind", "inherit", "opacity", "additive",
+        "nearFadeStart", "nearFadeEnd", "seed"}},
   };
   for (const Case& c : cases) {
     const TypeInfo* t = world.registry().find(c.type);

@@ -219,6 +219,9 @@ TEST(StaticMeshes, MissingEntriesTakeTheRenderersDefaults) {
   EXPECT_EQ(g.colorOf(1), glm::vec3(0.8f));
   EXPECT_FALSE(g.emissiveOf(1));
   EXPECT_EQ(g.segmentsOf(1), 16);
+  EXPECT_FLOAT_EQ(g.roughnessOf(1), MeshRenderer().roughness);
+  EXPECT_EQ(g.metallicOf(1), MeshRenderer().metallic);
+  EXPECT_EQ(g.surfaceOf(1), MeshRenderer().surface);
   const glm::mat4 m = g.localMatrix(1);
   EXPECT_EQ(glm::vec3(m[3]), glm::vec3(4, 5, 6));
   EXPECT_EQ(glm::vec3(m[0]), glm::vec3(1, 0, 0));

@@ -50,15 +50,15 @@ TEST(Window, FollowsFullscreenAndKeepsItsControlsUsable) {
   EXPECT_EQ(window->drawableSize(), glm::ivec2(1100, 620));
   EXPECT_EQ(glm::ivec2(world.input().width, world.input().height), glm::ivec2(1100, 620));
 
-  // Made as small as a phone, tall or flat, the window takes the size asked down to 360 px either
-  // way; the layout scales down with it while a finger's target stays 9 mm across (the virtual
-  // display has 96 dpi or reports none).
+  // Made as small as a phone, tall or flat, the window takes the size asked down to 640×360 (at
+  // which every text is still 12 px); the layout scales down with it while a finger's target
+  // stays 9 mm across (the virtual display has 96 dpi or reports none).
   struct Case {
     glm::ivec2 asked, want;
   };
-  for (const Case& c :
-       {Case{{400, 800}, {400, 800}}, Case{{640, 360}, {640, 360}}, Case{{1260, 540}, {1260, 540}},
-        Case{{480, 360}, {480, 360}}, Case{{200, 120}, {360, 360}}}) {
+  for (const Case& c : {Case{{640, 1138}, {640, 1138}}, Case{{640, 360}, {640, 360}},
+                        Case{{1260, 540}, {1260, 540}}, Case{{640, 480}, {640, 480}},
+                        Case{{360, 640}, {640, 640}}, Case{{200, 120}, {640, 360}}}) {
     window->setSize(c.asked);
     for (int i = 0; i < 40 && window->size() != c.want; ++i) {
       window->pumpEvents(world);

@@ -311,3 +311,59 @@ TEST(Input, AFingerPressesASmallControlJustOutsideItsEdges) {
     EXPECT_EQ(t.recorder->calls, c.expected);
   }
 }
+
+// A press that began before a screen appeared never acts on it: a tap that opens the next screen
+// and a second tap (a finger, or the mouse events a browser makes from the same touch) handled in
+// the same frame, before that screen was drawn, do not reach the control that stands where the
+// first one was; from the next frame on, it answers.
+TEST(Input, APressNeverActsOnAScreenThatAppearedAfterIt) {
+  struct Case {
+    const char* what;
+    int32_t second;  // the pointer of the second tap
+    bool sameFrame;
+    Calls expected;
+  };
+  const Case cases[] = {
+      {"the same finger again in the same frame", 1, true, {"Open"}},
+      {"the mouse in the same frame", 0, true, {"Open"}},
+      {"a finger in the next frame", 1, false, {"Open", "Pick 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiWorld t;
+    sb::Object& canvas = t.canvas("Canvas");
+    t.button(canvas, "Open", kCentre, "Open");
+    sb::Object& next = t.element(canvas, "Next", {0.5f, 0.5f, 0, 0, 1280, 720});
+    t.button(next, "Level2", kCentre, "Pick", 2);
+    next.setActive(false);
+    t.recorder->next = sb::Ref<sb::Object>(&next);
+    t.frame();
+    t.driver->pointerDown(1, kCentrePoint);
+    t.driver->pointerUp(1, kCentrePoint);
+    if (!c.sameFrame) t.frame();
+    t.driver->pointerDown(c.second, kCentrePoint);
+    t.driver->pointerUp(c.second, kCentrePoint);
+    t.frame();
+    t.frame();
+    EXPECT_EQ(t.recorder->calls, c.expected);
+  }
+}
+
+// A finger that went down before the screen changed and lifts after clicks nothing.
+TEST(Input, AFingerDownBeforeTheScreenChangedClicksNothingOnIt) {
+  UiWorld t;
+  sb::Object& canvas = t.canvas("Canvas");
+  t.button(canvas, "Open", {0.5f, 0.5f, -300, 0, 200, 100}, "Open");
+  sb::Object& next = t.element(canvas, "Next", {0.5f, 0.5f, 0, 0, 1280, 720});
+  t.button(next, "Level2", kCentre, "Pick", 2);
+  next.setActive(false);
+  t.recorder->next = sb::Ref<sb::Object>(&next);
+  t.frame();
+  t.driver->pointerDown(2, kCentrePoint);  // on nothing yet
+  t.frame();
+  t.driver->tap({340, 360}, 1);  // opens the next screen under the waiting finger
+  t.frame();
+  t.driver->pointerUp(2, kCentrePoint);
+  t.frame();
+  EXPECT_EQ(t.recorder->calls, Calls{"Open"});
+}

@@ -11,6 +11,7 @@ void Recorder::describe(sb::TypeBuilder<Recorder>& t) {
   t.op("Up", &Recorder::Up);
   t.op("LeftDown", &Recorder::LeftDown);
   t.op("LeftUp", &Recorder::LeftUp);
+  t.op("Open", &Recorder::Open);
 }
 
 UiWorld::UiWorld() {

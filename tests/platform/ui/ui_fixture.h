@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -35,8 +35,14 @@ class Recorder : public sb::Component {
   void Up() { calls.push_back("Up"); }
   void LeftDown() { calls.push_back("LeftDown"); }
   void LeftUp() { calls.push_back("LeftUp"); }
+  // Opens the next screen: `next` becomes active.
+  void Open() {
+    calls.push_back("Open");
+    if (next.get()) next->setActive(true);
+  }
 
   sb::Ref<sb::Slider> speedSlider;
+  sb::Ref<sb::Object> next;
   std::vector<std::string> calls;
 };
 

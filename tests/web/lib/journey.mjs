@@ -60,3 +60,4 @@ export async function throttleOpen(game, id) {
   await game.fingers.press(id, bottom);
   await game.fingers.slide(id, { x: bottom.x, y: slider.y + 8 }, 12, 40);
 }
+
