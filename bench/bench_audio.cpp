@@ -73,7 +73,7 @@ void BM_NullBackendFrame(benchmark::State& state) {
     bool any = false;
     for (const sb::VoiceId& v : voices) any |= backend.isPlaying(v);
     if (!backend.isPlaying(voices[3])) voices[3] = backend.play(shot, false, 1, 1);
-    backend.update(1.0f / 60);
+    backend.update(sbtest::kFrame);
     benchmark::DoNotOptimize(any);
   }
 }

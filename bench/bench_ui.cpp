@@ -24,6 +24,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "platform/ui/ui_rect.h"
+#include "test_support.h"
 
 // Counts heap allocations, for the allocations-per-frame figure. GCC cannot see that the
 // replaced new and delete pair up through malloc and free, hence the pragma.
@@ -92,7 +93,7 @@ struct Screen {
     slider->vertical = true;
     slider->setMaxValue(30);
     ui->buildDrawList(1280, 720);  // warm up: measure the labels once
-    world.frame(1.0f / 60);
+    world.frame(sbtest::kFrame);
   }
 
   sb::Object& widget(sb::Object& parent, const std::string& name, glm::vec2 anchor,
@@ -150,7 +151,7 @@ BENCHMARK(BM_UiDrawList);
 
 void BM_UiHeadlessFrame(benchmark::State& state) {
   Screen s;
-  for (auto _ : state) s.world.frame(1.0f / 60);
+  for (auto _ : state) s.world.frame(sbtest::kFrame);
   state.SetLabel("World::frame with the 50-widget screen");
 }
 BENCHMARK(BM_UiHeadlessFrame);

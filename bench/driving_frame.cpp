@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driving_game.h"
+#include "test_support.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::vector<double> frameMicros(const Level& level) {
   micros.reserve(sbbench::kMeasuredFrames);
   for (int i = 0; i < sbbench::kMeasuredFrames; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    g.world->frame(1.0f / 60);
+    g.world->frame(sbtest::kFrame);
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     micros.push_back(took.count());
   }

@@ -89,14 +89,14 @@ void AdsWorld::load(const std::string& json, const std::string& name) {
 
 void AdsWorld::run(double seconds) {
   const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-  for (int i = 0; i < frames; ++i) world_->frame(1.0f / 60);
+  for (int i = 0; i < frames; ++i) world_->frame(sbtest::kFrame);
 }
 
 bool AdsWorld::stepAndCheck(const std::function<bool()>& done) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > giveUp) return false;
-    world_->frame(1.0f / 60);
+    world_->frame(sbtest::kFrame);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;

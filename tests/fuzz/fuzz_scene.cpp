@@ -17,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
+#include "test_support.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string errors;
   if (g.world.loadSceneText(text, kLabel, &errors)) {
-    for (int i = 0; i < 3; ++i) g.world.frame(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) g.world.frame(sbtest::kFrame);
   } else {
     checkFaults(errors);
   }

@@ -23,10 +23,11 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/slider.h"
+#include "test_support.h"
 
 namespace gptest {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = sbtest::kFrame;
 
 struct Train {
   sb::Object* root = nullptr;

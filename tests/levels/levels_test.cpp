@@ -22,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "test_support.h"
 
 namespace game {
 namespace {
@@ -132,9 +133,9 @@ TEST_P(Completes, WithAGentleStop) {
   ASSERT_TRUE(d.run(Autopilot::Mistake::None)) << "the level did not end";
   EXPECT_EQ(d.outcome(), "LevelComplete");
   // The result screen follows two seconds later.
-  for (int i = 0; i < 119; ++i) d.world().frame(1.0f / 60.0f);
+  for (int i = 0; i < 119; ++i) d.world().frame(sbtest::kFrame);
   EXPECT_EQ(d.world().activeSceneName(), "GamePlay");
-  d.world().frame(1.0f / 60.0f);
+  d.world().frame(sbtest::kFrame);
   EXPECT_EQ(d.world().activeSceneName(), "GameOver");
 }
 
@@ -164,7 +165,7 @@ TEST_P(Mistakes, AMissedJunctionFailsTheLevelAsAWrongTurn) {
   ASSERT_FALSE(d.run(Autopilot::Mistake::MissJunctions)) << "the level ended before a junction";
   const bool walk = controller->moving();
   const int seconds = walk ? 60 : 4;  // a walk crawls down the branch, a stop stands
-  for (int i = 0; i < 60 * seconds && !controller->levelEnded(); ++i) d.world().frame(1.0f / 60.0f);
+  for (int i = 0; i < 60 * seconds && !controller->levelEnded(); ++i) d.world().frame(sbtest::kFrame);
   ASSERT_TRUE(controller->levelEnded())
       << (walk ? "the walk never reached its wreck" : "the stopped train was left standing");
   EXPECT_EQ(d.outcome(), "LevelFailed");
@@ -190,7 +191,7 @@ TEST_P(Mistakes, AWrongTurnWalkTakesTheWholeTrain) {
   for (const auto& w : wagons)
     offsets.push_back(w->transform().position() - engine->transform().position());
   for (int i = 0; i < 60 * 40 && !controller->levelEnded(); ++i) {
-    d.world().frame(1.0f / 60.0f);
+    d.world().frame(sbtest::kFrame);
     for (size_t k = 0; k < wagons.size(); ++k) {
       const glm::vec3 offset = wagons[k]->transform().position() - engine->transform().position();
       ASSERT_LT(glm::length(offset - offsets[k]), 0.5f)
@@ -290,7 +291,7 @@ TEST(DriverAidsOnCity1, TellWhatComesAndWhatToDo) {
   ASSERT_TRUE(d.ok());
   auto* aids = d.world().findObjectOfType<DriverAids>();
   ASSERT_NE(aids, nullptr);
-  d.world().frame(1.0f / 60.0f);
+  d.world().frame(sbtest::kFrame);
   const auto text = [](const sb::Ref<sb::Text>& t) { return t ? t->text : std::string(); };
   EXPECT_EQ(text(aids->stationText).rfind("\u25a0 STATION ", 0), 0u) << text(aids->stationText);
   EXPECT_NE(text(aids->stationText).find("km"), std::string::npos) << text(aids->stationText);
@@ -302,7 +303,7 @@ TEST(DriverAidsOnCity1, TellWhatComesAndWhatToDo) {
   ASSERT_TRUE(pilot.begin(why)) << why;
   for (int i = 0; i < 60 * 900 && !pilot.finished(); ++i) {
     pilot.control();
-    d.world().frame(1.0f / 60.0f);
+    d.world().frame(sbtest::kFrame);
     const std::string cue = aids->junctionPanel->activeSelf() ? text(aids->junctionCue) : "";
     if (cue.rfind("HOLD RIGHT", 0) == 0) {
       seen.insert("hold right");
@@ -327,13 +328,13 @@ TEST(DriverAidsOnCity1, TellWhatComesAndWhatToDo) {
   // A second run of the same level: no hint again.
   std::string error;
   ASSERT_TRUE(d.world().loadSceneNow("GamePlay", &error)) << error;
-  d.world().frame(1.0f / 60.0f);
+  d.world().frame(sbtest::kFrame);
   aids = d.world().findObjectOfType<DriverAids>();
   Autopilot again(d.app());
   ASSERT_TRUE(again.begin(why)) << why;
   for (int i = 0; i < 60 * 900 && !again.finished(); ++i) {
     again.control();
-    d.world().frame(1.0f / 60.0f);
+    d.world().frame(sbtest::kFrame);
     ASSERT_FALSE(aids->hintPanel->activeSelf()) << "a hint came back";
   }
 }

@@ -41,7 +41,7 @@ TEST(TrainShop, MissingPriceIsLoggedAndNeverCharged) {
   store.setInt("TotalEarning", 5000);
   std::string errors;
   ASSERT_TRUE(world.loadSceneText(kShop, "TrainSelection", &errors)) << errors;
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   auto* shop = world.findObjectOfType<game::TrainSelection>();
   ASSERT_NE(shop, nullptr);
 

@@ -21,6 +21,7 @@
 #include "platform/core/regular_file.h"
 #include "platform/replay/journal.h"
 #include "platform/store/sqlite_store.h"
+#include "test_support.h"
 
 namespace sb::test {
 namespace {
@@ -82,7 +83,7 @@ std::vector<uint8_t> madeUpJournal(const std::string& scene,
   std::vector<uint8_t> out;
   JournalWriter w(out);
   w.header(h);
-  w.frame(1.0f / 60);
+  w.frame(sbtest::kFrame);
   for (size_t i = 0; i < filler; ++i) w.deliverNow();
   w.end(1, outcome, StateDigest{}, false);
   if (!sealed) out.back() ^= 1;

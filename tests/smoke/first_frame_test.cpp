@@ -10,30 +10,23 @@
 #include "game.h"
 #include "platform/app/app.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "window_shot.h"
 
 namespace {
 
 // The share of the picture's lower third that is sky-coloured (blue above red and green).
 double skyInLowerThird(const std::string& path) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
-  if (!data) return 1.0;
+  smoke::Picture shot;
+  if (!smoke::readPicture(path, shot)) return 1.0;
+  const int w = shot.width, h = shot.height;
+  const uint8_t* data = shot.rgb.data();
   size_t sky = 0, all = 0;
   for (int y = h * 2 / 3; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
+      const uint8_t* p = data + (static_cast<size_t>(y) * w + x) * 3;
       if (p[2] > p[0] + 10 && p[2] > p[1]) ++sky;
       ++all;
     }
-  stbi_image_free(data);
   return all ? static_cast<double>(sky) / static_cast<double>(all) : 1.0;
 }
 

@@ -28,22 +28,13 @@
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
-#include "platform/render/render_module.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 
 #include "legibility.h"
 #include "test_support.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "window_shot.h"
 
 namespace {
 
@@ -113,9 +104,7 @@ void startBefore(sb::App& app, game::TrackFeature::Kind kind, double metres) {
   FAIL() << "no such feature on the level";
 }
 
-void frames(sb::App& app, int n) {
-  for (int i = 0; i < n; ++i) app.world().frame(1.0f / 60.0f);
-}
+using smoke::frames;
 
 // A key pressed and let go, as the window's events bring it.
 void key(sb::App& app, const char* name) {
@@ -418,28 +407,19 @@ struct Picture {
 };
 
 Picture look(const std::string& path) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
+  smoke::Picture shot;
   Picture p;
-  if (!data) return p;
+  if (!smoke::readPicture(path, shot)) return p;
+  const int w = shot.width, h = shot.height;
+  const uint8_t* data = shot.rgb.data();
   std::map<uint32_t, size_t> counts;
   for (int i = 0; i < w * h; ++i)
     ++counts[(data[i * 3] << 16) | (data[i * 3 + 1] << 8) | data[i * 3 + 2]];
-  stbi_image_free(data);
   size_t most = 0;
   for (const auto& [colour, count] : counts) most = std::max(most, count);
   p.distinctColours = counts.size();
   p.largestShare = static_cast<double>(most) / (static_cast<double>(w) * h);
   return p;
-}
-
-bool read(const std::string& path, smoke::Picture& picture) {
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &n, 3);
-  if (!data) return false;
-  picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
-  stbi_image_free(data);
-  return true;
 }
 
 // The faults of the texts in the frame just photographed as `png`: the frame is drawn once more
@@ -459,7 +439,8 @@ std::vector<std::string> textFaults(sb::App& app, const std::string& png) {
   const bool drawn = app.screenshot(barePng, error);
   for (auto& [text, alpha] : hidden) text->alpha = alpha;
   smoke::Picture withTexts, bare;
-  if (!drawn || !read(png, withTexts) || !read(barePng, bare)) return {"cannot draw: " + error};
+  if (!drawn || !smoke::readPicture(png, withTexts) || !smoke::readPicture(barePng, bare))
+    return {"cannot draw: " + error};
   return smoke::legibilityFaults(list, withTexts, bare);
 }
 
@@ -478,12 +459,7 @@ TEST_P(Smoke, DrawsTheScene) {
   sb::App app(options, game::hooks());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
-  sb::Window* window = app.world().module<sb::RenderModule>()->window();
-  ASSERT_NE(window, nullptr);
-  window->setSize(shot.window);
-  for (int i = 0; i < 200 && window->drawableSize() != shot.window; ++i)
-    app.world().frame(1.0f / 60.0f);
-  ASSERT_EQ(window->drawableSize(), shot.window);
+  ASSERT_TRUE(smoke::sizeWindow(app, shot.window, error)) << error;
   if (!shot.before.empty()) {
     ASSERT_TRUE(app.world().loadSceneNow(shot.before, &error)) << error;
     for (int i = 0; i < 60; ++i) app.world().frame(1.0f / 60.0f);
@@ -507,11 +483,8 @@ TEST_P(Smoke, DrawsTheScene) {
     for (const std::string& fault : textFaults(app, png)) ADD_FAILURE() << png << ": " << fault;
   if (!shot.alsoSmall) return;
   // The same screen in the smallest window (a few frames later, once the window has its size).
-  window->setSize({640, 360});
-  for (int i = 0; i < 200 && window->drawableSize() != glm::ivec2(640, 360); ++i)
-    app.world().frame(1.0f / 60.0f);
-  ASSERT_EQ(window->drawableSize(), glm::ivec2(640, 360));
-  frames(app, 2);
+  ASSERT_TRUE(smoke::sizeWindow(app, {640, 360}, error)) << error;
+  smoke::frames(app, 2);
   const std::string small = (out / (shot.name + "_640.png")).string();
   ASSERT_TRUE(app.screenshot(small, error)) << error;
   for (const std::string& fault : textFaults(app, small)) ADD_FAILURE() << small << ": " << fault;
@@ -520,19 +493,15 @@ TEST_P(Smoke, DrawsTheScene) {
 // The share of pixels that differ between two pictures of the same size (1 when they cannot be
 // compared).
 double changedShare(const std::string& a, const std::string& b) {
-  int w = 0, h = 0, n = 0, w2 = 0, h2 = 0;
-  unsigned char* p = stbi_load(a.c_str(), &w, &h, &n, 3);
-  unsigned char* q = stbi_load(b.c_str(), &w2, &h2, &n, 3);
-  double share = 1.0;
-  if (p && q && w == w2 && h == h2) {
-    size_t changed = 0;
-    for (int i = 0; i < w * h * 3; i += 3)
-      if (p[i] != q[i] || p[i + 1] != q[i + 1] || p[i + 2] != q[i + 2]) ++changed;
-    share = static_cast<double>(changed) / (static_cast<double>(w) * h);
-  }
-  stbi_image_free(p);
-  stbi_image_free(q);
-  return share;
+  smoke::Picture p, q;
+  if (!smoke::readPicture(a, p) || !smoke::readPicture(b, q) || p.width != q.width ||
+      p.height != q.height)
+    return 1.0;
+  size_t changed = 0;
+  for (size_t i = 0; i < p.rgb.size(); i += 3)
+    if (p.rgb[i] != q.rgb[i] || p.rgb[i + 1] != q.rgb[i + 1] || p.rgb[i + 2] != q.rgb[i + 2])
+      ++changed;
+  return static_cast<double>(changed) / (static_cast<double>(p.width) * p.height);
 }
 
 // A train standing in a forest level (the diesel: no smoke of its own): the world still moves (the

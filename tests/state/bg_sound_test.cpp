@@ -18,10 +18,11 @@
 #include "platform/store/memory_store.h"
 #include "state/bg_sound.h"
 #include "state/build_list.h"
+#include "test_support.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = sbtest::kFrame;
 
 // "MainMenuBG" and "GamePlayBG", 1 s each.
 std::unique_ptr<sb::SoundBank> musicBank() {

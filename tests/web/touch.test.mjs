@@ -80,7 +80,9 @@ describe('driving by touch', { concurrency: 2 }, () => {
         t.diagnostic(`share of the view changed every half second after the junction: ${shown}`);
         const still = changes.filter((c) => c < 0.03).length;
         if (holdRight) assert.equal(still, 0, `the train stood after the junction (${shown})`);
-        else assert.ok(still >= changes.length - 2, `the train drove on without RIGHT (${shown})`);
+        // Without RIGHT the train halts on the wrong branch: the view stands for most of the
+        // samples, between the cut to the mishap camera and the result screen that follows.
+        else assert.ok(still >= changes.length / 2, `the train drove on without RIGHT (${shown})`);
         assert.deepEqual(game.errors.filter((e) => !UNCANCELLABLE_TOUCH.test(e)), []);
       } finally {
         await browser.close();

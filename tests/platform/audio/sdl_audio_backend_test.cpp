@@ -10,6 +10,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/sdl_audio_backend.h"
+#include "test_support.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(SdlAudioBackend, PlaysAndStopsOnTheDummyDevice) {
   ASSERT_TRUE(a);
   ASSERT_TRUE(b);
   EXPECT_NE(a.slot, b.slot);  // a channel each
-  backend->update(1.0f / 60);
+  backend->update(sbtest::kFrame);
   EXPECT_TRUE(backend->isPlaying(a));
   backend->stop(a);
   EXPECT_FALSE(backend->isPlaying(a));

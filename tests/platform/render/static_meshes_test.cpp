@@ -143,7 +143,7 @@ TEST(StaticMeshes, BatchesExactlyAsTheSameMeshesOnStaticRenderers) {
 
   for (Scene* s : {&renderers, &compact}) {
     s->module->sceneLoaded(s->world);
-    s->world.frame(1.0f / 60);
+    s->world.frame(sbtest::kFrame);
   }
   const auto want = renderers.batches();
   const auto got = compact.batches();
