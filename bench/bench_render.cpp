@@ -24,11 +24,13 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/quality.h"
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_draw_list.h"
+#include "test_support.h"
 
 namespace {
 
@@ -183,33 +185,44 @@ void BM_WindowedFrame(benchmark::State& state) {
     state.SkipWithError("no display (run under xvfb-run -a)");
     return;
   }
+  const auto tier = static_cast<sb::QualityTier>(state.range(0));
+  g_level->render->setQuality(tier);
+  for (int i = 0; i < 10; ++i) g_level->step(sbtest::kFrame);  // the tier's targets made
   double cpu = 0, wall = 0;
-  uint32_t calls = 0;
+  uint32_t calls = 0, shadowCalls = 0;
   uint64_t tris = 0;
   int frames = 0;
   for (auto _ : state) {
     const double c0 = threadCpuMs();
     const auto w0 = std::chrono::steady_clock::now();
-    g_level->step(1.0f / 60);
+    g_level->step(sbtest::kFrame);
     cpu += threadCpuMs() - c0;
     wall +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
     calls = g_level->render->stats().drawCalls;
+    shadowCalls = g_level->render->stats().shadowDrawCalls;
     tris = g_level->render->stats().triangles;
     ++frames;
   }
   state.counters["cpu_ms"] = cpu / frames;
   state.counters["wall_ms"] = wall / frames;
-  state.counters["draw_calls"] = calls;
+  state.counters["draw_calls"] = calls - shadowCalls;
+  state.counters["shadow_calls"] = shadowCalls;
   state.counters["triangles"] = static_cast<double>(tris);
   std::printf(
-      "windowed frame 1280x720 (4 km track, engine + 10 wagons, 2,000 static boxes, 20 cars, 30 "
-      "widgets): %.2f ms CPU (render thread), %.2f ms wall, %u draw calls, %llu triangles, %u "
-      "static batches\n",
-      cpu / frames, wall / frames, calls, static_cast<unsigned long long>(tris),
-      g_level->render->stats().staticBatches);
+      "windowed frame 1280x720 at %s (4 km track, engine + 10 wagons, 2,000 static boxes, 20 "
+      "cars, 30 widgets): %.2f ms CPU (render thread), %.2f ms wall, %u draw calls in the colour "
+      "pass and %u in the shadow passes, %llu triangles, %u static batches\n",
+      sb::tierName(tier), cpu / frames, wall / frames, calls - shadowCalls, shadowCalls,
+      static_cast<unsigned long long>(tris), g_level->render->stats().staticBatches);
 }
-BENCHMARK(BM_WindowedFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_WindowedFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->ArgName("tier")
+    ->Arg(static_cast<int>(sb::QualityTier::Low))
+    ->Arg(static_cast<int>(sb::QualityTier::Medium))
+    ->Arg(static_cast<int>(sb::QualityTier::High));
 
 }  // namespace
 
@@ -219,7 +232,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (level->open(error)) {
     // The first frame that draws: the level's batches may take a few frames to build.
-    do level->step(1.0f / 60);
+    do level->step(sbtest::kFrame);
     while (level->render->building());
     g_startToFirstFrameMs = secondsSinceProcessStart() * 1e3;
     std::printf(

@@ -10,7 +10,9 @@
 //   campaign   ?autoplay: navigation start (and the first frame, if it draws one) to
 //              "switchback exited with status"
 //   render     a driving frame of forest level 1 at 1280x720, whole: the game's frame callback
-//              and one pixel read back, i.e. until SwiftShader has drawn the frame
+//              and one pixel read back, i.e. until SwiftShader has drawn the frame, at the tier
+//              the page picks itself (a fresh profile: chosen from its first frames' times)
+//   renderTiers the same frame at each quality tier (?graphics=low, medium, high)
 // Environment: SB_BENCH_RUNS (runs of the first-frame figure, default 5).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -72,7 +74,7 @@ async function campaign(browser, url) {
   return { status, levels, pageMs: endMs, afterFirstFrameMs: endMs - first };
 }
 
-async function render(browser, url) {
+async function render(browser, url, name = 'bench_driving_frame') {
   const context = await browser.createBrowserContext();
   const game = await GamePage.open(context, url);
   await tapToForestLevelOne(game, 'bench_');
@@ -81,10 +83,22 @@ async function render(browser, url) {
   await game.page.evaluate(() => { window.sbMeasureFrames = true; });
   await sleep(5000);
   const frames = await game.page.evaluate(() => { window.sbMeasureFrames = false; return window.sbProbe.frames; });
-  await game.screenshot('bench_driving_frame');
+  await game.screenshot(name);
   await context.close();
   if (frames.length < 30) throw new Error(`only ${frames.length} frames drew in 5 s of driving`);
   return { medianMs: median(frames), frames: frames.length };
+}
+
+async function renderTiers(browser, url) {
+  const out = {};
+  for (const tier of ['low', 'medium', 'high']) {
+    try {
+      out[tier] = await render(browser, `${url}?graphics=${tier}`, `bench_driving_frame_${tier}`);
+    } catch (e) {
+      out[tier] = { error: e.message.split('\n')[0] };
+    }
+  }
+  return out;
 }
 
 const result = { dir };
@@ -94,7 +108,8 @@ const browser = await launchBrowser(profile);
 const url = `${server.url}index.html`;
 try {
   result.transfer = transfer();
-  for (const [name, figure] of [['firstFrame', firstFrame], ['campaign', campaign], ['render', render]]) {
+  for (const [name, figure] of [['firstFrame', firstFrame], ['campaign', campaign], ['render', render],
+                               ['renderTiers', renderTiers]]) {
     try {
       result[name] = await figure(browser, url);
     } catch (e) {

@@ -33,6 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.gameplay import build_gameplay  # noqa: E402
 from scenegen.level import LevelBuilder, compact_scenery, strip_private  # noqa: E402
+from scenegen.materials import assign_materials  # noqa: E402
 from scenegen.rules import LEVELS_PER_MODE  # noqa: E402
 from scenegen.scene import ASSETS, Outputs, compact_json, indented_json  # noqa: E402
 from scenegen.trains import TRAINS, build_train  # noqa: E402
@@ -58,6 +59,7 @@ def main():
         theme = "city" if name.startswith("city") else "forest"
         lb = LevelBuilder(name, src, int(name[-2:]), theme)
         root = lb.build()
+        assign_materials(root)
         compact_scenery(root)
         count = lb.object_count(root) - 1
         print("%-9s %-22s line %6.0f m, route %5.0f m, lead %5.1f m, %4d objects%s" % (
@@ -70,6 +72,7 @@ def main():
         trains = []
         for i, t in enumerate(TRAINS):
             root, n = build_train(i, t)
+            assign_materials(root)
             trains.append((t, n))
             outputs.add(os.path.join("prefabs", t["prefab"] + ".json"), compact_json(root))
         outputs.add(os.path.join("scenes", "GamePlay.json"),

@@ -12,6 +12,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
                             panel, part, prefab, text, text_key, ui_rect)
 from scenegen import depot  # noqa: E402
+from scenegen.materials import assign_materials  # noqa: E402
 from scenegen.rules import BUTTON_RED, LEVELS_PER_MODE  # noqa: E402
 from scenegen.trains import CAB_EYE, TRAINS, cab_view, display_model  # noqa: E402
 
@@ -21,6 +22,7 @@ OUT = Outputs()
 
 
 def save(path, data):
+    assign_materials(data)
     OUT.add(path, indented_json(data))
 
 
@@ -108,6 +110,21 @@ def language_row(y):
                label_oid="languageName"),
     ])
 
+def graphics_row(y):
+    """The GRAPHICS row: one button at a time names the tier; pressing it picks the next."""
+    buttons = []
+    for tier, colour, nxt in (("Low", RED, "LowButton"), ("Medium", BLUE, "MediumButton"),
+                              ("High", GREEN, "HighButton")):
+        buttons.append(button("Graphics" + tier, tier.upper(),
+                              ui_rect((1, 0.5), (-12, 0), (260, 52), pivot=(1, 0.5)), colour,
+                              call("panel", "GraphicsSwitch", nxt), oid="graphics" + tier,
+                              active=None if tier == "High" else False, font=28))
+    return panel("GraphicsRow", ui_rect((0.5, 0.5), (0, y), (ROW_WIDTH, ROW_HEIGHT)), ROW_COLOUR,
+                 radius=14, children=[
+        text("Label", "Graphics", 30, ui_rect((0, 0.5), (24, 0), (210, 56), pivot=(0, 0.5)),
+             bold=True, align="left")] + buttons)
+
+
 
 def settings_panel():
     # A row for a stored choice of its own (StoredSwitch on an object of its own).
@@ -123,7 +140,10 @@ def settings_panel():
              {"type": "GhostSwitch", "ghostOnButton": {"ref": "ghostOn"},
               "ghostOffButton": {"ref": "ghostOff"}},
              # the language the game is read in (stored key Language)
-             {"type": "LanguageSwitch", "nameText": {"ref": "languageName", "component": "Text"}}]
+             {"type": "LanguageSwitch", "nameText": {"ref": "languageName", "component": "Text"}},
+             # the renderer's quality tier (its own switch: stored keys Graphics, GraphicsPicked)
+             {"type": "GraphicsSwitch", "lowButton": {"ref": "graphicsLow"},
+              "mediumButton": {"ref": "graphicsMedium"}, "highButton": {"ref": "graphicsHigh"}}]
     rows = [("Sound", "soundOn", "soundOff", "SoundOnButton", "SoundOffButton", "Settings", "panel"),
             ("Music", "musicOn", "musicOff", "MusicOnButton", "MusicOffButton", "Settings", "panel"),
             ("Ghost", "ghostOn", "ghostOff", "GhostOnButton", "GhostOffButton", "GhostSwitch",
@@ -132,9 +152,9 @@ def settings_panel():
              "leftHandedSwitch"),
             ("Vibration", "buzzOn", "buzzOff", "SwitchOff", "SwitchOn", "StoredSwitch",
              "vibrationSwitch")]
-    # The LANGUAGE row on top, then the switches, centred in the window
-    assert len(rows) + 1 <= SETTINGS_SLOTS, "the settings window holds SETTINGS_SLOTS rows"
-    ys = [ROW_PITCH * (len(rows) / 2 - n) for n in range(len(rows) + 1)]
+    # The LANGUAGE row on top, the switches, then GRAPHICS, centred in the window
+    assert len(rows) + 2 <= SETTINGS_SLOTS, "the settings window holds SETTINGS_SLOTS rows"
+    ys = [ROW_PITCH * ((len(rows) + 1) / 2 - n) for n in range(len(rows) + 2)]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
         panel("Window", ui_rect(size=(600, 700)), [0.1, 0.13, 0.2], radius=28,
@@ -146,6 +166,7 @@ def settings_panel():
             language_row(ys[0])] + [
             switch_row(label, ys[n + 1], on_id, off_id, on_op, off_op, comp, target)
             for n, (label, on_id, off_id, on_op, off_op, comp, target) in enumerate(rows)] + [
+            graphics_row(ys[-1]),
             button("Back", "BACK", ui_rect((0.5, 0), (0, 50), (240, 70)), BLUE,
                    call("panel", "Settings", "BackButton"), key="Escape"),
             button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,

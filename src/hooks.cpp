@@ -30,6 +30,8 @@ sb::GameHooks hooks() {
   h.sceneNeeds = sceneNeeds;
   h.journal = journalHooks();
   h.languageKey = stored::kLanguage;
+  h.qualityKey = stored::kGraphics;
+  h.qualityPickedKey = stored::kGraphicsPicked;
   return h;
 }
 

@@ -8,6 +8,7 @@
 //   index.html?scenario=URL  runs that scenario file (URL relative to the page) as --scenario does,
 //                            its lines on the console
 //   index.html?autoplay      the autopilot plays the whole campaign
+//   index.html?graphics=low  draws at that quality tier (low, medium, high), as the settings pick
 //   index.html?replay=URL    plays that journal of a level run (URL relative to the page) back in
 //                            the page, as --replay does; with &headless, as fast as it runs
 // A scenario's or a replay's file comes from this page's own site only, at most kQueryFileBytes,
@@ -528,7 +529,10 @@
       return { args, before: [place] };
     }
     if (query.has('autoplay')) return { args: ['--autoplay', '--remote-config', remoteConfig], before: [] };
-    return { args: ['--save-dir', kSaveFolder, '--remote-config', remoteConfig], before: [] };
+    const args = ['--save-dir', kSaveFolder, '--remote-config', remoteConfig];
+    // ?graphics=low|medium|high picks the quality tier as the settings' GRAPHICS row does.
+    if (query.has('graphics')) args.push('--graphics', query.get('graphics'));
+    return { args, before: [] };
   }
 
   // --- Scenes that wait for the levels -------------------------------------------------------------

@@ -92,4 +92,10 @@ inline constexpr const char* kLeftHanded = "LeftHanded";
 // 0 (never switched) = on; off where the browser has no vibration.
 inline constexpr const char* kVibration = "Vibration";
 
+// The renderer's quality tier: 1 Low, 2 Medium, 3 High; 0 (none yet) while the first frames'
+// times choose it. kGraphicsPicked is 1 once the player picked it in the settings' GRAPHICS row
+// (then the frames' times no longer change it).
+inline constexpr const char* kGraphics = "Graphics";
+inline constexpr const char* kGraphicsPicked = "GraphicsPicked";
+
 }  // namespace game::stored

@@ -342,6 +342,7 @@ std::vector<Shot> shots() {
   out.push_back(
       {"CityLevel2FromTheMenu", "GamePlay", {{"CityMode", 1}, {"CityLevel", 2}}, "MainMenu"});
   addStates(out);
+  // The settings panel with its rows (the LANGUAGE and GRAPHICS rows among them).
   out.push_back({"MainMenuSettings", "MainMenu", {}, "", {}, [](sb::App& app) {
                    app.world().findObjectOfType<game::MainMenu>()->SettingsButton();
                    frames(app, 10);
@@ -464,6 +465,10 @@ TEST_P(Smoke, DrawsTheScene) {
     ASSERT_TRUE(app.world().loadSceneNow(shot.before, &error)) << error;
     for (int i = 0; i < 60; ++i) app.world().frame(1.0f / 60.0f);
   }
+  // The pictures are drawn at the Low tier, as the player picked it (not measured, which would
+  // change with the machine's load); the look test pictures every tier.
+  app.world().store().setInt("Graphics", 1);
+  app.world().store().setInt("GraphicsPicked", 1);
   for (const auto& [key, value] : shot.keys) app.world().store().setInt(key, value);
   for (const auto& [key, value] : shot.strings) app.world().store().setString(key, value);
   ASSERT_TRUE(app.world().loadSceneNow(shot.scene, &error)) << error;
@@ -516,6 +521,8 @@ TEST(Smoke, TheWorldMovesWhileTheTrainStandsAndStopsWhilePaused) {
   sb::App app(options, game::hooks());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
+  app.world().store().setInt("Graphics", 1);
+  app.world().store().setInt("GraphicsPicked", 1);
   app.world().store().setInt("ForestMode", 1);
   app.world().store().setInt("ForestLevel", 1);
   app.world().store().setInt("Train", 1);

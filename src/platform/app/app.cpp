@@ -136,6 +136,16 @@ bool App::setUp(std::string& error) {
   settings.saveDir = dir;
   settings.remoteConfig = options_.remoteConfig;
   if (!backends_->install(settings, error)) return false;
+  if (auto* render = world_->module<RenderModule>(); render && !hooks_.qualityKey.empty()) {
+    // --graphics picks the tier as the player would.
+    if (!options_.graphics.empty()) {
+      store_->setInt(hooks_.qualityKey, options_.graphics == "low"      ? 1
+                                        : options_.graphics == "medium" ? 2
+                                                                        : 3);
+      if (!hooks_.qualityPickedKey.empty()) store_->setInt(hooks_.qualityPickedKey, 1);
+    }
+    render->keepQualityIn(*store_, hooks_.qualityKey, hooks_.qualityPickedKey);
+  }
   // Only a game being played sends links out; scenarios and the autopilot just record them.
   if (settings.windowed) app_platform::openLinksWith(*world_->module<AppRequests>());
   if (settings.windowed) app_platform::followPage(world_.get());

@@ -33,6 +33,8 @@ std::string usageText() {
          "  --steps N             with --replay --headless: the recorded input at the same\n"
          "                        times, as a display drawing N frames a second hands it to\n"
          "                        the game; prints the outcome\n"
+         "  --graphics TIER       draw at quality tier low, medium or high, as the settings'\n"
+         "                        GRAPHICS row picks it (kept in the save)\n"
          "  --describe [TYPE]     list every component type (or one) with its fields and\n"
          "                        operations, then quit\n"
          "  --help                this text\n"
@@ -44,7 +46,7 @@ namespace {
 bool takesValue(std::string_view opt) {
   return opt == "--save-dir" || opt == "--log" || opt == "--remote-config" || opt == "--assets" ||
          opt == "--scenario" || opt == "--screenshot" || opt == "--frames" || opt == "--record" ||
-         opt == "--replay" || opt == "--steps";
+         opt == "--replay" || opt == "--steps" || opt == "--graphics";
 }
 
 }  // namespace
@@ -72,6 +74,13 @@ std::optional<Options> parseCommandLine(int argc, const char* const* argv, std::
       if (arg == "--screenshot") o.screenshot = value;
       if (arg == "--record") o.record = value;
       if (arg == "--replay") o.replay = value;
+      if (arg == "--graphics") {
+        if (value != "low" && value != "medium" && value != "high") {
+          error = "--graphics takes low, medium or high, got \"" + value + "\"";
+          return std::nullopt;
+        }
+        o.graphics = value;
+      }
       if (arg == "--frames" || arg == "--steps") {
         int n = 0;
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);

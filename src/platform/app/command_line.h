@@ -11,6 +11,7 @@ struct Options {
   std::string saveDir;  // empty: the default save directory (a scenario: a fresh temporary one)
   std::string logFile;
   std::string remoteConfig;  // empty: the bundled assets/config/remote.json
+  std::string graphics;      // "low", "medium", "high"; empty: as the save says
   std::string assets;        // empty: beside the binary, else the source tree
   std::string scenario;
   bool autoplay = false;

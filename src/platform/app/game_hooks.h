@@ -33,6 +33,9 @@ struct GameHooks {
   // The files a scene's load reads that depend on the game's state (World::setSceneNeeds): where
   // files arrive late (the browser), the load waits for these.
   std::function<std::vector<std::string>(World&, const std::string& scene)> sceneNeeds;
+  // The stored keys of the renderer's quality tier and of the player having picked it
+  // (RenderModule::keepQualityIn); none: the tier stays High.
+  std::string qualityKey, qualityPickedKey;
   // Journals of level runs.
   JournalHooks journal;
   // The stored string that holds the player's choice of language (texts.h); a game played in a

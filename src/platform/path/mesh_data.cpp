@@ -13,6 +13,13 @@ void MeshData::append(const MeshData& other) {
     else
       colors.insert(colors.end(), other.colors.begin(), other.colors.end());
   }
+  if (!other.materials.empty() || !materials.empty()) {
+    materials.resize(base, glm::vec4(0.8f, 0.0f, 0.0f, -1e4f));
+    if (other.materials.empty())
+      materials.resize(positions.size(), glm::vec4(0.8f, 0.0f, 0.0f, -1e4f));
+    else
+      materials.insert(materials.end(), other.materials.begin(), other.materials.end());
+  }
   indices.reserve(indices.size() + other.indices.size());
   for (uint32_t i : other.indices) indices.push_back(base + i);
 }

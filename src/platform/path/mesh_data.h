@@ -14,6 +14,9 @@ struct MeshData {
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
   std::vector<glm::vec4> colors;  // per vertex, linear RGBA; empty means the material colour
+  // Per vertex: roughness, metallic (0 or 1), surface pattern id, floor height (render/surface.h);
+  // empty means the draw's own material (a static batch carries one per vertex).
+  std::vector<glm::vec4> materials;
   std::vector<uint32_t> indices;  // triangles
 
   // Appends `other` (its indices offset), e.g. to batch static geometry.

@@ -105,6 +105,11 @@ void reserveFor(MeshData& m, size_t vertices) {
   m.indices.reserve(vertices * 3 / 2);
 }
 
+// Gives the vertices added since the last call `surface`, when the mesh carries surfaces.
+void surfaceSoFar(MeshData& m, bool carries, glm::vec4 surface) {
+  if (carries) m.materials.resize(m.positions.size(), surface);
+}
+
 }  // namespace
 
 MeshData buildTrackMesh(const Path& path, const TrackMeshStyle& style) {
@@ -124,8 +129,12 @@ MeshData buildTrackMesh(const Path& path, const TrackMeshStyle& style) {
   const float bedBottom = bedTop - style.bedHeight;
 
   const float bt = 0.5f * style.bedTopWidth, bb = 0.5f * style.bedBottomWidth;
+  const bool carries = style.railSurface != glm::vec4(0.0f) ||
+                       style.sleeperSurface != glm::vec4(0.0f) ||
+                       style.bedSurface != glm::vec4(0.0f);
   extrude(mesh, rings, {{bb, bedBottom}, {bt, bedTop}, {-bt, bedTop}, {-bb, bedBottom}},
           style.bedColor);
+  surfaceSoFar(mesh, carries, style.bedSurface);
 
   const float half = 0.5f * style.sleeperLength;
   for (size_t k = 0; k < sleepers; ++k) {
@@ -134,12 +143,14 @@ MeshData buildTrackMesh(const Path& path, const TrackMeshStyle& style) {
     addSleeper(mesh, r, glm::vec3(half, 0.5f * style.sleeperHeight, 0.5f * style.sleeperWidth),
                style.sleeperColor);
   }
+  surfaceSoFar(mesh, carries, style.sleeperSurface);
 
   const float w = 0.5f * style.railWidth;
   for (const float side : {-0.5f * style.gauge, 0.5f * style.gauge})
     extrude(mesh, rings,
             {{side + w, sleeperTop}, {side + w, 0.0f}, {side - w, 0.0f}, {side - w, sleeperTop}},
             style.railColor);
+  surfaceSoFar(mesh, carries, style.railSurface);
   return mesh;
 }
 
@@ -151,7 +162,9 @@ MeshData buildRoadMesh(const Path& path, const RoadMeshStyle& style) {
   reserveFor(mesh, rings.size() * 2 + static_cast<size_t>(spline.length()));
 
   const float hw = 0.5f * style.width;
+  const bool carries = style.surface != glm::vec4(0.0f) || style.lineSurface != glm::vec4(0.0f);
   extrude(mesh, rings, {{hw, 0.0f}, {-hw, 0.0f}}, style.surfaceColor);
+  surfaceSoFar(mesh, carries, style.surface);
 
   const double dash = std::max(style.dashLength, 0.1f);
   const float dw = 0.5f * style.dashWidth;
@@ -161,6 +174,7 @@ MeshData buildRoadMesh(const Path& path, const RoadMeshStyle& style) {
     addQuad(mesh, a.p + la - a.right * dw, a.p + la + a.right * dw, b.p + lb + b.right * dw,
             b.p + lb - b.right * dw, a.up, style.lineColor);
   }
+  surfaceSoFar(mesh, carries, style.lineSurface);
   return mesh;
 }
 

@@ -32,6 +32,8 @@ struct TrackMeshStyle {
   glm::vec4 railColor{0.55f, 0.56f, 0.6f, 1.0f};
   glm::vec4 sleeperColor{0.36f, 0.25f, 0.17f, 1.0f};
   glm::vec4 bedColor{0.45f, 0.42f, 0.38f, 1.0f};
+  // Each part's surface as MeshData::materials carries it; the mesh has none when all are zero.
+  glm::vec4 railSurface{0.0f}, sleeperSurface{0.0f}, bedSurface{0.0f};
 };
 
 struct RoadMeshStyle {
@@ -42,6 +44,7 @@ struct RoadMeshStyle {
   float lift = 0.01f;  // the centre line sits this far above the surface
   glm::vec4 surfaceColor{0.2f, 0.2f, 0.22f, 1.0f};
   glm::vec4 lineColor{0.95f, 0.95f, 0.9f, 1.0f};
+  glm::vec4 surface{0.0f}, lineSurface{0.0f};  // as TrackMeshStyle's
 };
 
 // The track along `path`; empty when the path is empty.

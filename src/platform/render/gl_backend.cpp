@@ -4,6 +4,9 @@
 // drawShadows, drawGlows, in the frame's order below) · draw, read-back and the factory.
 //
 // The passes of a frame, in order:
+//   0. the sun's shadow map, one cascade after the other (shadow_pass.cpp), when the quality
+//      has one; then the scene is drawn into the scene target (post_pass.cpp: multisampled, or a
+//      texture for the edge filter) or straight into the window;
 //   1. clear (colour with alpha 1, what the window system is shown; depth);
 //   2. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
 //   3. sky: a full-screen triangle on the far plane, shaded only where no mesh is (or the
@@ -12,7 +15,8 @@
 //      over the blobs' screen rectangle darkens the colour by it and puts alpha back to 1;
 //   5. particles (particle_pass.cpp): smoke and dust blended far to near, then sparks;
 //   6. lamp glows: additive camera-facing halos, hidden behind nearer geometry;
-//   7. the UI's draw list (UiPainter).
+//   7. the scene target resolved or filtered into the window;
+//   8. the UI's draw list (UiPainter).
 // Passes other than the shadows' never write alpha. Faces wind clockwise (left-handed axes); back
 // faces are culled.
 
@@ -27,6 +31,8 @@
 #include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/particle_pass.h"
+#include "platform/render/post_pass.h"
+#include "platform/render/shadow_pass.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_draw_list.h"
@@ -42,8 +48,32 @@ struct GpuMesh {
 
 struct MeshUniforms {
   GLint viewProjection, model, normalMatrix, color, emissive, toSun, sunColor, ambient, eye,
-      fogColor, fog, time;
+      fogColor, fog, time, material, vertexMaterial, night, detail, shadows, shadowMatrix,
+      shadowInfo, shadowMap;
 };
+
+MeshUniforms meshUniforms(gl::Program& p) {
+  return {p.uniform("u_viewProjection"),
+          p.uniform("u_model"),
+          p.uniform("u_normalMatrix"),
+          p.uniform("u_color"),
+          p.uniform("u_emissive"),
+          p.uniform("u_toSun"),
+          p.uniform("u_sunColor"),
+          p.uniform("u_ambient"),
+          p.uniform("u_eye"),
+          p.uniform("u_fogColor"),
+          p.uniform("u_fog"),
+          p.uniform("u_time"),
+          p.uniform("u_material"),
+          p.uniform("u_vertexMaterial"),
+          p.uniform("u_night"),
+          p.uniform("u_detail"),
+          p.uniform("u_shadows"),
+          p.uniform("u_shadowMatrix"),
+          p.uniform("u_shadowInfo"),
+          p.uniform("u_shadowMap")};
+}
 
 class GlBackend final : public RenderBackend {
  public:
@@ -62,6 +92,10 @@ class GlBackend final : public RenderBackend {
  private:
   void drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
   void drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
+  void drawShadowMap(const RenderFrame& f, RenderStats& stats);
+  void setMeshLight(const RenderFrame& f, const glm::mat4& viewProjection);
+  // Draws one item with `u`'s program in use; `bound` is the mesh whose arrays are bound.
+  void issue(const DrawItem& item, const MeshUniforms& u, MeshId& bound, RenderStats& stats);
   void drawShadows(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
   void drawGlows(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
   void streamQuads(RenderStats& stats);
@@ -69,8 +103,14 @@ class GlBackend final : public RenderBackend {
   void pushQuadVertex(glm::vec3 p, float u, float v, glm::vec3 c);
 
   Window& window_;
-  gl::Program mesh_, sky_, blob_, shade_, glow_;
-  MeshUniforms mu_{};
+  gl::Program meshPlain_, meshFull_, sky_, blob_, shade_, glow_;
+  MeshUniforms plainUniforms_{}, fullUniforms_{}, depthUniforms_{};
+  MeshUniforms mu_{};  // the mesh program's in use
+  // The mesh programs' fragment sources (plain, full), kept while the driver compiles them.
+  std::string plainFragment_, fullFragment_;
+  gl::SceneTarget target_;
+  gl::ShadowMap shadowMap_;
+  bool windowAlpha_ = false;  // the window's framebuffer has an alpha channel
   GLint skyInverse_ = -1, skyEye_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyToSun_ = -1,
         skySun_ = -1, skyClouds_ = -1, blobViewProjection_ = -1, blobStrength_ = -1,
         glowViewProjection_ = -1;
@@ -104,29 +144,27 @@ bool GlBackend::init(std::string& error) {
   }
   std::string why;
   // Every program handed to the driver before the first is waited for.
-  mesh_.start(gl::kMeshVertex, gl::kMeshFragment);
+  plainFragment_ = std::string(gl::kMeshFragmentHead) + gl::kMeshFragment;
+  fullFragment_ = std::string("#define SB_FULL 1\n") + gl::kMeshFragmentHead + gl::kSurfaceDetail +
+                  gl::kMeshFragment;
+  meshPlain_.start(gl::kMeshVertex, plainFragment_.c_str());
+  meshFull_.start(gl::kMeshVertex, fullFragment_.c_str());
+  shadowMap_.start();
+  target_.start();
   sky_.start(gl::kSkyVertex, gl::kSkyFragment);
   blob_.start(gl::kBlobVertex, gl::kBlobFragment);
   shade_.start(gl::kSkyVertex, gl::kShadeFragment);
   glow_.start(gl::kBlobVertex, gl::kGlowFragment);
   particles_.start();
-  if (!ui_.init(why) || !mesh_.finish(why) || !sky_.finish(why) || !blob_.finish(why) ||
-      !shade_.finish(why) || !glow_.finish(why) || !particles_.finish(why)) {
+  if (!ui_.init(why) || !meshPlain_.finish(why) || !meshFull_.finish(why) || !sky_.finish(why) ||
+      !blob_.finish(why) || !shade_.finish(why) || !glow_.finish(why) || !shadowMap_.finish(why) ||
+      !target_.finish(why) || !particles_.finish(why)) {
     error = "switchback: the renderer cannot start: " + why;
     return false;
   }
-  mu_ = {mesh_.uniform("u_viewProjection"),
-         mesh_.uniform("u_model"),
-         mesh_.uniform("u_normalMatrix"),
-         mesh_.uniform("u_color"),
-         mesh_.uniform("u_emissive"),
-         mesh_.uniform("u_toSun"),
-         mesh_.uniform("u_sunColor"),
-         mesh_.uniform("u_ambient"),
-         mesh_.uniform("u_eye"),
-         mesh_.uniform("u_fogColor"),
-         mesh_.uniform("u_fog"),
-         mesh_.uniform("u_time")};
+  plainUniforms_ = meshUniforms(meshPlain_);
+  fullUniforms_ = meshUniforms(meshFull_);
+  depthUniforms_ = meshUniforms(shadowMap_.program());
   skyInverse_ = sky_.uniform("u_inverseViewProjection");
   skyEye_ = sky_.uniform("u_eye");
   skyTop_ = sky_.uniform("u_top");
@@ -155,7 +193,7 @@ bool GlBackend::init(std::string& error) {
   GLint alphaBits = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, gl::kWindowColorBuffer,
                                         GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
-  alphaShadows_ = alphaBits >= 8;
+  windowAlpha_ = alphaBits >= 8;
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   while (glGetError() != GL_NO_ERROR) {
@@ -165,16 +203,21 @@ bool GlBackend::init(std::string& error) {
 
 MeshId GlBackend::createMesh(const MeshData& mesh) {
   if (mesh.empty()) return 0;
-  // Interleaved: position 3, normal 3, colour 4.
-  std::vector<float> v(mesh.positions.size() * 10);
+  // Interleaved: position 3, normal 3, colour 4, and the surface 4 when the mesh has its own.
+  const bool surfaces = !mesh.materials.empty();
+  const size_t floats = surfaces ? 14 : 10;
+  std::vector<float> v(mesh.positions.size() * floats);
   float* out = v.data();
-  for (size_t i = 0; i < mesh.positions.size(); ++i, out += 10) {
+  for (size_t i = 0; i < mesh.positions.size(); ++i, out += floats) {
     const glm::vec3 p = mesh.positions[i];
     const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
     const glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1.0f);
     out[0] = p.x, out[1] = p.y, out[2] = p.z;
     out[3] = n.x, out[4] = n.y, out[5] = n.z;
     out[6] = c.x, out[7] = c.y, out[8] = c.z, out[9] = c.w;
+    if (!surfaces) continue;
+    const glm::vec4 m = i < mesh.materials.size() ? mesh.materials[i] : glm::vec4(0.8f);
+    out[10] = m.x, out[11] = m.y, out[12] = m.z, out[13] = m.w;
   }
   GpuMesh m;
   glGenVertexArrays(1, &m.vao);
@@ -184,13 +227,17 @@ MeshId GlBackend::createMesh(const MeshData& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 10 * sizeof(float);
+  const auto stride = static_cast<GLsizei>(floats * sizeof(float));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+  if (surfaces) {
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(40));
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
@@ -239,13 +286,8 @@ void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, R
   ++stats.triangles;
 }
 
-void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection,
-                           RenderStats& stats) {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_CULL_FACE);
-  mesh_.use();
+// The light, the fog, the quality's switches and the shadow map's cascades for the mesh program.
+void GlBackend::setMeshLight(const RenderFrame& f, const glm::mat4& viewProjection) {
   glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(mu_.toSun, 1, glm::value_ptr(f.toSun));
   glUniform3fv(mu_.sunColor, 1, glm::value_ptr(f.sunColor));
@@ -254,6 +296,49 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
   glUniform3fv(mu_.fogColor, 1, glm::value_ptr(f.useSky ? f.skyHorizon : f.clearColor));
   glUniform2f(mu_.fog, f.fogStart, f.fogEnd);
   glUniform1f(mu_.time, f.skyTime);
+  glUniform1f(mu_.night, f.night);
+  glUniform1f(mu_.detail, f.quality.detail ? 1.0f : 0.0f);
+  glUniform1f(mu_.shadows, static_cast<float>(f.cascades));
+  glm::mat4 lookup[2];
+  for (int c = 0; c < 2; ++c) lookup[c] = gl::ShadowMap::lookupMatrix(f.cascade[c], c);
+  glUniformMatrix4fv(mu_.shadowMatrix, 2, GL_FALSE, glm::value_ptr(lookup[0]));
+  const float texel = f.quality.shadowMapSize > 0 ? 1.0f / f.quality.shadowMapSize : 1.0f;
+  glUniform4f(mu_.shadowInfo, f.cascade[0].reach, 0.5f * texel, texel, f.cascade[1].reach);
+  glUniform1i(mu_.shadowMap, 1);
+  shadowMap_.bindTexture(GL_TEXTURE1);
+}
+
+void GlBackend::issue(const DrawItem& item, const MeshUniforms& u, MeshId& bound,
+                      RenderStats& stats) {
+  auto it = meshes_.find(item.mesh);
+  if (it == meshes_.end()) return;
+  if (item.mesh != bound) {
+    glBindVertexArray(it->second.vao);
+    bound = item.mesh;
+  }
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
+  glUniform4fv(u.color, 1, glm::value_ptr(item.color));
+  glUniform4fv(u.material, 1, glm::value_ptr(item.material));
+  glUniform1f(u.vertexMaterial, item.vertexMaterial ? 1.0f : 0.0f);
+  const GLsizei count =
+      item.indexCount ? static_cast<GLsizei>(item.indexCount) : it->second.indexCount;
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(size_t{item.firstIndex} * sizeof(uint32_t)));
+  ++stats.drawCalls;
+  stats.triangles += static_cast<uint64_t>(count / 3);
+}
+
+void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection,
+                           RenderStats& stats) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  const bool full = f.quality.detail || f.cascades > 0;
+  (full ? meshFull_ : meshPlain_).use();
+  mu_ = full ? fullUniforms_ : plainUniforms_;
+  setMeshLight(f, viewProjection);
   // By mesh, so that the cars sharing one box bind it once; in gathered order within a mesh (the
   // sections of a batch in view are drawn in their order, as the whole batch would be).
   order_.clear();
@@ -274,29 +359,29 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
-    auto it = meshes_.find(item->mesh);
-    if (it == meshes_.end()) continue;
-    if (item->mesh != bound) {
-      glBindVertexArray(it->second.vao);
-      bound = item->mesh;
-    }
     const float e = item->emissive ? 1.0f : 0.0f;
     if (e != emissive) glUniform1f(mu_.emissive, emissive = e);
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item->model));
-    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(item->normalMatrix));
-    glUniform4fv(mu_.color, 1, glm::value_ptr(item->color));
-    const GLsizei count =
-        item->indexCount ? static_cast<GLsizei>(item->indexCount) : it->second.indexCount;
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(size_t{item->firstIndex} * sizeof(uint32_t)));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<uint64_t>(count / 3);
+    issue(*item, mu_, bound, stats);
   }
   if (blending) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
   glDisable(GL_CULL_FACE);
+}
+
+// Each cascade's casters into its part of the map.
+void GlBackend::drawShadowMap(const RenderFrame& f, RenderStats& stats) {
+  const uint32_t before = stats.drawCalls;
+  for (int c = 0; c < f.cascades; ++c) {
+    if (!shadowMap_.beginCascade(f, c)) break;
+    glUniform1f(depthUniforms_.time, f.skyTime);
+    const size_t from = c == 0 ? 0 : f.nearCasters, to = c == 0 ? f.nearCasters : f.casters.size();
+    MeshId bound = 0;
+    for (size_t i = from; i < to; ++i) issue(f.casters[i], depthUniforms_, bound, stats);
+  }
+  shadowMap_.end(0, f.width, f.height);
+  stats.shadowDrawCalls = stats.drawCalls - before;
 }
 
 void GlBackend::pushQuadVertex(glm::vec3 p, float u, float v, glm::vec3 c) {
@@ -410,6 +495,10 @@ void GlBackend::drawGlows(const RenderFrame& f, const glm::mat4& viewProjection,
 }
 
 void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
+  stats.shadowDrawCalls = 0;
+  if (f.hasCamera && f.cascades > 0) drawShadowMap(f, stats);
+  target_.begin(f.width, f.height, f.quality);
+  alphaShadows_ = windowAlpha_ || target_.offscreen();
   glViewport(0, 0, f.width, f.height);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
@@ -422,10 +511,13 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
     const glm::mat4 viewProjection = f.projection * f.view;
     drawMeshes(f, viewProjection, stats);
     drawSky(f, viewProjection, stats);
-    drawShadows(f, viewProjection, stats);
+    if (f.quality.blobShadows) drawShadows(f, viewProjection, stats);
     particles_.draw(f, viewProjection, stats);
     drawGlows(f, viewProjection, stats);
   }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  target_.end(emptyVao_, stats);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glDisable(GL_DEPTH_TEST);
   if (f.ui) {
     glEnable(GL_BLEND);

@@ -4,7 +4,9 @@ namespace sb::gl {
 
 std::string shaderSource(const char* body) {
 #ifdef SB_GLES
-  std::string s = "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
+  std::string s =
+      "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
+      "precision mediump sampler2DShadow;\n";
 #else
   std::string s = "#version 330 core\n";
 #endif
@@ -15,13 +17,19 @@ const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_material;
 uniform mat4 u_viewProjection;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform float u_time;  // game seconds
+uniform vec4 u_material;         // a moving object's surface (surface.h)
+uniform float u_vertexMaterial;  // 1: the surface is in the vertices (a static batch)
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
+out vec4 v_material;
+out vec3 v_face;        // face coordinates in metres: the object's own axes at its size
+out vec3 v_faceNormal;  // the normal in those axes
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   // A static mesh that sways carries 1 + its sway in its colour's alpha: it bends in gusts that
@@ -36,17 +44,28 @@ void main() {
   v_world = world.xyz;
   v_normal = u_normalMatrix * a_normal;
   v_color = vec4(a_color.rgb, 1.0);
+  v_material = u_vertexMaterial > 0.5 ? a_material : u_material;
+  vec3 size = vec3(length(u_model[0].xyz), length(u_model[1].xyz), length(u_model[2].xyz));
+  v_face = a_position * size;
+  v_faceNormal = a_normal;
   gl_Position = u_viewProjection * world;
 }
 )";
 
-// Sun (Lambert, softened a little so that faces just past the terminator are not black), a sky
-// and ground hemisphere fill, then distance fog towards the horizon. Emissive surfaces skip the
-// lighting and keep some of their colour through the fog.
-const char* const kMeshFragment = R"(
+// Linear light, in two builds: the full one (SB_FULL defined) with the surfaces' detail and the
+// shadow map, and the plain one without (a software rasteriser runs a shader's every branch,
+// taken or not). The colours (sRGB) are made linear, lit by the sun (diffuse and a GGX highlight
+// from the roughness, tinted by the colour for metals) through the shadow map's cascades, and by
+// a sky and ground hemisphere, darkened by the occlusion; then tone-mapped back to sRGB and
+// fogged towards the horizon's colour. Emissive surfaces skip the lighting and keep some of their
+// colour through the fog.
+const char* const kMeshFragmentHead = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
+in vec4 v_material;
+in vec3 v_face;
+in vec3 v_faceNormal;
 uniform vec4 u_color;
 uniform float u_emissive;
 uniform vec3 u_toSun;
@@ -55,20 +74,141 @@ uniform vec3 u_ambient;
 uniform vec3 u_eye;
 uniform vec3 u_fogColor;
 uniform vec2 u_fog;
+uniform float u_time;
+uniform float u_night;   // 0 by day, 1 at night: lit windows
+uniform float u_detail;  // 1: the surfaces' patterns are drawn
+uniform float u_shadows;  // cascades in the shadow map, 0 without one
+uniform mat4 u_shadowMatrix[2];  // world to each cascade's map coordinates and depth
+uniform vec4 u_shadowInfo;  // near cascade's reach (m), texel size in x and y, far cascade's reach
+uniform sampler2DShadow u_shadowMap;
 layout(location = 0) out vec4 o_color;
+)";
+
+const char* const kMeshFragment = R"(
+// The sun's share reaching this point, 0 to 1: four filtered taps of the nearer cascade that
+// holds it, fading out at the far cascade's reach.
+float sunShadow(vec3 n) {
+#ifndef SB_FULL
+  return 1.0;
+#endif
+  if (u_shadows < 0.5) return 1.0;
+  float d = distance(v_world, u_eye);
+  if (d > u_shadowInfo.w) return 1.0;
+  int c = d < u_shadowInfo.x ? 0 : 1;
+  // Pushed off the surface along its normal, further on the coarser cascade.
+  vec3 p = v_world + n * (c == 0 ? 0.06 : 0.3);
+  vec4 s = u_shadowMatrix[c] * vec4(p, 1.0);
+  vec2 t = u_shadowInfo.yz;
+  float lo = float(c) * 0.5 + t.x, hi = float(c) * 0.5 + 0.5 - t.x;
+  float sum = 0.0;
+  sum += texture(u_shadowMap, vec3(clamp(s.x - 0.7 * t.x, lo, hi), s.y - 0.7 * t.y, s.z));
+  sum += texture(u_shadowMap, vec3(clamp(s.x + 0.7 * t.x, lo, hi), s.y - 0.7 * t.y, s.z));
+  sum += texture(u_shadowMap, vec3(clamp(s.x - 0.7 * t.x, lo, hi), s.y + 0.7 * t.y, s.z));
+  sum += texture(u_shadowMap, vec3(clamp(s.x + 0.7 * t.x, lo, hi), s.y + 0.7 * t.y, s.z));
+  float fade = smoothstep(u_shadowInfo.w * 0.85, u_shadowInfo.w, d);
+  return mix(sum * 0.25, 1.0, fade);
+}
+// sRGB and back with a gamma of 2: squares and square roots cost a software rasteriser far less
+// than powers, and differ from the exact curve by less than the colours' own precision shows.
+vec3 toLinear(vec3 c) { return c * c; }
+// A filmic curve (fitted to the usual film response), then the display's gamma.
+vec3 toneMap(vec3 x) {
+  x = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+  return sqrt(x);
+}
+float fogAt() {
+  if (u_fog.y <= u_fog.x) return 0.0;
+  float f = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+  return f * (2.0 - f);
+}
 void main() {
   vec3 base = u_color.rgb * v_color.rgb;
-  vec3 n = normalize(v_normal);
-  float sun = max(dot(n, u_toSun), 0.0);
-  vec3 fill = mix(u_ambient * vec3(0.55, 0.5, 0.45), u_ambient, 0.5 + 0.5 * n.y);
-  vec3 lit = base * (fill + u_sunColor * sun);
-  vec3 c = mix(lit, base * 1.25, u_emissive);
-  float fog = 0.0;
-  if (u_fog.y > u_fog.x) {
-    fog = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
-    fog = fog * (2.0 - fog) * (1.0 - 0.6 * u_emissive);
+  if (u_emissive > 0.5) {
+    o_color = vec4(mix(base * 1.25, u_fogColor, fogAt() * 0.4), u_color.a);
+    return;
   }
-  o_color = vec4(mix(c, u_fogColor, fog), u_color.a);
+  vec3 albedo = toLinear(base);
+  float rough = v_material.x;
+  float metal = v_material.y;
+  float glow = 0.0;
+  int id = int(v_material.z + 0.5);
+#ifdef SB_FULL
+  if (u_detail > 0.5 && id > 0) detail(id, v_face, v_faceNormal, albedo, rough, glow);
+#endif
+  vec3 n = normalize(v_normal);
+  vec3 v = normalize(u_eye - v_world);
+  float ndl = max(dot(n, u_toSun), 0.0);
+  float sun = ndl * sunShadow(n);
+  vec3 sky = mix(u_ambient * vec3(0.55, 0.5, 0.45), u_ambient, 0.5 + 0.5 * n.y);
+  // Darker in the metre above the floor the object stands on: where it meets the ground, the
+  // wheels under a body.
+  float ao = 0.55 + 0.45 * smoothstep(0.0, 1.2, v_world.y - v_material.w);
+  vec3 diffuse = albedo * (1.0 - 0.85 * metal) * (sky * ao + u_sunColor * sun * (0.7 + 0.3 * ao));
+  vec3 spec = vec3(0.0), reflected = vec3(0.0);
+#ifdef SB_FULL
+  // GGX highlight, Schlick's Fresnel; capped so that thin shiny parts do not sparkle. The plain
+  // build (Low) goes without: a software rasteriser's frame is mostly this shader.
+  vec3 h = normalize(u_toSun + v);
+  float a = max(rough * rough, 0.02);
+  float a2 = a * a;
+  float ndh = max(dot(n, h), 0.0);
+  float q = ndh * ndh * (a2 - 1.0) + 1.0;
+  float dist = min(a2 / (3.14159 * q * q), 40.0);
+  vec3 f0 = mix(vec3(0.04), albedo, metal);
+  float m = 1.0 - max(dot(h, v), 0.0);
+  float m2 = m * m;
+  vec3 fres = f0 + (1.0 - f0) * (m2 * m2 * m);
+  spec = u_sunColor * (dist * 0.25 * sun) * fres;
+  reflected = metal * albedo * sky * 0.6 * ao;
+#endif
+  vec3 lit = diffuse + spec + reflected + glow * vec3(1.6, 1.25, 0.7);
+  // Exposed a little under 1: the day's lit ground stays as bright as the sRGB colours say.
+  o_color = vec4(mix(toneMap(lit * 0.92), u_fogColor, fogAt()), u_color.a);
+}
+)";
+
+// Depth only, for the shadow map.
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+// The scene's picture onto the window: copied, or smoothed along its edges (an FXAA-like filter:
+// where the luminance changes across a pixel, it is blended with its neighbours along the edge).
+const char* const kPostFragment = R"(
+in vec2 v_ndc;
+uniform sampler2D u_scene;
+uniform vec2 u_texel;
+uniform float u_smooth;
+layout(location = 0) out vec4 o_color;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec2 uv = v_ndc * 0.5 + 0.5;
+  vec3 c = texture(u_scene, uv).rgb;
+  if (u_smooth < 0.5) {
+    o_color = vec4(c, 1.0);
+    return;
+  }
+  vec3 nw = texture(u_scene, uv + vec2(-1.0, 1.0) * u_texel).rgb;
+  vec3 ne = texture(u_scene, uv + vec2(1.0, 1.0) * u_texel).rgb;
+  vec3 sw = texture(u_scene, uv + vec2(-1.0, -1.0) * u_texel).rgb;
+  vec3 se = texture(u_scene, uv + vec2(1.0, -1.0) * u_texel).rgb;
+  float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(c);
+  float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
+  float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
+  if (lmax - lmin < max(0.05, lmax * 0.12)) {
+    o_color = vec4(c, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+  float reduce = max((lnw + lne + lsw + lse) * 0.03125, 0.0078125);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
+  vec3 a = 0.5 * (texture(u_scene, uv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                  texture(u_scene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(u_scene, uv - dir * 0.5).rgb +
+                             texture(u_scene, uv + dir * 0.5).rgb);
+  float lb = luma(b);
+  o_color = vec4((lb < lmin || lb > lmax) ? a : b, 1.0);
 }
 )";
 

@@ -12,6 +12,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/render/quality.h"
+#include "platform/render/shadow_cascades.h"
+
 namespace sb {
 
 class TextMeasurer;
@@ -30,6 +33,9 @@ struct DrawItem {
   glm::mat3 normalMatrix{1.0f};
   glm::vec4 color{1.0f};
   bool emissive = false;
+  // The surface (surface.h), or the vertices' own (a static batch).
+  glm::vec4 material{0.8f, 0.0f, 0.0f, -1e4f};
+  bool vertexMaterial = false;
 };
 
 // A soft shadow patch on the ground under a moving object: a quad centred at `center`, spanned by
@@ -81,6 +87,14 @@ struct RenderFrame {
   glm::vec3 sunColor{1.0f};
   glm::vec3 ambient{0.4f};
   bool hasCamera = false;  // without a camera only the background and the UI are drawn
+  float night = 0.0f;      // 0 by day, 1 at night (lit windows), from the sun's height
+  QualitySettings quality;
+  // The sun's shadow cascades (quality.cascades of them when there is a camera) and what casts
+  // into them: casters[0, nearCasters) into the first, the rest into the second.
+  int cascades = 0;
+  ShadowCascade cascade[2];
+  std::vector<DrawItem> casters;
+  size_t nearCasters = 0;
 
   std::vector<DrawItem> items;  // opaque, lit and emissive
   std::vector<BlobShadow> shadows;
@@ -98,6 +112,9 @@ struct RenderFrame {
     shadows.clear();
     glows.clear();
     particles.clear();
+    casters.clear();
+    nearCasters = 0;
+    cascades = 0;
     ui = nullptr;
     fonts = nullptr;
   }
@@ -106,7 +123,8 @@ struct RenderFrame {
 // What the last frame cost. CPU time covers gathering and issuing the frame (including the
 // buffer swap); draw calls and triangles count every draw the backend issued.
 struct RenderStats {
-  uint32_t drawCalls = 0;
+  uint32_t drawCalls = 0;        // every pass's
+  uint32_t shadowDrawCalls = 0;  // of which the shadow map's
   uint64_t triangles = 0;
   double cpuMs = 0.0;
   uint32_t staticBatches = 0;  // batches uploaded after the last scene load

@@ -14,7 +14,9 @@
 #include "platform/render/frustum.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/shadow_cascades.h"
 #include "platform/render/static_meshes.h"
+#include "platform/render/surface.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_module.h"
 
@@ -71,6 +73,22 @@ void RenderModule::gatherCamera() {
     f.sunColor = glm::vec3(1.0f, 0.96f, 0.88f);
     f.ambient = glm::vec3(0.42f, 0.46f, 0.55f);
   }
+  // Windows light up as the sun nears the horizon.
+  f.night = 1.0f - glm::smoothstep(-0.02f, 0.25f, f.toSun.y);
+  f.quality = settingsOf(quality_);
+  // A sun below the horizon casts nothing.
+  f.cascades = f.toSun.y > 0.02f ? f.quality.cascades : 0;
+  if (f.cascades == 0) return;
+  CameraView v;
+  v.eye = f.eye;
+  v.forward = t.forward();
+  v.tanHalfY = std::tan(0.5f * glm::radians(cam->verticalFieldOfView(aspect)));
+  v.aspect = aspect;
+  v.nearPlane = nearPlane;
+  const float reach = std::clamp(f.fogEnd > f.fogStart ? f.fogEnd * 0.5f : f.quality.shadowReach,
+                                 60.0f, f.quality.shadowReach);
+  f.cascade[0] = fitCascade(v, nearPlane, 30.0f, f.toSun, f.quality.shadowMapSize);
+  f.cascade[1] = fitCascade(v, 30.0f, reach, f.toSun, f.quality.shadowMapSize);
 }
 
 void RenderModule::addShadow(const Listed& e, const glm::mat4& model, float groundY) {
@@ -96,6 +114,7 @@ void RenderModule::gatherRenderers() {
   gatherStaticBatches(frustum);
   gatherMovingRenderers(frustum);
   gatherShadows(frustum);
+  gatherCascades();
   gatherParticles(frustum);
 }
 
@@ -120,25 +139,48 @@ void RenderModule::refreshStaticBatches() {
 // software rasteriser the geometry (vertices, then setting up and binning each triangle, even
 // one that ends up culled) is most of a frame's CPU time, and a long track lies mostly behind
 // the camera or beyond the far plane.
+void RenderModule::addSections(const Batch& b, const Frustum& frustum, std::vector<DrawItem>& out,
+                               uint32_t bridge) const {
+  if (!b.gpu || !frustum.intersects(b.min, b.max)) return;
+  DrawItem item;
+  item.mesh = b.gpu;
+  item.emissive = b.emissive;
+  item.vertexMaterial = true;
+  for (const MeshSection& s : b.sections) {
+    if (!frustum.intersects(s.min, s.max)) continue;
+    if (item.indexCount > 0 && item.firstIndex + item.indexCount + bridge >= s.firstIndex) {
+      item.indexCount = s.firstIndex + s.indexCount - item.firstIndex;
+      continue;
+    }
+    if (item.indexCount > 0) out.push_back(item);
+    item.firstIndex = s.firstIndex;
+    item.indexCount = s.indexCount;
+  }
+  if (item.indexCount > 0) out.push_back(item);
+}
+
 void RenderModule::gatherStaticBatches(const Frustum& frustum) {
   RenderFrame& f = frame_;
   for (const Batch& b : batches_) {
     if (!b.gpu || !frustum.intersects(b.min, b.max)) continue;
-    DrawItem item;
-    item.mesh = b.gpu;
-    item.emissive = b.emissive;
-    for (const MeshSection& s : b.sections) {
-      if (!frustum.intersects(s.min, s.max)) continue;
-      if (item.indexCount > 0 && item.firstIndex + item.indexCount == s.firstIndex) {
-        item.indexCount += s.indexCount;
-        continue;
-      }
-      if (item.indexCount > 0) f.items.push_back(item);
-      item.firstIndex = s.firstIndex;
-      item.indexCount = s.indexCount;
-    }
-    if (item.indexCount > 0) f.items.push_back(item);
+    addSections(b, frustum, f.items, 0);
     f.glows.insert(f.glows.end(), b.glows.begin(), b.glows.end());
+  }
+}
+
+// What casts into each cascade: the static batches' sections in its box and the moving casters
+// whose bounds reach it.
+void RenderModule::gatherCascades() {
+  RenderFrame& f = frame_;
+  for (int c = 0; c < f.cascades; ++c) {
+    const Frustum box(f.cascade[c].viewProjection);
+    // A short run of sections out of the box between two in it is drawn too: the shadow map
+    // is cheaper to fill with a few more triangles than with one more draw each.
+    for (const Batch& b : batches_)
+      if (!b.emissive) addSections(b, box, f.casters, kShadowBridge);
+    for (const Caster& k : casterScratch_)
+      if (box.intersects(k.min, k.max)) f.casters.push_back(k.item);
+    if (c == 0) f.nearCasters = f.casters.size();
   }
 }
 
@@ -147,6 +189,8 @@ void RenderModule::gatherStaticBatches(const Frustum& frustum) {
 void RenderModule::gatherMovingRenderers(const Frustum& frustum) {
   RenderFrame& f = frame_;
   groundScratch_.clear();
+  casterScratch_.clear();
+  floorScratch_.clear();
   const size_t firstDynamic = f.items.size();
   for (Listed& e : renderers_) {
     if (e.batch >= 0) continue;
@@ -160,27 +204,40 @@ void RenderModule::gatherMovingRenderers(const Frustum& frustum) {
     const glm::mat4 model = r.transform().localToWorld();
     glm::vec3 lo, hi;
     transformBounds(model, e.shape->min, e.shape->max, lo, hi);
-    if (castsShadow(r)) groundScratch_.push_back({shadowGroup(r), lo.y});
-    if (!frustum.intersects(lo, hi)) continue;
+    const bool casts = castsShadow(r);
+    if (casts) groundScratch_.push_back({shadowGroup(r), lo.y});
+    const bool inView = frustum.intersects(lo, hi);
+    const bool opaque = r.alpha >= 1.0f;
+    if (!inView && !(casts && opaque && f.cascades > 0)) continue;
     DrawItem item;
     item.mesh = e.shape->gpu;
     item.model = model;
     item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     item.color = glm::vec4(r.color, std::clamp(r.alpha, 0.0f, 1.0f));
     item.emissive = r.emissive;
+    item.material = surfaceMaterial(r.roughness, r.metallic, r.surface);
+    if (casts && opaque && f.cascades > 0) casterScratch_.push_back({item, lo, hi});
+    if (!inView) continue;
+    if (casts) floorScratch_.emplace_back(f.items.size(), shadowGroup(r));
     f.items.push_back(item);
     if (r.emissive) f.glows.push_back(glowOf(lo, hi, r.color));
   }
   stats_.dynamicDraws = static_cast<uint32_t>(f.items.size() - firstDynamic);
+  // Each caster's floor: its group's lowest point (the first of its run once sorted).
+  std::sort(groundScratch_.begin(), groundScratch_.end());
+  for (const auto& [index, group] : floorScratch_) {
+    auto it = std::lower_bound(groundScratch_.begin(), groundScratch_.end(),
+                               std::pair<const Object*, float>{group, -1e30f});
+    if (it != groundScratch_.end() && it->first == group) f.items[index].material.w = it->second;
+  }
 }
 
 // Shadows fall to the lowest point of the object's group (its parent and siblings: a car's
 // wheels, a train's wagons) so that a body's shadow lies on the road rather than under its own
 // floor.
 void RenderModule::gatherShadows(const Frustum& frustum) {
-  if (groundScratch_.empty()) return;
-  // The lowest point per group is the first entry of its run after sorting.
-  std::sort(groundScratch_.begin(), groundScratch_.end());
+  if (groundScratch_.empty() || !frame_.quality.blobShadows) return;
+  // The lowest point per group is the first entry of its run (sorted by gatherMovingRenderers).
   for (Listed& e : renderers_) {
     MeshRenderer& r = *e.renderer;
     if (e.batch >= 0 || !e.shape || !e.shape->gpu || !castsShadow(r)) continue;

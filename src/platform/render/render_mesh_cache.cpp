@@ -8,8 +8,30 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/static_meshes.h"
+#include "platform/render/surface.h"
 
 namespace sb {
+
+namespace {
+
+// The track's and the road's parts as the shader draws them: steel rails that shine, wooden
+// sleepers, matte ballast; asphalt with painted lines.
+TrackMeshStyle trackStyle() {
+  TrackMeshStyle s;
+  s.railSurface = surfaceMaterial(0.35f, true, "");
+  s.sleeperSurface = surfaceMaterial(0.85f, false, "wood");
+  s.bedSurface = surfaceMaterial(0.95f, false, "ballast");
+  return s;
+}
+
+RoadMeshStyle roadStyle() {
+  RoadMeshStyle s;
+  s.surface = surfaceMaterial(0.9f, false, "asphalt");
+  s.lineSurface = surfaceMaterial(0.7f, false, "");
+  return s;
+}
+
+}  // namespace
 
 // --- Shapes --------------------------------------------------------------------------------------
 
@@ -39,7 +61,7 @@ RenderModule::Shape* RenderModule::trackShape(const MeshRenderer& r) {
   auto it = tracks_.find(key);
   if (it != tracks_.end()) return it->second.get();
   auto shape = std::make_unique<Shape>();
-  shape->mesh = key.road ? buildRoadMesh(*path) : buildTrackMesh(*path);
+  shape->mesh = key.road ? buildRoadMesh(*path, roadStyle()) : buildTrackMesh(*path, trackStyle());
   if (&path->object() != &r.object()) {
     BatchSource src{&shape->mesh,
                     glm::inverse(r.object().transform().localToWorld()) *

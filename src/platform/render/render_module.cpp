@@ -173,6 +173,7 @@ void RenderModule::present(World& world, float) {
   drawFrame(world);
   backend_->present();
   ++stats_.framesShown;
+  followQuality(std::chrono::steady_clock::now());
   stats_.cpuMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }

@@ -32,6 +32,7 @@
 
 #include "platform/core/module.h"
 #include "platform/path/mesh_data.h"
+#include "platform/render/quality.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/static_batcher.h"
@@ -46,6 +47,7 @@ class Light;
 class MeshRenderer;
 class ParticleEmitter;
 class StaticMeshes;
+class Store;
 class Path;
 class UIDrawList;
 
@@ -86,6 +88,16 @@ class RenderModule : public Module {
   // Whether static batches are still being built (the frames are not drawn while a new scene's
   // are).
   bool building() const { return build_.active; }
+
+  // The quality tier drawn (quality.h); High unless set.
+  void setQuality(QualityTier tier) { quality_ = tier; }
+  QualityTier quality() const { return quality_; }
+  // Keeps the tier in `store` under `tierKey`, as tier + 1 (0: not chosen yet). Until one is, the
+  // tier is chosen from the times of the frames drawn (TierChooser, from Low up) and written
+  // once settled; a tier chosen so steps down later when its frames keep missing. A tier written
+  // there by the player (who sets `pickedKey` to 1 too: the settings' GRAPHICS row) is followed
+  // from the next frame on and kept as it is.
+  void keepQualityIn(Store& store, std::string tierKey, std::string pickedKey);
 
   // Where the UI's draw list comes from (the UI module); called once per drawn frame.
   void setUiSource(std::function<const UIDrawList*(World&)> source) {
@@ -193,8 +205,15 @@ class RenderModule : public Module {
   void gatherMovingRenderers(const Frustum& frustum);
   void gatherShadows(const Frustum& frustum);
   void gatherParticles(const Frustum& frustum);  // particle_gather.cpp
+  void gatherCascades();
+  // The batch's sections in `frustum` as draws into `out`, neighbouring ones as one; runs at most
+  // `bridge` indices apart are joined with what lies between.
+  void addSections(const Batch& batch, const Frustum& frustum, std::vector<DrawItem>& out,
+                   uint32_t bridge) const;
+  static constexpr uint32_t kShadowBridge = 3 * 600;
   void addShadow(const Listed& entry, const glm::mat4& model, float groundY);
   void drawFrame(World& world);
+  void followQuality(std::chrono::steady_clock::time_point now);
 
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<Window> window_;
@@ -229,6 +248,21 @@ class RenderModule : public Module {
   RenderFrame frame_;
   RenderStats stats_;
   std::vector<std::pair<const Object*, float>> groundScratch_;
+  // Moving shadow casters of this frame, in view or not: their draw and world bounds.
+  struct Caster {
+    DrawItem item;
+    glm::vec3 min, max;
+  };
+  std::vector<Caster> casterScratch_;
+  // Moving renderers drawn this frame whose floor is their group's lowest point: the item's
+  // index and the group.
+  std::vector<std::pair<size_t, const Object*>> floorScratch_;
+  QualityTier quality_ = QualityTier::High;
+  Store* qualityStore_ = nullptr;
+  std::string tierKey_, pickedKey_;
+  TierChooser chooser_;
+  int32_t storedTier_ = -1;  // what the store held at the last frame
+  std::chrono::steady_clock::time_point lastShown_{};
 };
 
 }  // namespace sb

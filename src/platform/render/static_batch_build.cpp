@@ -14,6 +14,7 @@
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/static_batcher.h"
 #include "platform/render/static_meshes.h"
+#include "platform/render/surface.h"
 
 namespace sb {
 
@@ -28,11 +29,13 @@ glm::vec4 bakedColor(glm::vec3 color, float sway) {
 // A static renderer, and element `i` of a StaticMeshes whose object's matrix is `world`, as what
 // a batch merges (`mesh`: its local mesh, or null while it is still to be looked up).
 BatchSource sourceOf(const MeshRenderer& r, const MeshData* mesh) {
-  return {mesh, r.transform().localToWorld(), bakedColor(r.color, r.sway), r.emissive};
+  return {mesh, r.transform().localToWorld(), bakedColor(r.color, r.sway), r.emissive,
+          surfaceMaterial(r.roughness, r.metallic, r.surface)};
 }
 BatchSource sourceOf(const StaticMeshes& g, size_t i, const glm::mat4& world,
                      const MeshData* mesh) {
-  return {mesh, world * g.localMatrix(i), bakedColor(g.colorOf(i), g.swayOf(i)), g.emissiveOf(i)};
+  return {mesh, world * g.localMatrix(i), bakedColor(g.colorOf(i), g.swayOf(i)), g.emissiveOf(i),
+          surfaceMaterial(g.roughnessOf(i), g.metallicOf(i), g.surfaceOf(i))};
 }
 
 Glow glowOfSource(const BatchSource& s) {

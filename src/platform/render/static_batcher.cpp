@@ -23,6 +23,19 @@ void makeRoom(std::vector<T>& v, size_t extra) {
   if (v.size() + extra > v.capacity()) v.reserve(std::max(v.size() + extra, 2 * v.capacity()));
 }
 
+// `material` with the floor of the vertices of `mesh` from `first` on (see bake()).
+glm::vec4 floored(glm::vec4 material, const MeshData& mesh, size_t first) {
+  if (first >= mesh.positions.size()) return material;
+  glm::vec3 lo = mesh.positions[first], hi = lo;
+  for (size_t i = first; i < mesh.positions.size(); ++i) {
+    lo = glm::min(lo, mesh.positions[i]);
+    hi = glm::max(hi, mesh.positions[i]);
+  }
+  const bool stands = hi.y - lo.y > 0.3f && std::max(hi.x - lo.x, hi.z - lo.z) < 120.0f;
+  if (stands) material.w = lo.y;
+  return material;
+}
+
 }  // namespace
 
 void StaticBatcher::bake(const BatchSource& source, MeshData& out) {
@@ -44,6 +57,12 @@ void StaticBatcher::bake(const BatchSource& source, MeshData& out) {
     out.colors.resize(out.positions.size(), source.color);
   else
     for (const glm::vec4& c : in.colors) out.colors.push_back(c * source.color);
+  // A mesh with its own surfaces (a track's rails, sleepers and ballast) keeps them.
+  out.materials.resize(base, glm::vec4(0.8f, 0.0f, 0.0f, -1e4f));
+  if (in.materials.size() == in.positions.size())
+    out.materials.insert(out.materials.end(), in.materials.begin(), in.materials.end());
+  else
+    out.materials.resize(out.positions.size(), floored(source.material, out, base));
   makeRoom(out.indices, in.indices.size());
   for (uint32_t i : in.indices) out.indices.push_back(base + i);
 }
@@ -115,6 +134,7 @@ StaticBatch StaticBatcher::bakeBatch(const std::vector<BatchSource>& sources,
   batch.mesh.positions.reserve(vertices);
   batch.mesh.normals.reserve(vertices);
   batch.mesh.colors.reserve(vertices);
+  batch.mesh.materials.reserve(vertices);
   batch.mesh.indices.reserve(indices);
   for (uint32_t m : plan.members) {
     if (!sources[m].mesh || sources[m].mesh->empty()) continue;

@@ -28,6 +28,7 @@ struct BatchSource {
   glm::mat4 model{1.0f};
   glm::vec4 color{1.0f};
   bool emissive = false;
+  glm::vec4 material{0.8f, 0.0f, 0.0f, -1e4f};  // its surface (surface.h); the floor is baked
 };
 
 // A run of a merged mesh's indices (whole triangles) and the world bounds of their vertices.
@@ -66,7 +67,10 @@ class StaticBatcher {
   std::vector<BatchPlan> plan(const std::vector<BatchSource>& sources) const;
   StaticBatch bakeBatch(const std::vector<BatchSource>& sources, const BatchPlan& plan) const;
 
-  // Appends `source`'s mesh to `out` transformed to world space with its colour in the vertices.
+  // Appends `source`'s mesh to `out` transformed to world space with its colour and surface in
+  // the vertices. An object that stands up from the ground (taller than a kerb, smaller than a
+  // block) gets its lowest point as its floor, for the shader's occlusion where it meets the
+  // ground; flat or vast ones (the ground, a road, a track over hills) get none.
   static void bake(const BatchSource& source, MeshData& out);
 
   // `mesh`'s triangles in order, cut into runs each as long as it can be while its bounds span at

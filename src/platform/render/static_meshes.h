@@ -5,6 +5,8 @@
 // `scales[i]`, in `colors[i]`, unlit and glowing when `emissive[i]`, with `segments[i]` around
 // round shapes, bending in the wind by `sway[i]` (as MeshRenderer's sway). A missing entry takes
 // the MeshRenderer's default (box, origin, no turn, scale 1, grey, lit, 16 segments, no sway).
+// `roughness[i]`, `metallic[i]` and `surfaces[i]` are element i's surface, as MeshRenderer's
+// (0.8, not metallic, plain when missing).
 // Element poses are relative to this component's object.
 // Surfaces (MeshRenderer's roughness, metallic and surface) come from a small palette, since a
 // level has thousands of elements and a handful of materials: element i uses entry `material[i]`

@@ -23,6 +23,7 @@
 #include "platform/render/static_meshes.h"
 #include "platform/store/memory_store.h"
 #include "temp_dir.h"
+#include "test_support.h"
 
 namespace sb {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(RenderModuleTest, StaticObjectsMergeAndMovingOnesShareOneMeshPerShape) {
   std::vector<MeshRenderer*> cars;
   for (int i = 0; i < 5; ++i) cars.push_back(&box("Car", {i * 3.0f, 0.5f, 10}, false));
   module->sceneLoaded(world);
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
 
   EXPECT_EQ(module->stats().staticBatches, 2u);  // lit and emissive, all in one chunk
   EXPECT_EQ(batchItems(), 2u);
@@ -113,12 +114,23 @@ TEST_F(RenderModuleTest, StaticObjectsMergeAndMovingOnesShareOneMeshPerShape) {
     if (i.model != glm::mat4(1.0f)) carMeshes.insert(i.mesh);
   EXPECT_EQ(carMeshes.size(), 1u);
   EXPECT_EQ(backend->last.glows.size(), 2u);  // one halo per lamp
-  EXPECT_EQ(backend->last.shadows.size(), 5u);
+  // At High the cars cast into the sun's shadow map; at Low they have blob shadows instead.
+  EXPECT_EQ(backend->last.shadows.size(), 0u);
+  EXPECT_EQ(backend->last.cascades, 2);
+  std::set<std::vector<float>> casters;  // each car's model matrix, in one cascade or both
+  for (const DrawItem& i : backend->last.casters)
+    if (i.model != glm::mat4(1.0f)) casters.insert({&i.model[0][0], &i.model[0][0] + 16});
+  EXPECT_EQ(casters.size(), 5u);
   EXPECT_EQ(backend->presents, 1);
   // The lit batch holds 40 boxes of 12 triangles.
   size_t biggest = 0;
   for (auto& [id, tris] : backend->meshes) biggest = std::max(biggest, tris);
   EXPECT_EQ(biggest, 40u * 12u);
+  module->setQuality(QualityTier::Low);
+  world.frame(sbtest::kFrame);
+  EXPECT_EQ(backend->last.shadows.size(), 5u);
+  EXPECT_EQ(backend->last.cascades, 0);
+  EXPECT_TRUE(backend->last.casters.empty());
 }
 
 TEST_F(RenderModuleTest, AStaticObjectThatMovesOrHidesLeavesItsBatch) {
@@ -126,11 +138,11 @@ TEST_F(RenderModuleTest, AStaticObjectThatMovesOrHidesLeavesItsBatch) {
   MeshRenderer& b = box("B", {2, 0, 0}, true);
   box("C", {4, 0, 0}, true);
   module->sceneLoaded(world);
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   ASSERT_EQ(module->stats().dynamicDraws, 0u);
 
   a.transform().setLocalPosition({0, 1, 0});
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   EXPECT_EQ(module->stats().dynamicDraws, 1u);
   EXPECT_EQ(batchItems(), 1u);
   size_t batchTris = 0;
@@ -139,14 +151,14 @@ TEST_F(RenderModuleTest, AStaticObjectThatMovesOrHidesLeavesItsBatch) {
   EXPECT_EQ(batchTris, 2u * 12u);
 
   b.object().setActive(false);
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   EXPECT_EQ(module->stats().dynamicDraws, 1u);
   for (const DrawItem& i : backend->last.items)
     if (i.model == glm::mat4(1.0f)) batchTris = backend->meshes.at(i.mesh);
   EXPECT_EQ(batchTris, 12u);
   // Shown again it draws on its own until the next scene load.
   b.object().setActive(true);
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   EXPECT_EQ(module->stats().dynamicDraws, 2u);
 }
 
@@ -175,7 +187,7 @@ TEST_F(RenderModuleTest, ASceneBuiltAStepAFrameIsDrawnOnlyWhole) {
     int frames = 0;
     for (; module->building() || frames == 0; ++frames) {
       if (frames == destroyAfter) world.destroy(boxes[0]->object());
-      world.frame(1.0f / 60);
+      world.frame(sbtest::kFrame);
       if (module->building()) {
         EXPECT_EQ(backend->presents, 0) << "frame " << frames;
       }
@@ -184,14 +196,14 @@ TEST_F(RenderModuleTest, ASceneBuiltAStepAFrameIsDrawnOnlyWhole) {
     EXPECT_GE(frames, 5);  // the load's frame, finding the meshes, the plan, a batch per step
     EXPECT_EQ(backend->presents, 1);
     EXPECT_EQ(module->stats().staticBatches, 4u);
-    world.frame(1.0f / 60);
+    world.frame(sbtest::kFrame);
     size_t uploaded = 0;  // in every batch, in view or not
     for (auto& [id, triangles] : backend->meshes) uploaded += triangles;
     EXPECT_EQ(uploaded, static_cast<size_t>(kBoxes) * 12u);  // 29 walls and a lamp
     EXPECT_EQ(module->stats().dynamicDraws, 0u);
     for (auto& o : world.objects())
       if (o->name() != "Camera") world.destroy(*o);
-    world.frame(1.0f / 60);
+    world.frame(sbtest::kFrame);
   }
 }
 
@@ -201,7 +213,7 @@ TEST_F(RenderModuleTest, AScreenshotWhileTheBatchesAreBuiltFinishesThem) {
   for (int i = 0; i < 10; ++i) box("Wall", {i * 2.0f, 0, 5}, true);
   module->setBuildBudget(0.0);
   module->sceneLoaded(world);
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   ASSERT_TRUE(module->building());
   std::string error;
   EXPECT_FALSE(module->screenshot((sbtest::processTempDir() / "never-written.png").string(), error));
@@ -218,13 +230,13 @@ TEST_F(RenderModuleTest, ARebuildWhileTheSceneRunsKeepsDrawingTheOldBatches) {
   for (int i = 0; i < 4; ++i) group->add("box", {2.0f * i, 0, 8}, {}, {1, 1, 1}, {0, 1, 0});
   props.setActive(false);
   module->sceneLoaded(world);
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   ASSERT_EQ(batchTriangles(*backend), 12u);
 
   module->setBuildBudget(0.0);
   props.setActive(true);
   int frames = 0;
-  for (world.frame(1.0f / 60); module->building(); world.frame(1.0f / 60), ++frames) {
+  for (world.frame(sbtest::kFrame); module->building(); world.frame(sbtest::kFrame), ++frames) {
     EXPECT_EQ(backend->presents, frames + 2);
     EXPECT_EQ(batchTriangles(*backend), 12u);
     ASSERT_LT(frames, 10);
@@ -242,7 +254,7 @@ TEST_F(RenderModuleTest, OutOfViewObjectsAreCulledAndTheFirstCameraAndLightWin) 
   Object& sun = world.createObject("Sun");
   sun.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(90, 0, 0))));  // straight down
   sun.addComponent<Light>()->intensity = 0.5f;
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   EXPECT_EQ(backend->last.eye, glm::vec3(0, 5, -30));
   EXPECT_EQ(module->stats().dynamicDraws, 1u);
   EXPECT_NEAR(backend->last.toSun.y, 1.0f, 1e-5f);
@@ -250,7 +262,7 @@ TEST_F(RenderModuleTest, OutOfViewObjectsAreCulledAndTheFirstCameraAndLightWin) 
 
   // The cut-scene's way of switching shots: deactivate one camera, the next one renders.
   camera->object().setActive(false);
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   EXPECT_EQ(backend->last.eye, glm::vec3(0, 5, -200));
   EXPECT_EQ(module->stats().dynamicDraws, 2u);  // both boxes are ahead of this one
 }
@@ -274,7 +286,7 @@ TEST_F(RenderModuleTest, ALongStaticObjectDrawsOnlyWhatIsInView) {
   } cases[] = {{0, -50, 500}, {180, -500, 0}};
   for (const Case& c : cases) {
     camera->transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(0, c.yaw, 0))));
-    world.frame(1.0f / 60);
+    world.frame(sbtest::kFrame);
     // The track is built in passes along its length (bed, rails, sleepers): a draw per pass.
     const auto& items = backend->last.items;
     ASSERT_FALSE(items.empty());
@@ -292,10 +304,10 @@ TEST_F(RenderModuleTest, ALongStaticObjectDrawsOnlyWhatIsInView) {
 TEST_F(RenderModuleTest, DestroyedRenderersLeaveTheModule) {
   MeshRenderer& a = box("A", {0, 0, 0}, false);
   box("B", {0, 0, 0}, false);
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   EXPECT_EQ(module->rendererCount(), 2u);
   world.destroy(a.object());
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   EXPECT_EQ(module->rendererCount(), 1u);
   EXPECT_EQ(module->stats().dynamicDraws, 1u);
 }
@@ -303,7 +315,7 @@ TEST_F(RenderModuleTest, DestroyedRenderersLeaveTheModule) {
 TEST_F(RenderModuleTest, NoCameraDrawsOnlyTheBackground) {
   box("A", {0, 0, 10}, false);
   camera->setEnabled(false);
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   EXPECT_FALSE(backend->last.hasCamera);
   EXPECT_TRUE(backend->last.items.empty());
 }
@@ -371,7 +383,7 @@ TEST(NullBackend, HeadlessFramesDrawNothingAndScreenshotsSayWhy) {
     r->isStatic = i % 2 == 0;
   }
   module.sceneLoaded(world);
-  for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);
+  for (int i = 0; i < 3; ++i) world.frame(sbtest::kFrame);
   EXPECT_TRUE(module.headless());
   EXPECT_EQ(module.window(), nullptr);
   EXPECT_EQ(module.stats().drawCalls, 0u);
@@ -397,7 +409,7 @@ TEST_F(RenderModuleTest, ParticlesFollowGameTimeAndTheirSeedAlone) {
     Object& o = w.createObject("Smoke");
     auto* e = o.addComponent<ParticleEmitter>();
     e->seed = seed;
-    for (int i = 0; i < frames; ++i) w.frame(1.0f / 60);
+    for (int i = 0; i < frames; ++i) w.frame(sbtest::kFrame);
     return live(*e);
   };
   const auto a = run(3, 90);
@@ -407,10 +419,10 @@ TEST_F(RenderModuleTest, ParticlesFollowGameTimeAndTheirSeedAlone) {
   // Paused, nothing moves or leaves.
   Object& o = world.createObject("Smoke");
   auto* e = o.addComponent<ParticleEmitter>();
-  for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
+  for (int i = 0; i < 60; ++i) world.frame(sbtest::kFrame);
   const auto before = live(*e);
   world.setTimeScale(0.0f);
-  for (int i = 0; i < 30; ++i) world.frame(1.0f / 60);
+  for (int i = 0; i < 30; ++i) world.frame(sbtest::kFrame);
   EXPECT_EQ(live(*e), before);
 }
 
@@ -421,12 +433,12 @@ TEST_F(RenderModuleTest, ParticlesRiseGrowThinAndTrailBehindARunningEmitter) {
   e->spread = 0.0f;
   e->life = 2.0f;
   e->maxParticles = 16;
-  world.frame(1.0f / 60);
+  world.frame(sbtest::kFrame);
   const ParticleEmitter::Particle* storage = e->particles();
   // At 20 m/s along +Z: the smoke stays in the air behind, drifting with the wind.
   for (int i = 0; i < 240; ++i) {
     o.transform().translateWorld({0, 0, 20.0f / 60});
-    world.frame(1.0f / 60);
+    world.frame(sbtest::kFrame);
   }
   ASSERT_GT(e->count(), 4u);
   EXPECT_LE(e->count(), 16u) << "never more than its storage";
@@ -448,7 +460,7 @@ TEST_F(RenderModuleTest, ParticlesRiseGrowThinAndTrailBehindARunningEmitter) {
   EXPECT_EQ(e->alphaOf(young), 0.0f) << "a puff thickens as it leaves";
   // Switched off, the last ones die away; a burst goes out each time it is enabled.
   e->emitting = false;
-  for (int i = 0; i < 180; ++i) world.frame(1.0f / 60);
+  for (int i = 0; i < 180; ++i) world.frame(sbtest::kFrame);
   EXPECT_EQ(e->count(), 0u);
   e->burst = 12;
   e->setEnabled(false);
@@ -475,7 +487,7 @@ TEST_F(RenderModuleTest, ParticlesAreDrawnFarToNearFadedNearTheEyeAndCulledOutOf
   emitter({3, 5, 40}, true);
   emitter({0, 5, -28}, false);   // 2 m from the eye: faded out
   emitter({0, 5, -200}, false);  // behind the eye
-  for (int i = 0; i < 30; ++i) world.frame(1.0f / 60);
+  for (int i = 0; i < 30; ++i) world.frame(sbtest::kFrame);
   const auto& sprites = backend->last.particles;
   ASSERT_FALSE(sprites.empty());
   const glm::vec3 eye(0, 5, -30);

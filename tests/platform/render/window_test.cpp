@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -11,11 +12,13 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/quality.h"
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_draw_list.h"
+#include "test_support.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -98,7 +101,7 @@ TEST(Window, DrawsASceneAndSavesIt) {
   render.setUiSource([&](World&) { return &ui; });
 
   render.sceneLoaded(world);
-  for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);
+  for (int i = 0; i < 3; ++i) world.frame(sbtest::kFrame);
   EXPECT_GT(render.stats().drawCalls, 3u);
   EXPECT_LT(render.stats().drawCalls, 20u);  // the static boxes went into one batch
   EXPECT_GT(render.stats().triangles, 300u);
@@ -129,27 +132,39 @@ TEST(Window, DrawsASceneAndSavesIt) {
       if (px.at(x, y).x > 200 && px.at(x, y).z > 200) ++white;
   EXPECT_GT(white, 100);
 
-  // The moving ball's shadow: without it the ground under the ball is lighter and every other
-  // pixel is the same.
-  ball.castShadow = false;
-  world.frame(1.0f / 60);
-  const std::string plainPath = std::string(out ? out : "/tmp") + "/render_window_test_plain.png";
-  ASSERT_TRUE(render.screenshot(plainPath, error)) << error;
-  Pixels plain = readPng(plainPath);
-  ASSERT_EQ(plain.rgb.size(), px.rgb.size());
-  int darker = 0, otherwise = 0;
-  for (int y = 0; y < px.h; ++y)
-    for (int x = 0; x < px.w; ++x) {
-      const glm::ivec3 with = px.at(x, y), without = plain.at(x, y);
-      if (with == without) continue;
-      // Darker (no channel lighter), on the ground in the lower half of the picture.
-      if (with.x <= without.x && with.y <= without.y && with.z <= without.z && y > 360)
-        ++darker;
-      else
-        ++otherwise;
-    }
-  EXPECT_GT(darker, 500);
-  EXPECT_EQ(otherwise, 0);
+  // The moving ball's shadow, at each tier: a blob at Low, the sun's shadow map above. Without it
+  // the ground beside the ball is lighter; little else changes: a few pixels where the edge
+  // filter blends the shadow's edge, and with the shadow map the ball's own underside (it no
+  // longer shades itself).
+  for (const QualityTier tier : {QualityTier::Low, QualityTier::High}) {
+    SCOPED_TRACE(tierName(tier));
+    render.setQuality(tier);
+    ball.castShadow = true;
+    world.frame(sbtest::kFrame);
+    const std::string withPath = std::string(out ? out : "/tmp") + "/render_window_test_shade.png";
+    ASSERT_TRUE(render.screenshot(withPath, error)) << error;
+    ball.castShadow = false;
+    world.frame(sbtest::kFrame);
+    const std::string plainPath = std::string(out ? out : "/tmp") + "/render_window_test_plain.png";
+    ASSERT_TRUE(render.screenshot(plainPath, error)) << error;
+    Pixels shaded = readPng(withPath), plain = readPng(plainPath);
+    ASSERT_EQ(plain.rgb.size(), shaded.rgb.size());
+    int darker = 0, otherwise = 0;
+    for (int y = 0; y < shaded.h; ++y)
+      for (int x = 0; x < shaded.w; ++x) {
+        const glm::ivec3 with = shaded.at(x, y), without = plain.at(x, y);
+        if (with == without) continue;
+        // Darker (no channel lighter, but for the edge filter's few levels of blending), on the
+        // ground in the lower half of the picture.
+        const glm::ivec3 lighter = with - without;
+        if (std::max({lighter.x, lighter.y, lighter.z}) <= 6 && y > 360)
+          ++darker;
+        else
+          ++otherwise;
+      }
+    EXPECT_GT(darker, 500);
+    EXPECT_LE(otherwise, darker / 20);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "look_measures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace look {
+
+double Picture::luma(int x, int y) const {
+  const uint8_t* q = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+  return 0.299 * q[0] + 0.587 * q[1] + 0.114 * q[2];
+}
+
+bool read(const std::string& path, Picture& picture) {
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &n, 3);
+  if (!data) return false;
+  picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
+  stbi_image_free(data);
+  return true;
+}
+
+namespace {
+
+double quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  const auto k = static_cast<size_t>(q * static_cast<double>(v.size() - 1));
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+  return v[k];
+}
+
+}  // namespace
+
+Grass grassOf(const Picture& p) {
+  std::vector<uint8_t> mask(static_cast<size_t>(p.width) * p.height, 0);
+  std::vector<double> lumas, details;
+  for (int y = p.height * 2 / 5; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* q = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+      if (q[1] > q[0] && q[1] >= q[2] + 4) {
+        mask[static_cast<size_t>(y) * p.width + x] = 1;
+        lumas.push_back(p.luma(x, y));
+      }
+    }
+  for (int y = p.height * 2 / 5 + 2; y < p.height - 2; ++y)
+    for (int x = 2; x < p.width - 2; ++x) {
+      double sum = 0.0;
+      bool all = true;
+      for (int dy = -2; dy <= 2 && all; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          if (!mask[static_cast<size_t>(y + dy) * p.width + x + dx]) {
+            all = false;
+            break;
+          }
+          sum += p.luma(x + dx, y + dy);
+        }
+      if (all) details.push_back(std::abs(p.luma(x, y) - sum / 25.0));
+    }
+  Grass g;
+  g.pixels = static_cast<int>(lumas.size());
+  g.median = quantile(lumas, 0.5);
+  g.darkest5 = quantile(lumas, 0.05);
+  g.darkest2 = quantile(lumas, 0.02);
+  g.shaded = static_cast<double>(std::count_if(lumas.begin(), lumas.end(),
+                                               [&](double l) { return l < 0.8 * g.median; })) /
+             std::max<size_t>(lumas.size(), 1);
+  g.detail = quantile(details, 0.5);
+  return g;
+}
+
+double oneStepShare(const Picture& p) {
+  int edges = 0, stairs = 0;
+  for (int y = 1; y < p.height - 1; ++y)
+    for (int x = 1; x < p.width - 2; ++x) {
+      const double d = p.luma(x + 1, y) - p.luma(x, y);
+      if (std::abs(d) < 24.0) continue;
+      // Sobel across the step: slanted when both directions carry a good part of it.
+      double gx = 0.0, gy = 0.0;
+      for (int k = -1; k <= 1; ++k) {
+        const double w = k == 0 ? 2.0 : 1.0;
+        gx += w * (p.luma(x + 1, y + k) - p.luma(x, y + k));
+        gy += w * (p.luma(x + (k < 0 ? 0 : 1), y + 1) - p.luma(x + (k < 0 ? 0 : 1), y - 1));
+      }
+      const double ax = std::abs(gx), ay = std::abs(gy);
+      if (ay < 0.3 * ax || ax < 0.3 * ay) continue;
+      ++edges;
+      if (std::abs(p.luma(x, y) - p.luma(x - 1, y)) <= 2.0 &&
+          std::abs(p.luma(x + 2, y) - p.luma(x + 1, y)) <= 2.0)
+        ++stairs;
+    }
+  return edges ? static_cast<double>(stairs) / edges : 0.0;
+}
+
+}  // namespace look
