@@ -27,25 +27,40 @@ set_property(TARGET switchback APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/save_owner.js
              ${CMAKE_SOURCE_DIR}/web/library.js)
 
-# The fonts cut to the characters the game's texts use (Latin-1 and the few symbols of the
-# scenes and the code), with their hinting as the whole fonts have it; the build fails when a text
-# uses a character the cut fonts lack (scripts/check-glyphs.py).
-set(SB_UI_CHARACTERS
-    "U+0020-007E,U+00A0-00FF,U+2026,U+25A0,U+25B6,U+25C0,U+25EF,U+2605,U+2606,U+2713,U+2715"
-    CACHE STRING "The characters the browser build's cut fonts keep")
+# The fonts cut to the characters the game's texts use (the scenes', the code's and the language
+# tables': scripts/check-glyphs.py --characters), with their hinting as the whole fonts have it;
+# the build fails when a text uses a character the cut fonts lack. The UI's fonts carry every
+# language but Japanese, whose own font (VL PGothic, fonts-vlgothic) is cut to the Japanese
+# table's characters and fetched by the page only when Japanese is chosen (web_page.mjs).
+set(sb_japanese_font /usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf)
+if(NOT EXISTS ${sb_japanese_font})
+  message(FATAL_ERROR "${sb_japanese_font} is missing (fonts-vlgothic)")
+endif()
+sb_text_sources(sb_text_files)
 set(sb_cut_fonts)
-foreach(font ${sb_fonts})
+foreach(cutting "DejaVuSans:ui:${sb_font_dir}/DejaVuSans.ttf"
+                "DejaVuSans-Bold:ui:${sb_font_dir}/DejaVuSans-Bold.ttf"
+                "VLPGothic:ja:${sb_japanese_font}")
+  string(REPLACE ":" ";" cutting ${cutting})
+  list(GET cutting 0 font)
+  list(GET cutting 1 language)
+  list(GET cutting 2 source)
   set(cut ${CMAKE_BINARY_DIR}/web-fonts/${font}.ttf)
+  set(characters ${CMAKE_BINARY_DIR}/web-fonts-${language}.txt)
   add_custom_command(OUTPUT ${cut}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-fonts
-    COMMAND ${SB_FONTTOOLS_PYTHON} -m fontTools.subset ${sb_font_dir}/${font}.ttf
-            --unicodes=${SB_UI_CHARACTERS} --layout-features=kern --drop-tables+=FFTM
-            --output-file=${cut}
-    DEPENDS ${sb_font_dir}/${font}.ttf
+    COMMAND ${SB_FONTTOOLS_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/check-glyphs.py
+            --characters ${language} --out ${characters}
+    COMMAND ${SB_FONTTOOLS_PYTHON} -m fontTools.subset ${source} --text-file=${characters}
+            --layout-features=kern --drop-tables+=FFTM --output-file=${cut}
+    DEPENDS ${source} ${sb_text_files} ${CMAKE_SOURCE_DIR}/scripts/check-glyphs.py
     COMMENT "Cutting ${font} to the game's characters" VERBATIM)
   list(APPEND sb_cut_fonts ${cut})
 endforeach()
-sb_glyph_check(web_glyphs ${sb_cut_fonts})
+list(GET sb_cut_fonts 0 sb_cut_regular)
+list(GET sb_cut_fonts 1 sb_cut_bold)
+list(GET sb_cut_fonts 2 sb_cut_japanese)
+sb_glyph_check(web_glyphs ${sb_cut_regular} ${sb_cut_bold} --language ja ${sb_cut_japanese})
 
 file(GLOB_RECURSE sb_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 file(GLOB sb_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)

@@ -3,8 +3,10 @@
 // STAGE holds the linked switchback.js and switchback.wasm, WEB the page's sources (web/), ASSETS
 // the game's assets, FONTS the cut fonts. Written to OUT:
 //   - packs of files for the game's file system: the menus' (every asset but the levels, and the
-//     fonts), which the game starts with, and one per level file, which the page fetches once the
-//     menu is up (the played level's first when a player picks one before they have all come);
+//     UI's fonts), which the game starts with, one per level file, which the page fetches once the
+//     menu is up (the played level's first when a player picks one before they have all come),
+//     and one per language font (assets/text/languages.json: Japanese's), which the page fetches
+//     only when the game asks for it, as that language is chosen;
 //   - the code, the packs and page.js under names that carry a hash of their contents
 //     (name.0123456789.ext), so a host may keep them for good and a new build never mixes with
 //     an old one;
@@ -58,7 +60,14 @@ for (const path of filesUnder(assets)) {
   if (NOT_SHIPPED(path)) continue;
   (IS_LEVEL(path) ? levels : menus).push([`/assets/${path}`, readFileSync(join(assets, path))]);
 }
-for (const path of filesUnder(fonts)) menus.push([`/fonts/${path}`, readFileSync(join(fonts, path))]);
+// A language's own font: "VL PGothic" is the cut file VLPGothic.ttf.
+const languageFonts = new Set(JSON.parse(readFileSync(join(assets, 'text', 'languages.json'), 'utf8'))
+  .languages.filter((l) => l.font).map((l) => l.font.replace(/ /g, '') + '.ttf'));
+const fontFiles = [];
+for (const path of filesUnder(fonts)) {
+  const entry = [`/fonts/${path}`, readFileSync(join(fonts, path))];
+  (languageFonts.has(path) ? fontFiles : menus).push(entry);
+}
 
 // The scenes that use a level file wait, when the game does not say which, for every level pack
 // before they load.
@@ -88,10 +97,25 @@ const levelPacks = [...levels].sort(fetchOrder).map(([path, bytes]) => {
   const stem = 'level-' + asset.slice('levels/'.length).replace(/\.json$/, '').replace(/[^\w-]/g, '_');
   return { file: hashed(stem, 'pack', bytesOfPack), asset, size: bytesOfPack.length };
 });
+const fontPacks = fontFiles.map(([path, bytes]) => {
+  const bytesOfPack = pack([[path, bytes]]);
+  const stem = 'font-' + path.slice('/fonts/'.length).replace(/\.ttf$/, '');
+  return { file: hashed(stem, 'pack', bytesOfPack), path, asset: path, size: bytesOfPack.length };
+});
+// The page's own texts (the keys page_*) in every language, in the order the game offers them:
+// the page speaks the browser's language until the game says which one it shows.
+const languageList = JSON.parse(readFileSync(join(assets, 'text', 'languages.json'), 'utf8')).languages;
+const pageTexts = {};
+for (const { code } of languageList) {
+  const { texts } = JSON.parse(readFileSync(join(assets, 'text', `${code}.json`), 'utf8'));
+  pageTexts[code] = Object.fromEntries(Object.entries(texts).filter(([key]) => key.startsWith('page_')));
+}
 const build = {
   code, wasm, remoteConfig: kRemoteConfig,
+  texts: { languages: languageList.map((l) => l.code), tables: pageTexts },
   menus: hashed('menus', 'pack', menusPack),
   levels: levelPacks,
+  fonts: fontPacks,
   sizes: { wasm: wasmBytes.length, menus: menusPack.length },
   levelScenes,
 };

@@ -10,7 +10,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen.scene import (Outputs, button, call, canvas, full, image, indented_json, obj,  # noqa: E402
-                            panel, part, prefab, text, ui_rect)
+                            panel, part, prefab, text, text_key, ui_rect)
 from scenegen import depot  # noqa: E402
 from scenegen.materials import assign_materials  # noqa: E402
 from scenegen.rules import BUTTON_RED, LEVELS_PER_MODE  # noqa: E402
@@ -73,26 +73,42 @@ def loading_overlay():
                   children=[panel("Block", ui_rect((0.5, 0.5), size=(BLOCK_WIDTH, 18)), GOLD,
                                   radius=9, oid="block")]),
             text("Tip", "Tip: slow down before the stop sign for a gentle stop.", 28,
-                 ui_rect((0.5, 0.18), size=(1000, 44)), (0.8, 0.84, 0.9)),
+                 ui_rect((0.5, 0.18), size=(1160, 44)), (0.8, 0.84, 0.9)),
         ])], oid="overlay", active=False,
         extra=[{"type": "LoadingIndicator", "block": {"ref": "block"},
                 "travel": (BAR_WIDTH - BLOCK_WIDTH) / 2, "period": 1.6}])
 
+# The settings' rows: ROW_PITCH apart, room for SETTINGS_SLOTS of them between the title and BACK.
+ROW_WIDTH, ROW_HEIGHT, ROW_PITCH, SETTINGS_SLOTS = 520, 64, 72, 7
+ROW_COLOUR = [0.16, 0.2, 0.28]
+
+
 def switch_row(label, y, on_id, off_id, on_op, off_op, comp="Settings", target="panel"):
     """A settings row: the whole row is the switch (a finger expects it), its pill shows ON or OFF."""
-    row_colour = [0.16, 0.2, 0.28]
     def side(name, word, colour, op, oid, active=None):
-        return obj(label.replace("-", "") + name, [full(), image(row_colour, 1.0, 14),
+        return obj(label.replace("-", "") + name, [full(), image(ROW_COLOUR, 1.0, 14),
                                   {"type": "Button", "onClick": [call(target, comp, op)]}], [
-            text("Label", label, 30, ui_rect((0, 0.5), (24, 0), (250, 60), pivot=(0, 0.5)),
+            text("Label", label, 30, ui_rect((0, 0.5), (24, 0), (320, 56), pivot=(0, 0.5)),
                  bold=True, align="left"),
-            panel("Pill", ui_rect((1, 0.5), (-14, 0), (140, 54), pivot=(1, 0.5)), colour, radius=18,
+            panel("Pill", ui_rect((1, 0.5), (-12, 0), (140, 50), pivot=(1, 0.5)), colour, radius=18,
                   outline=((0.08, 0.08, 0.1), 3), raycast=False, children=[
                 text("Word", word, 30, full(), bold=True)])], oid=oid, active=active)
-    return panel(label.replace("-", "") + "Row", ui_rect((0.5, 0.5), (0, y), (460, 70)), row_colour,
-                 radius=14,
+    return panel(label.replace("-", "") + "Row", ui_rect((0.5, 0.5), (0, y), (ROW_WIDTH, ROW_HEIGHT)),
+                 ROW_COLOUR, radius=14,
                  children=[side("On", "ON", GREEN, on_op, on_id),
                            side("Off", "OFF", RED, off_op, off_id, active=False)])
+
+
+def language_row(y):
+    """The LANGUAGE row: its button names the language read now and moves on to the next."""
+    return panel("LanguageRow", ui_rect((0.5, 0.5), (0, y), (ROW_WIDTH, ROW_HEIGHT)), ROW_COLOUR,
+                 radius=14, children=[
+        text("Label", "Language", 30, ui_rect((0, 0.5), (24, 0), (210, 56), pivot=(0, 0.5)),
+             bold=True, align="left"),
+        button("Next", "", ui_rect((1, 0.5), (-12, 0), (260, 52), pivot=(1, 0.5)), BLUE,
+               call("panel", "LanguageSwitch", "NextLanguage"), font=28, oid="languageNext",
+               label_oid="languageName"),
+    ])
 
 def graphics_row(y):
     """The GRAPHICS row: one button at a time names the tier; pressing it picks the next."""
@@ -100,13 +116,15 @@ def graphics_row(y):
     for tier, colour, nxt in (("Low", RED, "LowButton"), ("Medium", BLUE, "MediumButton"),
                               ("High", GREEN, "HighButton")):
         buttons.append(button("Graphics" + tier, tier.upper(),
-                              ui_rect((1, 0.5), (-20, 0), (190, 60), pivot=(1, 0.5)), colour,
+                              ui_rect((1, 0.5), (-12, 0), (260, 52), pivot=(1, 0.5)), colour,
                               call("panel", "GraphicsSwitch", nxt), oid="graphics" + tier,
-                              active=None if tier == "High" else False))
-    return panel("GraphicsRow", ui_rect((0.5, 0.5), (0, y), (460, 70)), [0.16, 0.2, 0.28],
+                              active=None if tier == "High" else False, font=28))
+    return panel("GraphicsRow", ui_rect((0.5, 0.5), (0, y), (ROW_WIDTH, ROW_HEIGHT)), ROW_COLOUR,
                  radius=14, children=[
-        text("Label", "Graphics", 34, ui_rect((0, 0.5), (30, 0), (220, 60), pivot=(0, 0.5)),
+        text("Label", "Graphics", 30, ui_rect((0, 0.5), (24, 0), (210, 56), pivot=(0, 0.5)),
              bold=True, align="left")] + buttons)
+
+
 
 def settings_panel():
     # A row for a stored choice of its own (StoredSwitch on an object of its own).
@@ -121,6 +139,8 @@ def settings_panel():
              # the race against the best run's ghost (its own switch: stored key Ghost)
              {"type": "GhostSwitch", "ghostOnButton": {"ref": "ghostOn"},
               "ghostOffButton": {"ref": "ghostOff"}},
+             # the language the game is read in (stored key Language)
+             {"type": "LanguageSwitch", "nameText": {"ref": "languageName", "component": "Text"}},
              # the renderer's quality tier (its own switch: stored keys Graphics, GraphicsPicked)
              {"type": "GraphicsSwitch", "lowButton": {"ref": "graphicsLow"},
               "mediumButton": {"ref": "graphicsMedium"}, "highButton": {"ref": "graphicsHigh"}}]
@@ -132,17 +152,21 @@ def settings_panel():
              "leftHandedSwitch"),
             ("Vibration", "buzzOn", "buzzOff", "SwitchOff", "SwitchOn", "StoredSwitch",
              "vibrationSwitch")]
+    # The LANGUAGE row on top, the switches, then GRAPHICS, centred in the window
+    assert len(rows) + 2 <= SETTINGS_SLOTS, "the settings window holds SETTINGS_SLOTS rows"
+    ys = [ROW_PITCH * ((len(rows) + 1) / 2 - n) for n in range(len(rows) + 2)]
     return obj("SettingsPanel", comps, [
         panel("Dim", full(), [0, 0, 0], 0.6),
         panel("Window", ui_rect(size=(600, 700)), [0.1, 0.13, 0.2], radius=28,
               outline=([1.0, 0.78, 0.18], 4), children=[
-            text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -55), (500, 70)), GOLD, bold=True),
+            text("Title", "SETTINGS", 48, ui_rect((0.5, 1), (0, -50), (500, 64)), GOLD, bold=True),
             stored_switch("leftHandedSwitch", "LeftHanded", False, "leftOn", "leftOff"),
             stored_switch("vibrationSwitch", "Vibration", True, "buzzOn", "buzzOff",
-                          needsVibration=True)] + [
-            switch_row(label, 200 - 80 * n, on_id, off_id, on_op, off_op, comp, target)
+                          needsVibration=True),
+            language_row(ys[0])] + [
+            switch_row(label, ys[n + 1], on_id, off_id, on_op, off_op, comp, target)
             for n, (label, on_id, off_id, on_op, off_op, comp, target) in enumerate(rows)] + [
-            graphics_row(200 - 80 * len(rows)),
+            graphics_row(ys[-1]),
             button("Back", "BACK", ui_rect((0.5, 0), (0, 50), (240, 70)), BLUE,
                    call("panel", "Settings", "BackButton"), key="Escape"),
             button("Close", "X", ui_rect((1, 1), (-10, -10), (64, 64), pivot=(1, 1)), RED,
@@ -256,11 +280,11 @@ def main_menu():
                mm("WatchAdsButton"), font=28, oid="watchVideo"),
         button("Settings", "SETTINGS", ui_rect((0, 0), (30, 30), (230, 76), pivot=(0, 0)), BLUE,
                mm("SettingsButton"), font=28),
-        button("RateUs", "RATE US", ui_rect((0.5, 0), (-250, 30), (220, 76), pivot=(0.5, 0)), ORANGE,
+        button("RateUs", "RATE US", ui_rect((0.5, 0), (-250, 30), (240, 76), pivot=(0.5, 0)), ORANGE,
                mm("RateUsButton"), font=28),
         button("MoreGames", "MORE GAMES", ui_rect((0.5, 0), (0, 30), (240, 76), pivot=(0.5, 0)),
                ORANGE, mm("MoreGamesButton"), font=28),
-        button("Privacy", "PRIVACY", ui_rect((0.5, 0), (250, 30), (220, 76), pivot=(0.5, 0)), GREY,
+        button("Privacy", "PRIVACY", ui_rect((0.5, 0), (262, 30), (264, 76), pivot=(0.5, 0)), GREY,
                mm("PrivacyPolicyButton"), font=28),
         button("Exit", "EXIT", ui_rect((1, 0), (-30, 30), (200, 76), pivot=(1, 0)), RED,
                mm("ExitButton"), font=28, key="Escape"),
@@ -276,12 +300,12 @@ def main_menu():
                                      {"type": "Exit", "buttonSound": {"ref": "clickSound",
                                                                       "component": "AudioSource"}}],
         [panel("Dim", full(), [0, 0, 0], 0.6),
-         panel("Window", ui_rect(size=(620, 320)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+         panel("Window", ui_rect(size=(760, 320)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
                children=[
-            text("Question", "Leave the station?", 44, ui_rect((0.5, 1), (0, -70), (560, 60)), GOLD,
+            text("Question", "Leave the station?", 44, ui_rect((0.5, 1), (0, -70), (700, 60)), GOLD,
                  bold=True),
             text("Detail", "Do you really want to quit the game?", 28,
-                 ui_rect((0.5, 0.5), (0, 10), (560, 40))),
+                 ui_rect((0.5, 0.5), (0, 10), (700, 40))),
             button("Yes", "YES", ui_rect((0.5, 0), (-130, 50), (220, 76), pivot=(0.5, 0)), RED,
                    call("exitPrompt", "Exit", "ExitYesButton")),
             button("No", "NO", ui_rect((0.5, 0), (130, 50), (220, 76), pivot=(0.5, 0)), GREEN,
@@ -397,7 +421,7 @@ def selection():
          "totalEarning": {"ref": "modeMoney", "component": "Text"},
          "settingsPanel": {"ref": "settingsPanel"},
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}],
-        title("SELECT MODE", width=560) + [
+        title("SELECT MODE", width=680) + [
         money("modeMoney", "  $0"),
         obj("CityCard", [ui_rect((0.5, 0.5), (-250, 0), (420, 300)),
                          image([0.2, 0.35, 0.65], 1.0, 26, (CARD_EDGE, 4)),
@@ -439,7 +463,7 @@ def selection():
          "settingsPanel": {"ref": "settingsPanel"},
          "buttonSound": {"ref": "clickSound", "component": "AudioSource"}},
         grid_marks("cityGrid", True)],
-        title("CITY LEVELS", sub="Complete a level to open the next one", width=620) + [
+        title("CITY LEVELS", sub="Complete a level to open the next one", width=680) + [
         money("cityMoney", "  $0")] + city_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
                cg("BackButton"), font=30, key="Escape"),
@@ -454,7 +478,7 @@ def selection():
          "loading": {"ref": "loading"},
          "levels": [{"ref": "forestGrid%d" % k} for k in range(1, LEVELS_PER_MODE + 1)]},
         grid_marks("forestGrid", False)],
-        title("FOREST LEVELS", sub="Complete a level to open the next one", width=620) +
+        title("FOREST LEVELS", sub="Complete a level to open the next one", width=680) +
         forest_levels + [
         button("Back", "BACK", ui_rect((0, 0), (30, 30), (200, 76), pivot=(0, 0)), GREY,
                fg("BackButton"), font=30, key="Escape"),
@@ -506,10 +530,10 @@ def train_selection():
     dialog = lambda name, oid, head, body, buttons, ids=(None, None): obj(
         name, [{"type": "Canvas", "sortOrder": 25}], [
         panel("Dim", full(), [0, 0, 0], 0.6),
-        panel("Window", ui_rect(size=(960, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
-              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (900, 60)), GOLD, True,
+        panel("Window", ui_rect(size=(1200, 340)), [0.1, 0.13, 0.2], radius=28, outline=(GOLD, 4),
+              children=[text("Head", head, 44, ui_rect((0.5, 1), (0, -65), (1140, 60)), GOLD, True,
                              oid=ids[0]),
-                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (900, 40)),
+                        text("Body", body, 28, ui_rect((0.5, 0.5), (0, 15), (1140, 40)),
                              oid=ids[1])] + buttons)],
         oid=oid, active=False)
     def labelled(b, oid):  # a button whose label ShopQuestion rewrites
@@ -517,17 +541,17 @@ def train_selection():
         return b
     buy = dialog("BuyDialog", "buyDialog", "Buy this train?",
                  "The price is taken from your money.", [
-        labelled(button("Yes", "BUY", ui_rect((0.5, 0), (-180, 50), (330, 76), pivot=(0.5, 0)),
+        labelled(button("Yes", "BUY", ui_rect((0.5, 0), (-215, 50), (410, 76), pivot=(0.5, 0)),
                         GREEN, ts("BuyYesBtn"), key="Return", oid="buyYes", font=30),
                  "buyYesLabel"),
-        labelled(button("No", "CANCEL", ui_rect((0.5, 0), (180, 50), (330, 76), pivot=(0.5, 0)),
+        labelled(button("No", "CANCEL", ui_rect((0.5, 0), (215, 50), (410, 76), pivot=(0.5, 0)),
                         GREY, ts("BuyNoBtn"), key="Escape", font=30), "buyNoLabel")],
         ("buyHead", "buyBody"))
     cash = dialog("InsufficientCashDialog", "cashDialog", "Not enough money!",
                   "Complete levels to earn more.", [
         button("Ok", "OK", ui_rect((0.5, 0), (0, 50), (220, 76), pivot=(0.5, 0)), BLUE, ts("OkBtn"),
                key="Escape")], (None, "cashBody"))
-    ui = canvas("ShopCanvas", 0, title("CHOOSE YOUR TRAIN", -60, 44, width=580) + [
+    ui = canvas("ShopCanvas", 0, title("CHOOSE YOUR TRAIN", -60, 44, width=680) + [
         panel("Money", ui_rect((1, 1), (-30, -30), (260, 70), pivot=(1, 1)), [0.08, 0.1, 0.14], 0.85,
               radius=35, outline=(GOLD, 3), children=[
             panel("Coin", ui_rect((0, 0.5), (12, 0), (46, 46), pivot=(0, 0.5)), GOLD, radius=23),
@@ -563,7 +587,7 @@ def train_selection():
         "settingsPanel": {"ref": "settingsPanel"},
         "buttonSound": {"ref": "clickSound", "component": "AudioSource"}}, {
         "type": "ShopQuestion", "shop": {"ref": "controller", "component": "TrainSelection"},
-        "names": [t["name"] for t in TRAINS],
+        "names": [text_key(t["name"]) for t in TRAINS],
         "head": {"ref": "buyHead", "component": "Text"},
         "body": {"ref": "buyBody", "component": "Text"},
         "cashBody": {"ref": "cashBody", "component": "Text"},
@@ -640,29 +664,29 @@ def game_over():
     go = lambda op: call("controller", "GameOver", op)
     # Both outcomes share the earning panel and the two buttons along the bottom; next level sits
     # on its own above them, so the bottom row stays centred whether or not it shows.
-    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 120), (760, 260)),
+    complete = panel("LevelCompleteDialog", ui_rect((0.5, 0.5), (0, 120), (920, 260)),
                      [0.1, 0.2, 0.14], 0.95, radius=30, outline=(GOLD, 5), children=[
-        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), GOLD, True),
+        text("Head", "LEVEL COMPLETE!", 60, ui_rect((0.5, 1), (0, -65), (880, 80)), GOLD, True),
         # the run's stars, figures and the level's best (ResultDetails)
-        text("Stars", "Well driven!", 56, ui_rect((0.5, 0.45), size=(720, 64)), GOLD,
+        text("Stars", "Well driven!", 56, ui_rect((0.5, 0.45), size=(880, 64)), GOLD,
              True, oid="runStars"),
-        text("Figures", "", 24, ui_rect((0.5, 0.22), size=(740, 34)), (0.9, 0.95, 1),
+        text("Figures", "", 24, ui_rect((0.5, 0.22), size=(880, 34)), (0.9, 0.95, 1),
              oid="runFigures"),
-        text("Best", "", 24, ui_rect((0.5, 0.09), size=(720, 32)), (0.85, 0.9, 1),
+        text("Best", "", 24, ui_rect((0.5, 0.09), size=(880, 32)), (0.85, 0.9, 1),
              oid="runBest")],
         oid="completeDialog", active=False)
-    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (760, 260)), [0.28, 0.08, 0.08],
+    failed = panel("LevelFailedPanel", ui_rect((0.5, 0.5), (0, 120), (920, 260)), [0.28, 0.08, 0.08],
                    0.95, radius=30, outline=(RED, 5), children=[
-        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -65), (720, 80)), [1, 0.5, 0.45], True),
+        text("Head", "LEVEL FAILED", 60, ui_rect((0.5, 1), (0, -65), (880, 80)), [1, 0.5, 0.45], True),
         # why, and what to do about it (ResultDetails)
-        text("Cause", "Try again!", 40, ui_rect((0.5, 0.45), size=(720, 54)), bold=True,
+        text("Cause", "Try again!", 40, ui_rect((0.5, 0.45), size=(880, 54)), bold=True,
              oid="failCause"),
         text("Hint", "Watch your speed, the turns and the crossings.", 24,
-             ui_rect((0.5, 0.18), size=(720, 40)), oid="failTip")],
+             ui_rect((0.5, 0.18), size=(880, 40)), oid="failTip")],
         oid="failedPanel", active=False)
-    reward = panel("Reward", ui_rect((0.5, 0.5), (0, -55), (360, 70)), [0.08, 0.1, 0.14],
+    reward = panel("Reward", ui_rect((0.5, 0.5), (0, -55), (420, 70)), [0.08, 0.1, 0.14],
                    radius=24, outline=(GOLD, 3), children=[
-        text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (120, 40), pivot=(0, 0.5)),
+        text("Caption", "EARNED", 24, ui_rect((0, 0.5), (24, 0), (170, 40), pivot=(0, 0.5)),
              (0.85, 0.9, 1), align="left"),
         text("Earning", "$ 0", 48, ui_rect((1, 0.5), (-24, 0), (200, 70), pivot=(1, 0.5)), GOLD,
              True, align="right", oid="earningText")])
@@ -670,7 +694,7 @@ def game_over():
         panel("Shade", full(), [0.04, 0.06, 0.1], 0.55),
         text("Title", "RESULT", 44, ui_rect((0.5, 1), (0, -50), (600, 60)), (0.85, 0.9, 1), True),
         complete, failed, reward,
-        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0.5), (0, -150), (300, 80)), GREEN,
+        button("NextLevel", "NEXT LEVEL", ui_rect((0.5, 0.5), (0, -150), (380, 80)), GREEN,
                go("NextLevelbtn"), oid="nextBtn", font=32, key="Return"),
         button("MainMenu", "MAIN MENU", ui_rect((0.5, 0), (-165, 60), (280, 90), pivot=(0.5, 0)),
                GREY, go("GotoMainMenubtn"), font=32, key="Escape"),

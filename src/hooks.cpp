@@ -1,7 +1,7 @@
 // The game's hooks: its types, its scenario words and its autopilot, handed to the engine.
 
-#include "gameplay/run_journal.h"
 #include "game.h"
+#include "gameplay/run_journal.h"
 
 #include "gameplay/played_level.h"
 #include "state/build_list.h"
@@ -29,6 +29,7 @@ sb::GameHooks hooks() {
   h.autoplay = runAutoplay;
   h.sceneNeeds = sceneNeeds;
   h.journal = journalHooks();
+  h.languageKey = stored::kLanguage;
   h.qualityKey = stored::kGraphics;
   h.qualityPickedKey = stored::kGraphicsPicked;
   return h;

@@ -201,6 +201,37 @@
 
   // --- Downloads --------------------------------------------------------------------------------
 
+  // --- The page's words --------------------------------------------------------------------------
+
+  // The page's texts in the browser's language (picked as the game picks it: the code, then the
+  // language alone), until the game says which language it shows (Module.switchbackLanguage).
+  const words = {
+    code: 'en',
+    pick(wanted) {
+      const codes = build.texts.languages;
+      const loose = (tag) => tag.toLowerCase().replace('_', '-');
+      for (const w of wanted.map(loose)) {
+        const exact = codes.find((c) => loose(c) === w);
+        if (exact) return exact;
+        const same = codes.find((c) => loose(c).split('-')[0] === w.split('-')[0]);
+        if (same) return same;
+      }
+      return codes[0];
+    },
+    say(key, args = {}) {
+      const table = build.texts.tables[this.code] || {};
+      const text = table[key] ?? build.texts.tables[build.texts.languages[0]][key] ?? key;
+      return text.replace(/\{(\w+)\}/g, (whole, name) => (name in args ? String(args[name]) : whole));
+    },
+    use(code) {
+      if (!build.texts.tables[code]) return;
+      this.code = code;
+      document.documentElement.lang = code;
+      for (const e of document.querySelectorAll('[data-text]')) e.textContent = this.say(e.dataset.text);
+      if (bar.total) bar.count(0);
+    },
+  };
+
   // The loading bar: bytes received of the bytes it waits for.
   const bar = {
     received: 0,
@@ -209,7 +240,7 @@
       this.received += n;
       const share = this.total ? Math.min(1, this.received / this.total) : 0;
       fill.style.width = (share * 100).toFixed(1) + '%';
-      progress.textContent = 'Loading… ' + Math.floor(share * 100) + '%';
+      progress.textContent = words.say('page_loading_share', { share: Math.floor(share * 100) });
     },
     restart(total) {
       this.received = 0;
@@ -367,7 +398,7 @@
           }, p.size);
         } catch (e) {
           console.log('switchback: ' + p.asset + ' could not be downloaded (' + e.message + '); trying again');
-          if (waitingFor) progress.textContent = 'Waiting for the network…';
+          if (waitingFor) progress.textContent = words.say('page_waiting_network');
           await new Promise((resolve) => setTimeout(resolve, wait));
         }
       }
@@ -387,6 +418,19 @@
     },
   };
   const allArrived = (packs) => packs.every((p) => p.arrived);
+
+  // A language's own font (cmake/web_page.mjs keeps it out of the menus' pack): fetched when the
+  // game first asks for its file, as that language is chosen, and written into the file system;
+  // the game keeps the language it shows until the file is there.
+  const fonts = {
+    asked: new Set(),
+    want(path) {
+      const p = build.fonts.find((f) => f.path === path);
+      if (!p || this.asked.has(path)) return;
+      this.asked.add(path);
+      levels.attempt(p).then((bytes) => unpack(bytes));
+    },
+  };
 
   // The file the query names (`what`: scenario or replay), read from this page's own site (a
   // refusal, in words, for any other), at most kQueryFileBytes and within kQueryFileMs; its path
@@ -615,13 +659,14 @@
   // game plays on, and starts only online.
   function offlineUnavailable() {
     console.log('switchback: the game could not be kept for offline play');
-    notice('offline-notice', 'The game could not be kept for offline play (no storage room, or a ' +
-           'file came damaged): it needs the network to start.');
+    notice('offline-notice', words.say('page_no_offline'));
   }
 
   // --- Start ----------------------------------------------------------------------------------------
 
   async function start() {
+    words.use(words.pick(navigator.languages && navigator.languages.length ? [...navigator.languages]
+                                                                            : [navigator.language || '']));
     if (!browserCanRun()) {
       sayUnsupported();
       return;
@@ -673,6 +718,10 @@
         if (run.args[0] === '--replay' && !run.args.includes('--headless')) loading.classList.add('hidden');
       },
       switchbackSceneReady: sceneReady,
+      switchbackWantFile: (path) => fonts.want(path),
+      switchbackLanguage: (code) => words.use(code),
+      // The saves' notices (pre.js) in the page's words.
+      switchbackSay: (key) => words.say(key),
       // The game's buzz (a junction's hold, a mishap): navigator.vibrate where the browser has it.
       switchbackCanVibrate: () => typeof navigator.vibrate === 'function',
       switchbackVibrate(ms) {

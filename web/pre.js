@@ -42,9 +42,10 @@ Module.preRun = Module.preRun || [];
 
   // One line over the top of the game with an OK button; the game plays on under it.
   var told = {};
-  function tell(kind, text) {
+  function tell(kind, key) {
     if (told[kind]) return;
     told[kind] = true;
+    var text = Module.switchbackSay ? Module.switchbackSay(key) : key;
     console.log('saves: ' + text);
     var box = document.getElementById('saves-notice');
     if (!box) return;
@@ -60,11 +61,10 @@ Module.preRun = Module.preRun || [];
     var box = document.getElementById('saves-notice');
     if (box && box.dataset.kind === kind) box.classList.add('hidden');
   }
-  var kNoStore = 'This browser keeps no saves for this site: you can play, but your progress ' +
-                 'is lost when the page closes.';
-  var kNoRoom = 'No storage room left: your progress is not kept for now. Free some space and ' +
-                'saving resumes.';
-  var kNotWritten = 'Your progress could not be saved just now: the game keeps trying.';
+  // The notices' words, keys of the page's texts (page.js says them in the page's language).
+  var kNoStore = 'page_no_saves';
+  var kNoRoom = 'page_no_room';
+  var kNotWritten = 'page_not_saved';
 
   // --- The stored save (IndexedDB) ----------------------------------------------------------------
 

@@ -101,7 +101,7 @@ def speed_panel():
         {"type": "Image", "color": list(INK), "alpha": 0.88, "cornerRadius": 14}],
         children=[obj("SpeedReadout", oid="speedText", comps=[
             ui_rect((0.5, 0.5), (0, 0), (240, 70)),
-            {"type": "Text", "text": "0 km/h", "fontSize": 40, "bold": True},
+            {"type": "Text", "text": "", "fontSize": 40, "bold": True},
             {"type": "SpeedReadout", "gameManager": ref("gm", "GameManager"),
              "label": ref("speedText", "Text")}])])
 
@@ -114,7 +114,7 @@ def driving_canvas():
     return obj("DrivingCanvas", oid="drivingCanvas", comps=[
         {"type": "Canvas", "sortOrder": 0},
         {"type": "HandedLayout", "mirrored": [ref(s) for s in sides]}], children=[
-        panel("SpeedCaption", ui_rect((0, 0.5), (95, 232), (120, 40)), INK, 0.88, radius=10,
+        panel("SpeedCaption", ui_rect((0, 0.5), (95, 232), (170, 40)), INK, 0.88, radius=10,
               oid="speedCaption", raycast=False, children=[text("Caption", "SPEED", 26, full(), bold=True)]),
         speed_slider(),
         obj("SpeedUp", comps=[{"type": "KeyBinding", "key": "Up", "target": ref("speedSlider"),
@@ -126,7 +126,7 @@ def driving_canvas():
         # from then until the train keeps the limit or has left the zone.
         obj("ReduceSpeedText", oid="reduceSpeedText", active=False),
         # Left of the track-ahead box, right of the speed caption, below the speedometer.
-        panel("SpeedWarning", ui_rect((0, 1), (172, -100), (630, 64), pivot=(0, 1)), INK, 0.94,
+        panel("SpeedWarning", ui_rect((0, 1), (186, -100), (630, 64), pivot=(0, 1)), INK, 0.94,
               radius=16, outline=((1.0, 0.3, 0.25), 4), raycast=False, oid="speedWarning",
               active=False,
               children=[text("WarningText", "REDUCE SPEED!  LIMIT %d km/h" % SPEED_LIMIT_KMH, 34,
@@ -135,7 +135,7 @@ def driving_canvas():
                    (0.75, 0.12, 0.1), gm_call("BrakeButtonDown"), gm_call("BrakeButtonUp"),
                    key="Space", oid="brakeButton"),
         hud_button("HornButton", "HORN", ui_rect((1, 0), (-120, 245), (150, 80)),
-                   (0.6, 0.4, 0.05), gm_call("HornSoundButton"), key="H", font=26,
+                   (0.52, 0.34, 0.04), gm_call("HornSoundButton"), key="H", font=26,
                    oid="hornButton"),
         hud_button("LeftButton", "\u25c0 LEFT", ui_rect((0.5, 0), (-120, 80), (200, 100)),
                    (0.15, 0.3, 0.65), gm_call("LeftButtonDown"), gm_call("LeftButtonUp"),
@@ -147,7 +147,7 @@ def driving_canvas():
     ])
 
 
-AHEAD_W, ROW_H, ROW_PAD = 440, 40, 12  # the track-ahead box: width, row height, padding
+AHEAD_W, ROW_H, ROW_PAD = 560, 40, 12  # the track-ahead box: width, row height, padding
 
 
 def driver_aids():
@@ -159,22 +159,24 @@ def driver_aids():
         return text(name, "", 26, ui_rect((0, 1), (14, -ROW_PAD - ROW_H * (row + 0.5)),
                                           (AHEAD_W - 28, 36), pivot=(0, 0.5)),
                     bold=True, align="left", oid=oid)
-    column = panel("Ahead", ui_rect((1, 1), (-20, -120), (AHEAD_W, 2 * ROW_PAD + 3 * ROW_H),
+    # Below the speed warning's row, so the box has room for the longer languages' lines.
+    column = panel("Ahead", ui_rect((1, 1), (-20, -176), (AHEAD_W, 2 * ROW_PAD + 3 * ROW_H),
                                     pivot=(1, 1)), INK,
                    alpha=0.88, radius=12, raycast=False, oid="aidsAhead", children=[
                        line("Station", "aidStation", 0), line("Limit", "aidLimit", 1),
                        line("Crossing", "aidCrossing", 2)])
-    cue = panel("JunctionCue", ui_rect((0.5, 0), (0, 172), (600, 56)), (0.06, 0.07, 0.1),
+    cue = panel("JunctionCue", ui_rect((0.5, 0), (0, 172), (720, 56)), (0.06, 0.07, 0.1),
                 alpha=0.8, radius=14, outline=((1.0, 0.8, 0.1), 3), raycast=False,
                 oid="junctionPanel", active=False, children=[
                     text("Cue", "", 32, full(), color=(1.0, 0.85, 0.2), bold=True,
                          oid="junctionCue")])
-    hint = panel("Hint", ui_rect((0.5, 0.5), (0, 40), (1060, 66)), (0.08, 0.1, 0.16), alpha=0.94,
+    # Below the track-ahead box, above the junction cue.
+    hint = panel("Hint", ui_rect((0.5, 0.5), (0, -14), (1060, 66)), (0.08, 0.1, 0.16), alpha=0.94,
                  radius=14, outline=((1, 1, 1), 2, 0.6), raycast=False, oid="hintPanel",
                  active=False, children=[
-                     text("HintText", "", 24, ui_rect((0, 0.5), (16, 0), (910, 56), pivot=(0, 0.5)),
+                     text("HintText", "", 24, ui_rect((0, 0.5), (16, 0), (890, 56), pivot=(0, 0.5)),
                           align="left", oid="hintText"),
-                     hud_button("HintOk", "OK", ui_rect((1, 0.5), (-60, 0), (100, 50)),
+                     hud_button("HintOk", "OK", ui_rect((1, 0.5), (-75, 0), (130, 50)),
                                 (0.15, 0.55, 0.25),
                                 call("driverAids", "DriverAids", "DismissHint"), font=26)])
     return obj("DriverAids", oid="driverAids", comps=[
@@ -219,7 +221,7 @@ def ghost_race():
 def notice_canvas():
     """What happened, told at once when a mishap ends the drive ("Wrong turn"); the LevelWatch
     on it also ends a level that cannot end by itself."""
-    notice = panel("Notice", ui_rect((0.5, 1), (0, -200), (760, 96)), (0.06, 0.06, 0.08),
+    notice = panel("Notice", ui_rect((0.5, 1), (0, -200), (1000, 96)), (0.06, 0.06, 0.08),
                    alpha=0.82, radius=16, outline=((1.0, 0.3, 0.25), 4), raycast=False,
                    oid="notice", active=False, children=[
                        text("NoticeText", "", 46, full(), color=(1.0, 0.9, 0.3), bold=True,
@@ -240,7 +242,7 @@ def pause_panel():
         {"type": "InputHelp", "touchHelp": ref("pauseTouchHelp"), "keysHelp": ref("pauseKeysHelp"),
          "padHelp": ref("pausePadHelp")}],
         children=[
-            text("PausedTitle", "PAUSED", 64, ui_rect((0.5, 0.5), (0, 190), (500, 80)),
+            text("PausedTitle", "PAUSED", 64, ui_rect((0.5, 0.5), (0, 190), (800, 80)),
                  bold=True),
             button("ResumeButton", "RESUME", ui_rect((0.5, 0.5), (0, 70), (360, 90)),
                    (0.1, 0.45, 0.2), gm_call("ResumeButton"), key="Escape", font=30),

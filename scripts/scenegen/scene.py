@@ -140,8 +140,40 @@ def image(color, alpha=1.0, radius=0, outline=None, raycast=True):
     return c
 
 
+# ------------------------------------------------------------------------------------------------
+# Texts: a scene names what a label says by its key in the language tables (assets/text/)
+# ------------------------------------------------------------------------------------------------
+
+TEXTS = os.path.join(ASSETS, "text")
+_ENGLISH_KEYS = None
+
+
+def text_key(s):
+    """The key of the English text `s` in assets/text/en.json. The generators write texts as the
+    player reads them in English; the scene files get their keys, so every language shows. A text
+    with no letters (a number, an initial "$0" the code rewrites) has no key, nor has a sign of
+    one or two letters that no table holds (the close button's "X", the pause button's "II")."""
+    global _ENGLISH_KEYS
+    if not any(c.isalpha() for c in s):
+        return None
+    if _ENGLISH_KEYS is None:
+        with open(os.path.join(TEXTS, "en.json"), encoding="utf-8") as f:
+            texts = json.load(f)["texts"]
+        _ENGLISH_KEYS = {}
+        for key, english in texts.items():
+            _ENGLISH_KEYS.setdefault(english, key)
+    if s not in _ENGLISH_KEYS and len(s) <= 2:
+        return None
+    if s not in _ENGLISH_KEYS:
+        raise SystemExit("assets/text/en.json has no key for the text %r: add it to every "
+                         "language's table (assets/text/README.md)" % s)
+    return _ENGLISH_KEYS[s]
+
+
 def text_comp(s, font, color=None, bold=False, align=None):
-    c = {"type": "Text", "text": s, "fontSize": font}
+    key = text_key(s)
+    c = {"type": "Text", "key": key} if key else {"type": "Text", "text": s}
+    c["fontSize"] = font
     if color is not None:
         c["color"] = list(color)
     if bold:
@@ -175,7 +207,7 @@ HUD_BUTTON = {"alpha": 0.88, "radius": 14, "outline": ((1, 1, 1), 2, 0.5),
 
 
 def button(name, label, rect, color, press, release=None, key=None, oid=None, active=None,
-           font=34, enabled=True, children=None, text_color=None, look=MENU_BUTTON):
+           font=34, enabled=True, children=None, text_color=None, look=MENU_BUTTON, label_oid=None):
     """A button with a centred bold label. With `release` it is a hold button (press on touch
     down, release on lift); `press` is one binding or a list of them; `key` binds a keyboard key
     to it."""
@@ -193,7 +225,8 @@ def button(name, label, rect, color, press, release=None, key=None, oid=None, ac
     if key:
         comps.append({"type": "KeyBinding", "key": key})
     colour = text_color if text_color is not None else look["label_color"]
-    kids = [obj("Label", [full(), text_comp(label, font, colour, bold=True)])] + (children or [])
+    kids = [obj("Label", [full(), text_comp(label, font, colour, bold=True)], oid=label_oid)] + \
+        (children or [])
     return obj(name, comps, kids, oid=oid, active=active)
 
 

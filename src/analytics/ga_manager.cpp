@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/services/analytics.h"
 #include "platform/services/services_module.h"
+#include "platform/ui/ui_module.h"
 
 namespace game {
 
@@ -28,8 +29,10 @@ void GA_Manager::start() {
 
 void GA_Manager::OnLevelComplete(int32_t _level) {
   const std::string text = "Level: " + std::to_string(_level);
-  if (auto* services = world().module<sb::ServicesModule>())
+  if (auto* services = world().module<sb::ServicesModule>()) {
+    services->analytics().setLanguage(sb::texts(world()).language());
     services->analytics().addProgressionEvent(sb::ProgressionStatus::Complete, text);
+  }
   world().log().write(text);
 }
 

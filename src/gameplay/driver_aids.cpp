@@ -13,6 +13,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "platform/ui/ui_rect.h"
 #include "state/level_outcome.h"
 #include "state/rules.h"
@@ -41,37 +42,45 @@ constexpr float kClosingSpeed = 1.0f;  // slower than this the train stands: met
 // Dark amber: the lit button still carries its white label at more than 4.5:1.
 const glm::vec3 kLit{rules::kHudCueLit[0], rules::kHudCueLit[1], rules::kHudCueLit[2]};
 
-const std::string kLimitText = std::to_string(kLimitKmh) + " km/h";
+const std::string kLimitNumber = std::to_string(kLimitKmh);
 
 struct HintLine {
   Kind kind;
   int32_t bit;
-  std::string text;
+  const char* key;
 };
 const HintLine kHints[] = {
-    {Kind::Junction, outcome::kHintJunction,
-     "Junction ahead: hold the button the arrow shows until past it."},
-    {Kind::SpeedZone, outcome::kHintSpeedZone,
-     "Speed limit ahead: brake to " + kLimitText + " before the zone begins."},
-    {Kind::CrossingStop, outcome::kHintCrossing,
-     "Level crossing: stop at the line until the barriers are down."},
-    {Kind::StopPoint, outcome::kHintStation,
-     "Station ahead: stop at the platform at " + kLimitText + " or less."},
+    {Kind::Junction, outcome::kHintJunction, "hint_junction"},
+    {Kind::SpeedZone, outcome::kHintSpeedZone, "hint_speed_zone"},
+    {Kind::CrossingStop, outcome::kHintCrossing, "hint_crossing"},
+    {Kind::StopPoint, outcome::kHintStation, "hint_station"},
 };
 
-// "350 m" below a kilometre, "1.4 km" above.
-void distance(char* buf, size_t size, const char* what, double metres) {
-  if (metres >= 1000.0)
-    std::snprintf(buf, size, "%s %.1f km", what, metres / 1000.0);
-  else
-    std::snprintf(buf, size, "%s %d m", what, static_cast<int>(std::max(0.0, metres) / 10) * 10);
+}  // namespace
+
+// "350 m" below a kilometre, "1.4 km" above, as the language writes them, into distance_.
+void DriverAids::distance(double metres) {
+  sb::Texts& texts = sb::texts(world());
+  if (metres >= 1000.0) {
+    texts.decimal(number_, metres / 1000.0, 1);
+    sb::fillPlaceholders(distance_, texts.text("distance_km"), {{"km", number_}});
+  } else {
+    char m[16];
+    std::snprintf(m, sizeof m, "%d", static_cast<int>(std::max(0.0, metres) / 10) * 10);
+    sb::fillPlaceholders(distance_, texts.text("distance_m"), {{"metres", m}});
+  }
 }
 
-}  // namespace
+// The text of `key` with its placeholders filled, into line_.
+const char* DriverAids::compose(const char* key, std::initializer_list<sb::TextArg> args) {
+  sb::fillPlaceholders(line_, sb::texts(world()).text(key), args);
+  return line_.c_str();
+}
 
 void DriverAids::start() {
   for (const auto* label : {&stationText, &limitText, &crossingText, &junctionCue, &hintText})
     if (sb::Text* t = label->get()) t->text.reserve(kLineCapacity);
+  for (std::string* s : {&line_, &distance_, &number_}) s->reserve(kLineCapacity);
   const sb::Store& store = world().store();
   hintsHere_ = (store.getInt(stored::kCityMode) == 1 && store.getInt(stored::kCityLevel) == 1) ||
                (store.getInt(stored::kForestMode) == 1 && store.getInt(stored::kForestLevel) == 1);
@@ -180,35 +189,31 @@ void DriverAids::write(const sb::Ref<sb::Text>& label, const char* line) {
 }
 
 void DriverAids::showStation(double here, float speed) {
-  char line[kLineCapacity];
   for (const TrackFeature& f : features_)
     if (f.kind == Kind::StopPoint) {
       // A stop short of the mark ends nothing: the player is told to creep on.
       const bool short_ = f.from > here && f.from - here < kCreepNear && speed < kStandingSpeed;
       standing_ = short_ ? standing_ + world().deltaTime() : 0.0f;
-      distance(line, sizeof line, "\u25a0 STATION", f.from - here);
-      write(stationText, standing_ >= creepSeconds ? "\u25a0 Creep forward to the mark"
-                         : f.from > here           ? line
-                                                   : "\u25a0 STATION");
+      distance(f.from - here);
+      write(stationText, standing_ >= creepSeconds ? compose("station_creep", {})
+                         : f.from > here ? compose("station_distance", {{"distance", distance_}})
+                                         : compose("station", {}));
       return;
     }
   write(stationText, "");
 }
 
 void DriverAids::showLimit(double here) {
-  char line[kLineCapacity];
   for (const Zone& z : zones_) {
     if (z.to < here) continue;
     if (z.from <= here) {
-      std::snprintf(line, sizeof line, "\u25ef LIMIT %d km/h", kLimitKmh);
+      write(limitText, compose("limit_here", {{"limit", kLimitNumber}}));
     } else if (z.from - here <= kLimitNear) {
-      char where[32];
-      distance(where, sizeof where, "in", z.from - here);
-      std::snprintf(line, sizeof line, "\u25ef LIMIT %d km/h %s", kLimitKmh, where);
+      distance(z.from - here);
+      write(limitText, compose("limit_ahead", {{"limit", kLimitNumber}, {"distance", distance_}}));
     } else {
       break;
     }
-    write(limitText, line);
     return;
   }
   write(limitText, "");
@@ -217,18 +222,17 @@ void DriverAids::showLimit(double here) {
 void DriverAids::showCrossing(double here) {
   const GameManager& gm = *gameManager;
   bool started = false;
-  char line[kLineCapacity];
   for (const TrackFeature& f : features_) {
     if (f.kind == Kind::CrossingStart && f.from <= here) started = true;
     if (f.kind != Kind::CrossingStop || f.to + 20.0 < here) continue;
     if (f.from - here > kCrossingNear) break;
     if (gm.isCrossed) {
-      write(crossingText, "\u2715 CROSSING CLEAR");
+      write(crossingText, compose("crossing_clear", {}));
       return;
     }
-    distance(line, sizeof line, started ? "\u2715 CROSSING: WAIT," : "\u2715 CROSSING",
-             f.from - here);
-    write(crossingText, line);
+    distance(f.from - here);
+    write(crossingText,
+          compose(started ? "crossing_wait" : "crossing_ahead", {{"distance", distance_}}));
     return;
   }
   write(crossingText, "");
@@ -247,21 +251,17 @@ void DriverAids::showJunction(double here, float speed) {
   light(leftButton, leftColour_, leftLit_, hold && next->left);
   light(rightButton, rightColour_, rightLit_, hold && !next->left);
   if (!near) return;
-  const char* side = next->left ? "\u25c0 LEFT" : "RIGHT \u25b6";
-  char line[kLineCapacity];
+  const std::string& side = sb::texts(world()).text(next->left ? "left" : "right");
   if (hold && speed >= kClosingSpeed) {
-    const double left = (next->to + kHoldPast - here) / speed;
-    std::snprintf(line, sizeof line, "HOLD %s  %.1f s", side, left);
+    sb::texts(world()).decimal(number_, (next->to + kHoldPast - here) / speed, 1);
+    write(junctionCue, compose("hold_seconds", {{"side", side}, {"seconds", number_}}));
   } else if (hold) {
-    char where[32];
-    distance(where, sizeof where, "", next->to + kHoldPast - here);
-    std::snprintf(line, sizeof line, "HOLD %s %s", side, where);
+    distance(next->to + kHoldPast - here);
+    write(junctionCue, compose("hold_distance", {{"side", side}, {"distance", distance_}}));
   } else {
-    char where[32];
-    distance(where, sizeof where, "in", next->from - here);
-    std::snprintf(line, sizeof line, "JUNCTION %s %s", side, where);
+    distance(next->from - here);
+    write(junctionCue, compose("junction_ahead", {{"side", side}, {"distance", distance_}}));
   }
-  write(junctionCue, line);
 }
 
 void DriverAids::light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on) {
@@ -290,7 +290,7 @@ void DriverAids::offerHints(double here, bool moving) {
     if (seen & h.bit) continue;
     for (const TrackFeature& f : features_) {
       if (f.kind != h.kind || f.to < here || f.from - here > kHintNear) continue;
-      write(hintText, h.text.c_str());
+      write(hintText, compose(h.key, {{"limit", kLimitNumber}}));
       panel->setActive(true);
       hintShown_ = 0.0f;
       store.setInt(stored::kHintsSeen, seen | h.bit);  // once ever

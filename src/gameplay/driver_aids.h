@@ -26,6 +26,8 @@
 // driving frame does not allocate. Main thread only.
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -34,6 +36,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
+#include "platform/ui/text_table.h"
 
 namespace sb {
 class Image;
@@ -92,6 +95,8 @@ class DriverAids : public sb::Component {
   void light(const sb::Ref<sb::Image>& button, glm::vec3& original, bool& lit, bool on);
   static void showPanel(const sb::Ref<sb::Object>& panel, bool shown);
   static void write(const sb::Ref<sb::Text>& label, const char* line);
+  void distance(double metres);
+  const char* compose(const char* key, std::initializer_list<sb::TextArg> args);
 
   sb::PathFollower* follower_ = nullptr;
   std::vector<TrackFeature> features_;
@@ -105,6 +110,8 @@ class DriverAids : public sb::Component {
   bool warned_ = false;         // the over-speed warning is up
   bool quiet_ = false;          // lights change without a buzz
   double warnedZoneEnd_ = 0.0;  // where the zone it warns of ends (path metres)
+  // The lines as the language writes them, reserved once: a line, its distance, a number.
+  std::string line_, distance_, number_;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/services/services_module.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "state/rules.h"
 #include "state/stored_keys.h"
 
@@ -199,10 +200,9 @@ void GhostRace::markFeatures(float seconds) {
       continue;
     }
     const float ahead = ghostSeconds - seconds;
-    char line[48];
-    std::snprintf(line, sizeof line, "%.1f s %s", static_cast<double>(std::fabs(ahead)),
-                  ahead >= 0.0f ? "ahead" : "behind");
-    mark_ = line;
+    sb::Texts& texts = sb::texts(world());
+    const std::string by = texts.decimal(std::fabs(ahead), 1);
+    mark_ = texts.format(ahead >= 0.0f ? "ghost_ahead" : "ghost_behind", {{"seconds", by}});
     if (timeText) {
       timeText->text = mark_;
       timeText->color =

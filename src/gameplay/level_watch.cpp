@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "state/level_outcome.h"
 #include "state/stored_keys.h"
 
@@ -60,8 +61,10 @@ void LevelWatch::update() {
 }
 
 void LevelWatch::show(std::string_view cause) {
-  const std::string_view line = outcome::causeText(cause);
-  if (line.empty() || line == shown_) return;
+  const std::string_view key = outcome::causeKey(cause);
+  if (key.empty()) return;
+  const std::string& line = sb::texts(world()).text(key);
+  if (line == shown_) return;
   shown_ = line;
   buzz(world(), kMishapBuzzMs);  // a phone buzzes long as the mishap is told
   if (sb::Text* text = noticeText.get()) text->text = std::string(line);

@@ -18,6 +18,7 @@
 // Main thread only; reads the store (stored::kGameOver, stored::kFailCause) and ends the level
 // only through TrainController::failWith.
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/component.h"
@@ -55,7 +56,7 @@ class LevelWatch : public sb::Component {
   bool trainCannotMove(const TrainController& controller) const;
   void show(std::string_view cause);
 
-  std::string_view shown_;
+  std::string shown_;
   float standing_ = 0.0f;       // seconds the train has stood with no way to move it
   float sinceCrossing_ = 0.0f;  // seconds since the crossing was run
 };

@@ -6,6 +6,7 @@
 #include "gameplay/game_manager.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 
 namespace game {
 
@@ -23,9 +24,9 @@ void SpeedReadout::update() {
   const int32_t kmh = shownKmh();
   if (kmh == lastShown_) return;
   lastShown_ = kmh;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%d km/h", static_cast<int>(kmh));
-  text->text = buf;
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", static_cast<int>(kmh));
+  text->text = sb::texts(world()).format("speed_kmh", {{"speed", number}});
 }
 
 void SpeedReadout::describe(sb::TypeBuilder<SpeedReadout>& t) {

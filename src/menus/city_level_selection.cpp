@@ -17,11 +17,12 @@ constexpr size_t kLockChild = 0;  // the lock marker of a city level object
 }  // namespace
 
 void CityLevelSelection::start() {
+  languageChanged(world(), language_);
   sb::Store& store = world().store();
   applyAudioSetting(store, stored::kSound, buttonSound.get());
   applyAudioSetting(store, stored::kMusic, musicSource());
   if (store.getInt(stored::kUnlockedCityLevel) == 0) store.setInt(stored::kUnlockedCityLevel, 1);
-  setText(totalEarning, moneyText(store.getInt(stored::kTotalEarning)));
+  setText(totalEarning, moneyText(world(), store.getInt(stored::kTotalEarning)));
   setLevels();
 }
 
@@ -58,8 +59,13 @@ void CityLevelSelection::WatchAdsButton() {
   ads::showRewardedVideo();
 }
 
+void CityLevelSelection::update() {
+  if (languageChanged(world(), language_))
+    showBalance(world().store().getInt(stored::kTotalEarning));
+}
+
 void CityLevelSelection::showBalance(int32_t balance) {
-  setText(totalEarning, moneyText(balance));
+  setText(totalEarning, moneyText(world(), balance));
 }
 
 void CityLevelSelection::describe(sb::TypeBuilder<CityLevelSelection>& t) {

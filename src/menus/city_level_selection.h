@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "state/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
+#include "state/money_label.h"
 
 namespace sb {
 class AudioSource;
@@ -37,6 +37,8 @@ class CityLevelSelection : public sb::Component, public MoneyLabel {
 
   // Runs the first time the grid panel is active in the loaded scene.
   void start() override;
+  // Writes the money label again when the language changes.
+  void update() override;
 
   // Opens the first min("UnlockedCityLevel", 10) levels.
   void setLevels();
@@ -47,6 +49,9 @@ class CityLevelSelection : public sb::Component, public MoneyLabel {
   void BackButton();
   void SettingsButton();
   void WatchAdsButton();
+
+ private:
+  uint32_t language_ = 0;  // the language generation the labels are written in
 };
 
 }  // namespace game

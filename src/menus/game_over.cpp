@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "state/audio_settings.h"
 #include "state/build_list.h"
 #include "state/level_reward.h"
@@ -49,11 +50,12 @@ void GameOver::settle(const char* unlockKey, const char* levelKey) {
   if (store.getString(stored::kGameOver) == stored::kLevelFailed) {
     setActive(nextBtn, false);
     setActive(LevelFailed, true);
-    setText(earningText, "$ " + std::to_string(0));
+    setText(earningText, sb::texts(world()).format("money_earned", {{"amount", "0"}}));
   }
   if (store.getString(stored::kGameOver) == stored::kLevelComplete) {
     setActive(LevelCompleteDialog, true);
-    setText(earningText, "$ " + std::to_string(kLevelReward));
+    setText(earningText,
+            sb::texts(world()).format("money_earned", {{"amount", std::to_string(kLevelReward)}}));
     payLevelReward(store, unlockKey, store.getInt(levelKey));
     if (store.getInt(levelKey) == kLastLevel) setActive(nextBtn, false);
   }

@@ -5,13 +5,15 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 
 namespace game {
 
 void LockedLevelNote::Tell(int32_t level) {
   if (sb::Text* t = noteText.get())
-    t->text = "Level " + std::to_string(level) + " opens when you complete level " +
-              std::to_string(level - 1) + ".";
+    t->text = sb::texts(world()).format(
+        "level_opens_after",
+        {{"level", std::to_string(level)}, {"previous", std::to_string(level - 1)}});
   if (sb::Object* n = note.get()) n->setActive(true);
   shown_ = 0.0f;
 }

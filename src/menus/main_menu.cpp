@@ -13,11 +13,12 @@
 namespace game {
 
 void MainMenu::start() {
+  languageChanged(world(), language_);
   sb::Store& store = world().store();
   applyAudioSetting(store, stored::kSound, buttonSound.get());
   applyAudioSetting(store, stored::kMusic, bgSound.get());
   store.setInt(stored::kCityMode, 0);
-  setText(totalEarning, moneyText(store.getInt(stored::kTotalEarning)));
+  setText(totalEarning, moneyText(world(), store.getInt(stored::kTotalEarning)));
   invoke(Op::kHideBanner, 2.0f);
 }
 
@@ -67,8 +68,13 @@ void MainMenu::openLink(const std::string& url) {
   if (auto* app = world().module<sb::AppRequests>()) app->openUrl(url);
 }
 
+void MainMenu::update() {
+  if (languageChanged(world(), language_))
+    showBalance(world().store().getInt(stored::kTotalEarning));
+}
+
 void MainMenu::showBalance(int32_t balance) {
-  setText(totalEarning, moneyText(balance));
+  setText(totalEarning, moneyText(world(), balance));
 }
 
 void MainMenu::describe(sb::TypeBuilder<MainMenu>& t) {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "state/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
+#include "state/money_label.h"
 
 namespace sb {
 class AudioSource;
@@ -42,6 +42,8 @@ class MainMenu : public sb::Component, public MoneyLabel {
   std::string privacyPolicyUrl;  // the privacy-policy document
 
   void start() override;
+  // Writes the money label again when the language changes.
+  void update() override;
 
   // Click, overlay, banner, then "Selection" 3 s later.
   void PlayButton();
@@ -58,6 +60,7 @@ class MainMenu : public sb::Component, public MoneyLabel {
 
  private:
   void openLink(const std::string& url);
+  uint32_t language_ = 0;  // the language generation the labels are written in
 };
 
 }  // namespace game

@@ -3,12 +3,23 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
-#include "state/rules.h"
+#include "platform/ui/ui_module.h"
 
 namespace game {
 
-std::string moneyText(int32_t balance) {
-  return rules::moneyLabel(balance);
+std::string moneyText(sb::World& world, int32_t balance) {
+  return sb::texts(world).format("money_balance", {{"amount", std::to_string(balance)}});
+}
+
+std::string priceText(sb::World& world, int32_t amount) {
+  return sb::texts(world).format("money", {{"amount", std::to_string(amount)}});
+}
+
+bool languageChanged(sb::World& world, uint32_t& seen) {
+  const uint32_t now = sb::texts(world).generation();
+  if (now == seen) return false;
+  seen = now;
+  return true;
 }
 
 void click(const sb::Ref<sb::AudioSource>& source) {

@@ -10,13 +10,20 @@ namespace sb {
 class AudioSource;
 class Object;
 class Text;
+class World;
 }  // namespace sb
 
 namespace game {
 
-// "  $" (two spaces and a dollar sign) followed by the balance: the money label of the main menu,
-// the mode selection and the city grid, and of every screen after a rewarded-video payout.
-std::string moneyText(int32_t balance);
+// The balance as the language writes the money label of the main menu, the mode selection and
+// the city grid, and of every screen after a rewarded-video payout (English: "  $" and the
+// balance).
+std::string moneyText(sb::World& world, int32_t balance);
+// A price or an amount of money as the language writes it ("$600", "600 $").
+std::string priceText(sb::World& world, int32_t amount);
+// Whether the language changed since `seen` (which it then takes): a screen writes its own
+// labels again.
+bool languageChanged(sb::World& world, uint32_t& seen);
 
 // Plays a click source from its beginning; a null or disabled source stays silent.
 void click(const sb::Ref<sb::AudioSource>& source);

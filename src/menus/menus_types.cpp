@@ -8,6 +8,7 @@
 #include "menus/game_over.h"
 #include "menus/ghost_switch.h"
 #include "menus/graphics_switch.h"
+#include "menus/language_switch.h"
 #include "menus/level_grid_marks.h"
 #include "menus/locked_level_note.h"
 #include "menus/main_menu.h"
@@ -44,6 +45,7 @@ void registerMenuTypes(sb::Registry& registry) {
   registry.add<ReplayOffer>();
   registry.add<ModeBackdrop>();
   registry.add<GhostSwitch>();
+  registry.add<LanguageSwitch>();
   registry.add<StoredSwitch>();
   registry.add<GraphicsSwitch>();
 }

@@ -12,13 +12,14 @@
 namespace game {
 
 void ModeSelection::start() {
+  languageChanged(world(), language_);
   sb::Store& store = world().store();
   applyAudioSetting(store, stored::kSound, buttonSound.get());
   applyAudioSetting(store, stored::kMusic, musicSource());
   // The grid opens over this panel, which stays active behind it.
   if (store.getInt(stored::kCityMode) == 1) setActive(cityModePanel, true);
   if (store.getInt(stored::kForestMode) == 1) setActive(forestModePanel, true);
-  setText(totalEarning, moneyText(store.getInt(stored::kTotalEarning)));
+  setText(totalEarning, moneyText(world(), store.getInt(stored::kTotalEarning)));
   ads::hideBanner();
 }
 
@@ -61,8 +62,13 @@ void ModeSelection::WatchAdsButton() {
   ads::showRewardedVideo();
 }
 
+void ModeSelection::update() {
+  if (languageChanged(world(), language_))
+    showBalance(world().store().getInt(stored::kTotalEarning));
+}
+
 void ModeSelection::showBalance(int32_t balance) {
-  setText(totalEarning, moneyText(balance));
+  setText(totalEarning, moneyText(world(), balance));
 }
 
 void ModeSelection::describe(sb::TypeBuilder<ModeSelection>& t) {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "state/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
+#include "state/money_label.h"
 
 namespace sb {
 class AudioSource;
@@ -33,6 +33,8 @@ class ModeSelection : public sb::Component, public MoneyLabel {
   sb::Ref<sb::AudioSource> buttonSound;
 
   void start() override;
+  // Writes the money label again when the language changes.
+  void update() override;
 
   void CityModeButton();
   // No click and no ad request, unlike the city button.
@@ -42,6 +44,9 @@ class ModeSelection : public sb::Component, public MoneyLabel {
   void Back();
   void SettingsButton();
   void WatchAdsButton();
+
+ private:
+  uint32_t language_ = 0;  // the language generation the labels are written in
 };
 
 }  // namespace game

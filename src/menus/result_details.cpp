@@ -6,7 +6,9 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "state/level_outcome.h"
+#include "state/rules.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -27,21 +29,25 @@ void ResultDetails::start() {
 
 void ResultDetails::showFailure() {
   const std::string cause = world().store().getString(stored::kFailCause);
-  write(causeText, outcome::causeText(cause));
-  write(tipText, outcome::causeTip(cause));
+  sb::Texts& texts = sb::texts(world());
+  if (const std::string_view key = outcome::causeKey(cause); !key.empty())
+    write(causeText, texts.text(key));
+  if (const std::string_view key = outcome::tipKey(cause); !key.empty())
+    write(tipText, texts.format(key, {{"limit", std::to_string(rules::kSpeedZoneLimitKmh)}}));
 }
 
 void ResultDetails::showRun() {
   sb::Store& store = world().store();
   const int32_t stars = std::clamp(store.getInt(stored::kLastStars), 1, 3);
   write(starsText, outcome::starsLine(stars));
-  char line[128];
-  std::snprintf(line, sizeof line, "Stop %d km/h   Over limits %.1f s   Crossings waited %d of %d",
-                static_cast<int>(store.getInt(stored::kLastStopKmh)),
-                static_cast<double>(store.getInt(stored::kLastOverLimitTenths)) / 10.0,
-                static_cast<int>(store.getInt(stored::kLastCrossingsWaited)),
-                static_cast<int>(store.getInt(stored::kLastCrossings)));
-  write(figuresText, line);
+  sb::Texts& texts = sb::texts(world());
+  const double over = static_cast<double>(store.getInt(stored::kLastOverLimitTenths)) / 10.0;
+  write(figuresText,
+        texts.format("run_figures",
+                     {{"stop", std::to_string(store.getInt(stored::kLastStopKmh))},
+                      {"over", texts.decimal(over, 1)},
+                      {"waited", std::to_string(store.getInt(stored::kLastCrossingsWaited))},
+                      {"crossings", std::to_string(store.getInt(stored::kLastCrossings))}}));
   // The best of the level of the mode just played.
   const bool city = store.getInt(stored::kCityMode) == 1;
   const bool forest = !city && store.getInt(stored::kForestMode) == 1;
@@ -50,7 +56,7 @@ void ResultDetails::showRun() {
   const std::string key = stored::bestStarsKey(city, level);
   const int32_t best = std::max(store.getInt(key), stars);
   if (best != store.getInt(key)) store.setInt(key, best);
-  write(bestText, "Best on this level " + outcome::starsLine(best));
+  write(bestText, texts.format("best_on_this_level", {{"stars", outcome::starsLine(best)}}));
 }
 
 void ResultDetails::describe(sb::TypeBuilder<ResultDetails>& t) {

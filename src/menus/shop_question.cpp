@@ -1,10 +1,12 @@
 #include "menus/shop_question.h"
 
 #include "ads/my_ad_manager.h"
+#include "menus/menu_helpers.h"
 #include "menus/train_selection.h"
 #include "platform/core/world.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "state/stored_keys.h"
 
 namespace game {
@@ -23,8 +25,8 @@ void say(const sb::Ref<sb::Text>& label, const std::string& line) {
 
 std::string ShopQuestion::waysToEarn() {
   const myAdManager* ads = myAdManager::instance;
-  if (ads && ads->canShowRewardedVideo()) return "Complete levels or watch a video to earn it.";
-  return "Complete levels to earn it.";
+  return sb::texts(world()).text(ads && ads->canShowRewardedVideo() ? "earn_by_levels_or_video"
+                                                                    : "earn_by_levels");
 }
 
 void ShopQuestion::Ask() {
@@ -34,21 +36,23 @@ void ShopQuestion::Ask() {
   if (i >= s->trainsPrice.size()) return;
   const int32_t price = s->trainsPrice[i];
   const int32_t balance = world().store().getInt(stored::kTotalEarning);
-  const std::string name = i < names.size() ? names[i] : "this train";
-  const std::string cost = "$" + std::to_string(price);
+  sb::Texts& texts = sb::texts(world());
+  const std::string name = texts.text(i < names.size() ? names[i] : "this_train");
+  const std::string cost = priceText(world(), price);
+  const std::string costs =
+      texts.format("train_costs", {{"train", name}, {"price", cost}, {"ways", waysToEarn()}});
   const bool short_ = balance < price;
   if (short_) {
-    const std::string missing = "$" + std::to_string(price - balance);
-    say(head, "You need " + missing + " more");
-    say(body, name + " costs " + cost + ". " + waysToEarn());
+    say(head, texts.format("you_need_more", {{"missing", priceText(world(), price - balance)}}));
+    say(body, costs);
   } else {
-    say(head, "Buy " + name + " for " + cost + "?");
-    say(body, "You have $" + std::to_string(balance) + "; $" + std::to_string(balance - price) +
-                  " will be left.");
+    say(head, texts.format("buy_train_for", {{"train", name}, {"price", cost}}));
+    say(body, texts.format("you_have_left", {{"balance", priceText(world(), balance)},
+                                             {"left", priceText(world(), balance - price)}}));
   }
-  say(cashBody, name + " costs " + cost + ". " + waysToEarn());
-  say(yesLabel, short_ ? "HOW TO EARN" : "BUY");
-  say(noLabel, short_ ? "NOT NOW" : "CANCEL");
+  say(cashBody, costs);
+  say(yesLabel, texts.text(short_ ? "how_to_earn" : "buy"));
+  say(noLabel, texts.text(short_ ? "not_now" : "cancel"));
   if (sb::Image* face = yesFace.get()) face->color = short_ ? kInfoFace : kBuyFace;
 }
 

@@ -31,7 +31,7 @@ class ShopQuestion : public sb::Component {
   static void describe(sb::TypeBuilder<ShopQuestion>& t);
 
   sb::Ref<TrainSelection> shop;
-  std::vector<std::string> names;  // the trains' names, by train index
+  std::vector<std::string> names;  // the keys of the trains' names, by train index
   sb::Ref<sb::Text> head;          // the purchase dialog's question
   sb::Ref<sb::Text> body;          // and its line below
   sb::Ref<sb::Text> cashBody;      // the not-enough-money dialog's line
@@ -43,7 +43,7 @@ class ShopQuestion : public sb::Component {
   void Ask();
 
   // The ways of earning that exist now, as the dialogs say them.
-  static std::string waysToEarn();
+  std::string waysToEarn();
 };
 
 }  // namespace game

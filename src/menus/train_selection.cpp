@@ -24,8 +24,9 @@ void TrainSelection::start() {
   sb::Store& store = world().store();
   applyAudioSetting(store, stored::kSound, buttonSound.get());
   applyAudioSetting(store, stored::kMusic, musicSource());
-  setText(Price, "$0");
-  setText(totalEarning, "$" + std::to_string(store.getInt(stored::kTotalEarning)));
+  languageChanged(world(), language_);
+  setText(Price, priceText(world(), 0));
+  setText(totalEarning, priceText(world(), store.getInt(stored::kTotalEarning)));
   store.setInt(stored::trainOwnedKey(0), 1);
   store.setInt(stored::kTrain, 0);
   ads::hideBanner();
@@ -54,7 +55,7 @@ void TrainSelection::InActiveAll() {
 void TrainSelection::setWeaponActive() {
   if (static_cast<size_t>(trainNo) < trains.size()) setActive(trains[size_t(trainNo)], true);
   const int32_t price = priceOf(trainNo);
-  if (price >= 0) setText(Price, "$" + std::to_string(price));
+  if (price >= 0) setText(Price, priceText(world(), price));
 }
 
 void TrainSelection::CheckWeaponUnlock() {
@@ -70,7 +71,7 @@ void TrainSelection::CheckWeaponUnlock() {
     setActive(buyButton, true);
     return;
   }
-  setText(Price, "$0");
+  setText(Price, priceText(world(), 0));
   setActive(nextButton, true);
   setActive(buyButton, false);
   store.setInt(stored::kTrain, trainNo);
@@ -109,7 +110,7 @@ void TrainSelection::SetWeapon() {
     setActive(nextButton, true);
     store.setInt(stored::kTotalEarning, store.getInt(stored::kTotalEarning) - price);
     showBalance(store.getInt(stored::kTotalEarning));
-    setText(Price, "$0");
+    setText(Price, priceText(world(), 0));
     store.setInt(stored::trainOwnedKey(trainNo), 1);
     store.setInt(stored::kTrain, trainNo);
     return;
@@ -169,8 +170,16 @@ int32_t TrainSelection::priceOf(int32_t index) {
   return -1;
 }
 
+void TrainSelection::update() {
+  if (!languageChanged(world(), language_)) return;
+  setText(totalEarning, priceText(world(), world().store().getInt(stored::kTotalEarning)));
+  const bool owned = world().store().getInt(stored::trainOwnedKey(trainNo)) == 1;
+  const int32_t price = owned ? 0 : priceOf(trainNo);
+  if (price >= 0) setText(Price, priceText(world(), price));
+}
+
 void TrainSelection::showBalance(int32_t balance) {
-  setText(totalEarning, moneyText(balance));
+  setText(totalEarning, moneyText(world(), balance));
 }
 
 void TrainSelection::describe(sb::TypeBuilder<TrainSelection>& t) {

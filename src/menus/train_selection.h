@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "state/money_label.h"
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/core/type_registry.h"
+#include "state/money_label.h"
 
 namespace sb {
 class AudioSource;
@@ -52,6 +52,8 @@ class TrainSelection : public sb::Component, public MoneyLabel {
   int32_t carouselPosition() const { return trainNo; }
 
   void start() override;
+  // Writes the money label again when the language changes.
+  void update() override;
 
   // Previous / next train, wrapping around; no click.
   void LeftBtn();
@@ -80,6 +82,7 @@ class TrainSelection : public sb::Component, public MoneyLabel {
   void showBrowsed();
   // The price of train `index`, or -1 (logged) when `trainsPrice` is too short.
   int32_t priceOf(int32_t index);
+  uint32_t language_ = 0;  // the language generation the labels are written in
 };
 
 }  // namespace game

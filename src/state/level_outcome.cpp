@@ -2,23 +2,21 @@
 
 namespace game::outcome {
 
-std::string_view causeText(std::string_view cause) {
-  if (cause == kTooFast) return "Too fast at the station";
-  if (cause == kWrongTurn) return "Wrong turn";
-  if (cause == kHitCar) return "You hit a car";
-  if (cause == kRanCrossing) return "You ran the crossing";
-  if (cause == kStuck) return "The train cannot go on";
+std::string_view causeKey(std::string_view cause) {
+  if (cause == kTooFast) return "cause_too_fast";
+  if (cause == kWrongTurn) return "cause_wrong_turn";
+  if (cause == kHitCar) return "cause_hit_car";
+  if (cause == kRanCrossing) return "cause_ran_crossing";
+  if (cause == kStuck) return "cause_stuck";
   return "";
 }
 
-std::string_view causeTip(std::string_view cause) {
-  static const std::string tooFast = "Arrive at the platform at " +
-                                     std::to_string(rules::kSpeedZoneLimitKmh) + " km/h or less.";
-  if (cause == kTooFast) return tooFast;
-  if (cause == kWrongTurn) return "Hold the button the arrow shows past the switch.";
-  if (cause == kHitCar) return "Wait at the crossing until the barriers are down.";
-  if (cause == kRanCrossing) return "Stop at the line until the barriers are down.";
-  if (cause == kStuck) return "Try again!";
+std::string_view tipKey(std::string_view cause) {
+  if (cause == kTooFast) return "tip_too_fast";
+  if (cause == kWrongTurn) return "tip_wrong_turn";
+  if (cause == kHitCar) return "tip_hit_car";
+  if (cause == kRanCrossing) return "tip_ran_crossing";
+  if (cause == kStuck) return "try_again";
   return "";
 }
 

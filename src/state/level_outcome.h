@@ -18,10 +18,12 @@ inline constexpr std::string_view kHitCar = "HitCar";            // ran into a r
 inline constexpr std::string_view kRanCrossing = "RanCrossing";  // did not wait at the crossing
 inline constexpr std::string_view kStuck = "Stuck";              // the train could not go on
 
-// The line the player reads for a stored cause; "" for an unknown or empty one.
-std::string_view causeText(std::string_view cause);
-// What to do better next time, for the result screen; "" for an unknown or empty cause.
-std::string_view causeTip(std::string_view cause);
+// The key of the line the player reads for a stored cause (in the language tables); "" for an
+// unknown or empty one.
+std::string_view causeKey(std::string_view cause);
+// The key of what to do better next time, for the result screen; "" for an unknown or empty
+// cause.
+std::string_view tipKey(std::string_view cause);
 
 // A completed run's figures.
 struct RunFigures {

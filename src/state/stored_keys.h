@@ -77,6 +77,10 @@ inline std::string bestStarsKey(bool city, int32_t level) {
 // state/level_outcome.h numbers them.
 inline constexpr const char* kHintsSeen = "HintsSeen";
 
+// The language the player chose in the settings (a string: a code of assets/text/languages.json,
+// "pt-BR"); "" until chosen, and the system's languages decide.
+inline constexpr const char* kLanguage = "Language";
+
 // The ghost of the best run on each level: 1 = off, 2 = on, 0 (never switched) = on.
 inline constexpr const char* kGhost = "Ghost";
 

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analytics/ga_manager.h"
 #include "ads_fixture.h"
+#include "analytics/ga_manager.h"
 #include "loopback_server.h"
 #include "platform/services/file_analytics.h"
 #include "platform/ui/text.h"
@@ -42,9 +42,11 @@ TEST(AnalyticsEvents, LevelCompleteSendsOneCompleteEventAndLogsIt) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].status, sb::ProgressionStatus::Complete);
   EXPECT_EQ(events[0].names, std::vector<std::string>{"Level: 3"});
+  EXPECT_EQ(events[0].language, "en");
   EXPECT_EQ(w.logged("Level: 3"), 1u);
   const std::string kept = fileText(w.dir() / "analytics.jsonl");
   EXPECT_NE(kept.find("\"Level: 3\""), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\"language\":\"en\""), std::string::npos) << kept;
   EXPECT_NE(kept.find("\"Complete\""), std::string::npos) << kept;
 }
 

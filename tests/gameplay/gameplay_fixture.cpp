@@ -18,6 +18,7 @@
 #include "platform/tween/tween_module.h"
 #include "platform/ui/register_types.h"
 #include "platform/ui/ui_module.h"
+#include "test_support.h"
 
 namespace gptest {
 
@@ -58,6 +59,8 @@ BareWorld::BareWorld() {
   for (const char* scene : {"GameOver", "GamePlay", "MainMenu"})
     std::ofstream(assetsDir + "/scenes/" + scene + ".json")
         << R"({"objects": [{"name": ")" << scene << R"(Root"}]})";
+  // The game's own language tables: the driving screen's texts come from them.
+  std::filesystem::create_directory_symlink(sbtest::assetsDir() + "/text", assetsDir + "/text");
   world.setAssetsDir(assetsDir);
 }
 

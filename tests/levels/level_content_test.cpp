@@ -116,7 +116,7 @@ std::string warningLimit() {
   for (const json& c : (*found[0])["components"])
     if (c.value("type", "") == "Text") {
       std::smatch m;
-      const std::string text = c["text"];
+      const std::string text = readAsset("text/en.json")["texts"][c.value("key", "")];
       if (std::regex_search(text, m, std::regex("LIMIT (\\d+) km/h"))) return m[1];
     }
   return "";

@@ -1,5 +1,6 @@
-// The menu screens as a player sees them, laid out at 1280x720: every label fits the box it is
-// drawn in, and the result screen shows its earning and centres its buttons on both outcomes.
+// The menu screens as a player sees them, laid out at 1280x720: in every language, every label
+// fits the box it is drawn in, the lines the code writes too; the result screen shows its earning
+// and centres its buttons on both outcomes.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,20 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "gameplay/driver_aids.h"
+#include "gameplay/ghost_race.h"
+#include "gameplay/level_watch.h"
 #include "headless_game.h"
 #include "menus/game_over.h"
+#include "menus/locked_level_note.h"
+#include "menus/shop_question.h"
 #include "platform/script/scripted_driver.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -17,6 +30,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "platform/ui/ui_rect.h"
+#include "test_support.h"
 
 namespace game {
 namespace {
@@ -42,28 +56,62 @@ std::vector<T*> visible(sb::World& w) {
   return out;
 }
 
-TEST(Screens, EveryLabelFitsItsBox) {
-  HeadlessGame game("screens");
+// Every language the game ships (assets/text/languages.json), in its order.
+std::vector<std::string> languageCodes() {
+  std::ifstream f(sbtest::assetsDir() + "/text/languages.json");
+  const nlohmann::json list = nlohmann::json::parse(f, nullptr, false);
+  std::vector<std::string> codes;
+  if (list.is_object() && list.contains("languages"))
+    for (const auto& l : list["languages"]) codes.push_back(l.value("code", ""));
+  return codes;
+}
+
+// Where a label runs past its box: "" when it fits.
+std::string overflow(sb::Text& t, const std::string& where) {
+  const float width = t.measuredSize().x;
+  const sb::UIBox box = boxOf(t.object());
+  if (width <= box.w + 1.0f) return "";
+  return where + ": \"" + t.text + "\" (" + t.object().name() + ") is " +
+         std::to_string(static_cast<int>(width)) + " px wide in a box of " +
+         std::to_string(static_cast<int>(box.w));
+}
+
+// The layout is in reference pixels of a 1280x720 screen, which a 640x360 one scales as a whole:
+// what fits here fits at both sizes (the smoke pictures look at the drawn pixels).
+class ScreensIn : public ::testing::TestWithParam<std::string> {
+ protected:
+  // A game read in this test's language.
+  std::unique_ptr<HeadlessGame> game() {
+    auto g = std::make_unique<HeadlessGame>("screens-" + GetParam());
+    g->world().store().setString("Language", GetParam());
+    return g;
+  }
+  // The language's text of `key`, its placeholders filled.
+  std::string say(HeadlessGame& g, const char* key, std::initializer_list<sb::TextArg> args = {}) {
+    return sb::texts(g.world()).format(key, args);
+  }
+};
+
+TEST_P(ScreensIn, EveryLabelFitsItsBox) {
+  auto g = game();
   for (const std::string scene : {"MainMenu", "Selection", "TrainSelection", "GameOver"}) {
-    game.load(scene);
+    g->load(scene);
+    ASSERT_EQ(sb::texts(g->world()).language(), GetParam());
     // Open every dialog and panel of the screen: their labels must fit too.
-    for (const auto& o : game.world().objects()) o->setActive(true);
-    for (sb::Text* t : visible<sb::Text>(game.world())) {
-      const sb::UIBox box = boxOf(t->object());
-      const glm::vec2 size = t->measuredSize();
-      EXPECT_LE(size.x, box.w + 1.0f) << scene << ": \"" << t->text << "\" (" << t->object().name()
-                                      << ") is " << size.x << " px wide in a box of " << box.w;
-    }
+    for (const auto& o : g->world().objects()) o->setActive(true);
+    g->step();
+    for (sb::Text* t : visible<sb::Text>(g->world()))
+      if (std::string fault = overflow(*t, scene); !fault.empty()) ADD_FAILURE() << fault;
   }
 }
 
 // What the result screen writes for each way a level ends fits as well: every cause with its
 // tip, and a completed run with the widest figures.
-TEST(Screens, TheResultsOwnLinesFitTheirBoxes) {
+TEST_P(ScreensIn, TheResultsOwnLinesFitTheirBoxes) {
   const char* causes[] = {"TooFast", "WrongTurn", "HitCar", "RanCrossing", "Stuck", ""};
   for (int k = 0; k < 7; ++k) {
-    HeadlessGame game("screens");
-    sb::Store& store = game.world().store();
+    auto g = game();
+    sb::Store& store = g->world().store();
     store.setInt("CityMode", 1);
     store.setInt("CityLevel", 10);
     store.setString("GameOver", k < 6 ? "LevelFailed" : "LevelComplete");
@@ -73,15 +121,101 @@ TEST(Screens, TheResultsOwnLinesFitTheirBoxes) {
     store.setInt("LastCrossings", 4);
     store.setInt("LastCrossingsWaited", 4);
     store.setInt("LastStars", 1);
-    game.load("GameOver");
-    for (sb::Text* t : visible<sb::Text>(game.world())) {
-      const sb::UIBox box = boxOf(t->object());
-      EXPECT_LE(t->measuredSize().x, box.w + 1.0f)
-          << "\"" << t->text << "\" (" << t->object().name() << ") is " << t->measuredSize().x
-          << " px wide in a box of " << box.w;
-    }
+    g->load("GameOver");
+    for (sb::Text* t : visible<sb::Text>(g->world()))
+      if (std::string fault = overflow(*t, "GameOver"); !fault.empty()) ADD_FAILURE() << fault;
   }
 }
+
+// The lines the code writes elsewhere, at their longest: the shop's questions (the longest name,
+// four-figure prices) and its buttons' words, the locked-level note, and every line of the driving
+// screen (the aids with the widest distances and count-downs, the hints, the notices, the ghost's
+// lead, the speed).
+TEST_P(ScreensIn, TheCodesLinesFitTheirBoxes) {
+  auto g = game();
+  g->load("TrainSelection");
+  for (const auto& o : g->world().objects()) o->setActive(true);
+  g->step();
+  auto* shop = g->world().findObjectOfType<ShopQuestion>();
+  ASSERT_NE(shop, nullptr);
+  const std::string name = say(*g, "heritage_steam");
+  const std::string ways = say(*g, "earn_by_levels_or_video");
+  const std::string price = say(*g, "money", {{"amount", "1000"}});
+  const std::pair<sb::Ref<sb::Text>*, std::string> shopLines[] = {
+      {&shop->head, say(*g, "you_need_more", {{"missing", price}})},
+      {&shop->head, say(*g, "buy_train_for", {{"train", name}, {"price", price}})},
+      {&shop->body, say(*g, "train_costs", {{"train", name}, {"price", price}, {"ways", ways}})},
+      {&shop->body, say(*g, "you_have_left", {{"balance", price}, {"left", price}})},
+      {&shop->cashBody,
+       say(*g, "train_costs", {{"train", name}, {"price", price}, {"ways", ways}})},
+      {&shop->yesLabel, say(*g, "buy")},
+      {&shop->yesLabel, say(*g, "how_to_earn")},
+      {&shop->noLabel, say(*g, "cancel")},
+      {&shop->noLabel, say(*g, "not_now")}};
+  for (auto& [label, line] : shopLines) {
+    ASSERT_TRUE(*label);
+    (*label)->text = line;
+    if (std::string fault = overflow(**label, "TrainSelection"); !fault.empty())
+      ADD_FAILURE() << fault;
+  }
+  g->load("Selection");
+  for (const auto& o : g->world().objects()) o->setActive(true);
+  g->step();
+  auto* note = g->world().findObjectOfType<LockedLevelNote>();
+  ASSERT_NE(note, nullptr);
+  note->Tell(10);
+  if (std::string fault = overflow(*note->noteText, "Selection"); !fault.empty())
+    ADD_FAILURE() << fault;
+
+  g->world().store().setInt("CityMode", 1);
+  g->world().store().setInt("CityLevel", 1);
+  g->load("GamePlay");
+  auto* aids = g->world().findObjectOfType<DriverAids>();
+  auto* watch = g->world().findObjectOfType<LevelWatch>();
+  auto* ghost = g->world().findObjectOfType<GhostRace>();
+  ASSERT_TRUE(aids && watch && ghost);
+  const std::string far = say(*g, "distance_km", {{"km", sb::texts(g->world()).decimal(1.5, 1)}});
+  const std::string near = say(*g, "distance_m", {{"metres", "990"}});
+  const std::string seconds = sb::texts(g->world()).decimal(12.5, 1);
+  std::vector<std::pair<sb::Ref<sb::Text>*, std::string>> lines = {
+      {&aids->stationText, say(*g, "station_distance", {{"distance", far}})},
+      {&aids->stationText, say(*g, "station_creep")},
+      {&aids->limitText, say(*g, "limit_ahead", {{"limit", "36"}, {"distance", near}})},
+      {&aids->crossingText, say(*g, "crossing_wait", {{"distance", far}})},
+      {&aids->crossingText, say(*g, "crossing_clear")},
+      {&ghost->timeText, say(*g, "ghost_behind", {{"seconds", seconds}})},
+      {&ghost->timeText, say(*g, "ghost_ahead", {{"seconds", seconds}})}};
+  for (const char* side : {"left", "right"}) {
+    lines.push_back({&aids->junctionCue,
+                     say(*g, "hold_seconds", {{"side", say(*g, side)}, {"seconds", seconds}})});
+    lines.push_back({&aids->junctionCue,
+                     say(*g, "hold_distance", {{"side", say(*g, side)}, {"distance", near}})});
+    lines.push_back({&aids->junctionCue,
+                     say(*g, "junction_ahead", {{"side", say(*g, side)}, {"distance", near}})});
+  }
+  for (const char* hint : {"hint_junction", "hint_speed_zone", "hint_crossing", "hint_station"})
+    lines.push_back({&aids->hintText, say(*g, hint, {{"limit", "36"}})});
+  for (const char* cause :
+       {"cause_too_fast", "cause_wrong_turn", "cause_hit_car", "cause_ran_crossing", "cause_stuck"})
+    lines.push_back({&watch->noticeText, say(*g, cause)});
+  for (auto& [label, line] : lines) {
+    ASSERT_TRUE(*label);
+    (*label)->text = line;
+    if (std::string fault = overflow(**label, "GamePlay"); !fault.empty()) ADD_FAILURE() << fault;
+  }
+  // The driving screen's own labels, the pause panel's among them.
+  for (const auto& o : g->world().objects())
+    if (o->getComponent<sb::UIRect>() || o->getComponent<sb::Canvas>()) o->setActive(true);
+  for (sb::Text* t : visible<sb::Text>(g->world()))
+    if (std::string fault = overflow(*t, "GamePlay"); !fault.empty()) ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ScreensIn, ::testing::ValuesIn(languageCodes()),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 // The level grid shows each level's title, its best stars and a done mark on completed levels.
 TEST(Screens, TheLevelGridShowsTitlesStarsAndDoneMarks) {

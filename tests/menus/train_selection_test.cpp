@@ -34,6 +34,7 @@ const char* kShop = R"({"objects": [
 TEST(TrainShop, MissingPriceIsLoggedAndNeverCharged) {
   sb::MemoryStore store;
   sb::World world(store, sb::sceneFiles());
+  world.setAssetsDir(sbtest::assetsDir());  // the language tables
   world.log().setEcho(false);
   sb::registerUiTypes(world.registry());
   game::registerMenuTypes(world.registry());

@@ -157,7 +157,10 @@ class Drive {
     window->setSize(size);
     for (int i = 0; i < 200 && window->drawableSize() != size; ++i) frames(*app_, 1);
     size_ = window->drawableSize();
-    for (const auto& [k, v] : {std::pair{"CityMode", 1}, {"CityLevel", 1}, {"Train", train}})
+    // The first level's hints counted as seen: their panels would stand over the engine, and the
+    // pictures are of the camera's framing, not of the overlay.
+    for (const auto& [k, v] :
+         {std::pair{"CityMode", 1}, {"CityLevel", 1}, {"Train", train}, {"HintsSeen", 0xff}})
       app_->world().store().setInt(k, v);
     EXPECT_TRUE(app_->world().loadSceneNow("GamePlay", &error)) << error;
     frames(*app_, 120);

@@ -130,7 +130,7 @@ std::vector<std::string> legibilityFaults(const sb::UIDrawList& list, const Pict
   for (size_t i = 0; i < list.size(); ++i) {
     const sb::UIDrawItem& t = list[i];
     if (t.kind != sb::UIDrawItem::Kind::Text || t.text.empty() || t.color.w <= 0.0f) continue;
-    const float css = t.fontSize * kCssPerWindowPx;
+    const float css = t.fontSize * cssPerWindowPx(drawn.width);
     if (css < kSmallestCssPx)
       faults.push_back(quoted(t) + " is " + figure("%.1f", css) + " CSS px (under 12)");
     if (t.textWidth > t.w + 1.0f)

@@ -1,6 +1,7 @@
 #pragma once
 // Whether every text of a drawn frame can be read on the smallest phone screen the game supports:
-// 640×360 CSS px in landscape, which the smoke test's 1280×720 window is at a device ratio of 2.
+// 640×360 CSS px in landscape, which the smoke test's 1280×720 window is at a device ratio of 2,
+// and a 640×360 window at a ratio of 1.
 //
 // What is checked, for each text the UI drew (from the frame's draw list):
 // - its size: at least 12 CSS px;
@@ -25,8 +26,11 @@ struct Picture {
   std::vector<uint8_t> rgb;
 };
 
-// CSS px per window px of the smoke test's window (1280×720 = 640×360 CSS px at ratio 2).
-constexpr float kCssPerWindowPx = 0.5f;
+// CSS px per window px of a window as the smallest phone shows it: 640×360 CSS px, whatever the
+// window's size (1280×720 is that at ratio 2).
+inline float cssPerWindowPx(int windowWidth) {
+  return 640.0f / static_cast<float>(windowWidth);
+}
 constexpr float kSmallestCssPx = 12.0f;
 constexpr float kLargeCssPx = 24.0f;
 constexpr double kContrast = 4.5;

@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "game.h"
 #include "gameplay/driver_aids.h"
@@ -30,6 +33,7 @@
 #include "platform/ui/ui_module.h"
 
 #include "legibility.h"
+#include "test_support.h"
 #include "window_shot.h"
 
 namespace {
@@ -44,6 +48,7 @@ struct Shot {
   std::function<void(sb::App&)> play = nullptr;
   glm::ivec2 window = {1280, 720};  // the window's size, on the 1280x720 virtual display
   bool panelCoversAll = false;      // an opaque panel over the whole view (loading, pause)
+  bool alsoSmall = false;           // photographed again in a 640x360 window, its texts checked
 };
 
 // Lets `seconds` of game time pass.
@@ -117,11 +122,6 @@ void addStates(std::vector<Shot>& out) {
                    ASSERT_NE(panel, nullptr);
                    panel->setActive(true);
                    key(app, "Tab");  // the focus ring on CLOSE
-                 }});
-  // The settings panel with its rows (the GRAPHICS row among them).
-  out.push_back({"MainMenuSettings", "MainMenu", {}, "", {}, [](sb::App& app) {
-                   app.world().findObjectOfType<game::MainMenu>()->SettingsButton();
-                   frames(app, 10);
                  }});
   out.push_back({"MainMenuFocus", "MainMenu", {}, "", {}, [](sb::App& app) {
                    key(app, "Tab");
@@ -252,8 +252,10 @@ std::vector<Shot> shots() {
                  "",
                  {},
                  [](sb::App& app) {
+                   // The count-down, in any language: the cue ends in its seconds.
                    driveUntil(app, [](game::DriverAids& a) {
-                     return a.junctionCue->text.rfind("HOLD", 0) == 0;
+                     const std::string& cue = a.junctionCue->text;
+                     return cue.size() > 2 && cue.compare(cue.size() - 2, 2, " s") == 0;
                    });
                  }});
   // Running city 2's crossing at speed (both junction buttons held): the crossing view and its
@@ -340,6 +342,63 @@ std::vector<Shot> shots() {
   out.push_back(
       {"CityLevel2FromTheMenu", "GamePlay", {{"CityMode", 1}, {"CityLevel", 2}}, "MainMenu"});
   addStates(out);
+  // The settings panel with its rows (the LANGUAGE and GRAPHICS rows among them).
+  out.push_back({"MainMenuSettings", "MainMenu", {}, "", {}, [](sb::App& app) {
+                   app.world().findObjectOfType<game::MainMenu>()->SettingsButton();
+                   frames(app, 10);
+                 }});
+  out.push_back({"MainMenuExit", "MainMenu", {}, "", {}, [](sb::App& app) {
+                   app.world().findObjectOfType<game::MainMenu>()->ExitButton();
+                   frames(app, 10);
+                 }});
+  out.push_back({"SelectionModes", "Selection", {}, ""});
+  return out;
+}
+
+// Every language the game ships (assets/text/languages.json).
+std::vector<std::string> languageCodes() {
+  std::ifstream f(sbtest::assetsDir() + "/text/languages.json");
+  const nlohmann::json list = nlohmann::json::parse(f, nullptr, false);
+  std::vector<std::string> codes;
+  if (list.is_object() && list.contains("languages"))
+    for (const auto& l : list["languages"]) codes.push_back(l.value("code", ""));
+  return codes;
+}
+
+// The screens with texts, and the states that bring up more of them, in every language at the
+// two sizes of the smallest phone screen: 1280x720 (ratio 2), then 640x360 (ratio 1).
+std::vector<Shot> languageShots() {
+  const char* screens[] = {"MainMenu",
+                           "MainMenuKeys",
+                           "MainMenuSettings",
+                           "MainMenuExit",
+                           "SelectionModes",
+                           "Selection",
+                           "SelectionLockedNote",
+                           "TrainSelection",
+                           "ShopBuyShort",
+                           "CutScene",
+                           "GameOverWrongTurn",
+                           "GameOverStars",
+                           "CityLevel1Hint",
+                           "CityLevel1HoldRight",
+                           "CityLevel1WrongTurn",
+                           "CityLevel1Paused",
+                           "CityLevel1SpeedWarning"};
+  std::vector<Shot> out;
+  const std::vector<Shot> all = shots();
+  for (const std::string& code : languageCodes())
+    for (const char* screen : screens)
+      for (const Shot& s : all)
+        if (s.name == screen) {
+          Shot shot = s;
+          std::string tag = code;
+          std::erase(tag, '-');
+          shot.name = s.name + "_" + tag;
+          shot.strings["Language"] = code;
+          shot.alsoSmall = true;
+          out.push_back(shot);
+        }
   return out;
 }
 
@@ -424,9 +483,16 @@ TEST_P(Smoke, DrawsTheScene) {
     EXPECT_LT(p.largestShare, 0.85) << png << " is one flat fill";
   }
   // The texts are measured on the smallest phone's landscape screen, which the 1280x720 window is
-  // (640x360 CSS px at ratio 2); other shapes are there for the 3D view.
+  // (640x360 CSS px at ratio 2) and the 640x360 one; other shapes are there for the 3D view.
   if (shot.window == glm::ivec2(1280, 720))
     for (const std::string& fault : textFaults(app, png)) ADD_FAILURE() << png << ": " << fault;
+  if (!shot.alsoSmall) return;
+  // The same screen in the smallest window (a few frames later, once the window has its size).
+  ASSERT_TRUE(smoke::sizeWindow(app, {640, 360}, error)) << error;
+  smoke::frames(app, 2);
+  const std::string small = (out / (shot.name + "_640.png")).string();
+  ASSERT_TRUE(app.screenshot(small, error)) << error;
+  for (const std::string& fault : textFaults(app, small)) ADD_FAILURE() << small << ": " << fault;
 }
 
 // The share of pixels that differ between two pictures of the same size (1 when they cannot be
@@ -482,6 +548,8 @@ TEST(Smoke, TheWorldMovesWhileTheTrainStandsAndStopsWhilePaused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, Smoke, ::testing::ValuesIn(shots()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, Smoke, ::testing::ValuesIn(languageShots()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -149,8 +149,10 @@ bool App::setUp(std::string& error) {
   // Only a game being played sends links out; scenarios and the autopilot just record them.
   if (settings.windowed) app_platform::openLinksWith(*world_->module<AppRequests>());
   if (settings.windowed) app_platform::followPage(world_.get());
-  if (UIModule* ui = world_->module<UIModule>())
+  if (UIModule* ui = world_->module<UIModule>()) {
     driver_ = std::make_unique<ScriptedDriver>(*world_, *ui);
+    if (!hooks_.languageKey.empty()) ui->followLanguage(hooks_.languageKey, settings.windowed);
+  }
   if (!hooks_.journal.scene.empty() && options_.replay.empty()) {
     recorder_ = std::make_unique<JournalRecorder>(hooks_.journal, options_.record);
     world_->setFrameTap(recorder_.get());

@@ -38,6 +38,10 @@ struct GameHooks {
   std::string qualityKey, qualityPickedKey;
   // Journals of level runs.
   JournalHooks journal;
+  // The stored string that holds the player's choice of language (texts.h); a game played in a
+  // window follows the system's languages under it, every other run (a scenario, the autopilot,
+  // a replay) the fallback until the stored choice names another. "": the fallback always.
+  std::string languageKey;
 };
 
 }  // namespace sb

@@ -20,6 +20,7 @@ struct ProgressionEvent {
   ProgressionStatus status = ProgressionStatus::Complete;
   std::vector<std::string> names;  // one to three, outermost first ("Level: 3")
   double time = 0;                 // seconds since 1970
+  std::string language;            // the player's language when it happened ("de"; "" = not said)
 };
 
 class Analytics {
@@ -34,6 +35,10 @@ class Analytics {
   // there is no name, more than three, or an empty one; nothing is recorded then.
   virtual bool addProgression(ProgressionStatus status, const std::vector<std::string>& names) = 0;
 
+  // The player's language ("pt-BR"), carried by every event from now on as its "language"
+  // field; "" leaves the field out.
+  void setLanguage(std::string code) { language_ = std::move(code); }
+
   // The usual form: one progression name.
   bool addProgressionEvent(ProgressionStatus status, std::string_view name) {
     return addProgression(status, {std::string(name)});
@@ -42,6 +47,9 @@ class Analytics {
   // Passes on what the service's workers have to say (log lines). The engine calls it between
   // frames.
   virtual void pump() = 0;
+
+ protected:
+  std::string language_;
 };
 
 }  // namespace sb

@@ -143,6 +143,7 @@ bool FileAnalytics::addProgression(ProgressionStatus status,
   ProgressionEvent event;
   event.status = status;
   event.names = names;
+  event.language = language_;
   event.time =
       options_.wallClock
           ? options_.wallClock()
@@ -152,6 +153,7 @@ bool FileAnalytics::addProgression(ProgressionStatus status,
                          {"time", event.time},
                          {"status", progressionStatusName(status)},
                          {"names", names}};
+  if (!language_.empty()) line["language"] = language_;
   // Names are the game's text; dump() escapes them, and replaces invalid UTF-8 instead of
   // throwing, so no name can break the line format.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

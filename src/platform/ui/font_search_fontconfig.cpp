@@ -10,8 +10,9 @@ namespace sb {
 
 namespace {
 
-// fontconfig's best file for `pattern` ("DejaVu Sans:bold") in `config`, "" when none.
-std::string matchFont(FcConfig* config, const char* pattern) {
+// fontconfig's best file for `pattern` ("DejaVu Sans:bold") in `config`, "" when none; with
+// `family`, only a face of that family counts.
+std::string matchFont(FcConfig* config, const char* pattern, const char* family = nullptr) {
   if (!config) return {};
   std::string path;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
@@ -22,7 +23,13 @@ std::string matchFont(FcConfig* config, const char* pattern) {
   FcPattern* match = FcFontMatch(config, pat, &result);
   if (match) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    // A family has a name in each language it names itself in ("VL PGothic", "VL Pゴシック"),
+    // listed in the order of the system's locale: any of them counts.
+    bool same = !family;
+    FcChar8* found = nullptr;
+    for (int i = 0; !same && FcPatternGetString(match, FC_FAMILY, i, &found) == FcResultMatch; ++i)
+      same = found && FcStrCmpIgnoreCase(found, reinterpret_cast<const FcChar8*>(family)) == 0;
+    if (same && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
       path = reinterpret_cast<const char*>(file);
     FcPatternDestroy(match);
   }
@@ -36,6 +43,17 @@ bool isFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::string findFamilyFont(const std::string& family) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  std::string path = matchFont(config, family.c_str(), family.c_str());
+  if (config) FcConfigDestroy(config);
+  return isFile(path) ? path : std::string();
+}
+
+bool familyFontsArriveLate() {
+  return false;
+}
 
 FontFiles findSystemFonts() {
   // A configuration of our own, released at once: nothing of fontconfig stays alive.

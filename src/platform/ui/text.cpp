@@ -34,9 +34,16 @@ void Text::setAlignment(std::string name) {
   }
 }
 
+void Text::setKey(std::string key) {
+  key_ = std::move(key);
+  showKeyText();
+}
+
+void Text::showKeyText() {
+  if (!key_.empty()) text = texts(world()).text(key_);
+}
+
 glm::vec2 Text::measuredSize() {
-  if (measuredFontSize_ == fontSize && measuredBold_ == bold && measuredText_ == text)
-    return measured_;
   TextMeasurer* m = nullptr;
   if (auto* ui = world().module<UIModule>()) m = &ui->measurer();
   if (!m) {
@@ -44,15 +51,20 @@ glm::vec2 Text::measuredSize() {
     static TextMeasurer standalone;
     m = &standalone;
   }
+  if (measuredFontSize_ == fontSize && measuredBold_ == bold && measuredText_ == text &&
+      measuredFace_ == m->faceChanges())
+    return measured_;
   measured_ = m->measure(text, fontSize, bold);
   measuredText_ = text;
   measuredFontSize_ = fontSize;
   measuredBold_ = bold;
+  measuredFace_ = m->faceChanges();
   return measured_;
 }
 
 void Text::describe(TypeBuilder<Text>& t) {
   t.field("text", &Text::text);
+  t.property("key", &Text::key, &Text::setKey);
   t.field("fontSize", &Text::fontSize);
   t.field("color", &Text::color);
   t.field("alpha", &Text::alpha);

@@ -30,7 +30,8 @@ size_t codePoints(std::string_view text) {
 
 }  // namespace
 
-TextMeasurer::TextMeasurer(std::string fontOverride, Log* log) : log_(log) {
+TextMeasurer::TextMeasurer(std::string fontOverride, Log* log)
+    : log_(log), fontOverride_(std::move(fontOverride)) {
   // SDL_ttf counts its inits, so every measurer (and the renderer) may hold one.
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) {
@@ -38,7 +39,45 @@ TextMeasurer::TextMeasurer(std::string fontOverride, Log* log) : log_(log) {
          "); text sizes are approximate");
     return;
   }
-  findFonts(fontOverride);
+  findFonts(fontOverride_);
+}
+
+void TextMeasurer::closeFaces() {
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
+  fonts_.clear();
+  ++faceChanges_;
+}
+
+bool TextMeasurer::familyReady(const std::string& family) {
+  auto found = familyFiles_.find(family);
+  if (found == familyFiles_.end() || (found->second.empty() && familyFontsArriveLate()))
+    found = familyFiles_.insert_or_assign(family, findFamilyFont(family)).first;
+  return !found->second.empty();
+}
+
+void TextMeasurer::useFamily(const std::string& family) {
+  if (family == family_ || !ttfReady_) return;
+  if (family.empty()) {
+    closeFaces();
+    family_.clear();
+    boldIsSynthetic_ = false;
+    findFonts(fontOverride_);
+    return;
+  }
+  familyReady(family);
+  const std::string path = familyFiles_[family];
+  std::string why = "not installed";
+  if (path.empty() || !opens(path, why)) {
+    note("ui: the font \"" + family + "\" " +
+         (path.empty() ? why : "cannot be used (" + why + ")") +
+         "; its language's texts may show gaps");
+    return;
+  }
+  closeFaces();
+  family_ = family;
+  regularPath_ = boldPath_ = path;
+  boldIsSynthetic_ = true;
 }
 
 // Whether `path` holds a face SDL_ttf can open and measure with; else `why` says what failed.

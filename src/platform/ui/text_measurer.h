@@ -13,6 +13,7 @@
 // per (pixel size, face), opened on first use (about 1 ms each) and kept; a measurement is a
 // TTF_SizeUTF8 call. Callers cache results (Text does). Main thread only.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,6 +38,16 @@ class TextMeasurer {
   // pixels, at least 1). An empty string is 0 wide and one line tall.
   glm::vec2 measure(std::string_view text, float pixelSize, bool bold);
 
+  // Measures (and has the renderer draw) in a face of `family` from now on, a language's own font
+  // (regular, bold synthesised); "" goes back to the UI's font. A family the system lacks is said
+  // in one line and the current face stays. The faces opened before are closed.
+  void useFamily(const std::string& family);
+  // Whether the font of `family` is at hand (found once and remembered; where fonts arrive late,
+  // looked for again at each call until it is there, its first call asking for it).
+  bool familyReady(const std::string& family);
+  // Counts the changes of face, for caches of measurements.
+  uint32_t faceChanges() const { return faceChanges_; }
+
   // The font file for the face, "" when no font was found (measurements are approximate then).
   const std::string& fontPath(bool bold) const { return bold ? boldPath_ : regularPath_; }
   bool approximate() const { return regularPath_.empty(); }
@@ -52,7 +63,13 @@ class TextMeasurer {
   glm::vec2 approximateSize(std::string_view text, float pixelSize, bool bold) const;
   void note(const std::string& line);
 
+  void closeFaces();
+
   Log* log_;
+  std::string fontOverride_;
+  std::string family_;  // the language's family in use, "" for the UI's font
+  uint32_t faceChanges_ = 0;
+  std::map<std::string, std::string> familyFiles_;  // family -> file, "" when not found
   std::string regularPath_;
   std::string boldPath_;
   bool boldIsSynthetic_ = false;  // no bold file: the regular face with TTF_STYLE_BOLD

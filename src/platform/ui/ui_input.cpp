@@ -28,6 +28,7 @@ using ui_detail::HandleTravel;
 void UIModule::input(World& world) {
   InputQueue& q = world.input();
   if (FrameTap* tap = world.frameTap()) tap->inputTaken(world, q, world.inInputStep());
+  settleLanguage();
   prepare();
   markShown();
   dropStaleCaptures();

@@ -1,5 +1,5 @@
-// UIModule. Sections: set-up · overlays · draw list · what is on screen. The input routing
-// (input, pointers, keys, the keyboard focus) is in ui_input.cpp.
+// UIModule. Sections: set-up · language · overlays · draw list · what is on screen. The input
+// routing (input, pointers, keys, the keyboard focus) is in ui_input.cpp.
 #include "platform/ui/ui_module.h"
 
 #include <algorithm>
@@ -9,11 +9,13 @@
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/font_search.h"
 #include "platform/ui/handle_travel.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/key_binding.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/system_languages.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_measurer.h"
 #include "platform/ui/ui_rect.h"
@@ -36,6 +38,56 @@ UIModule::~UIModule() = default;
 TextMeasurer& UIModule::measurer() {
   if (!measurer_) measurer_ = std::make_unique<TextMeasurer>(fontOverride_, &world_.log());
   return *measurer_;
+}
+
+// --- Language ------------------------------------------------------------------------------
+
+Texts& texts(World& world) {
+  if (UIModule* ui = world.module<UIModule>()) return ui->texts();
+  static Texts standalone;
+  if (standalone.languages().empty()) standalone.open(world.assetsDir(), &world.log());
+  return standalone;
+}
+
+Texts& UIModule::texts() {
+  if (!texts_.opened()) texts_.open(world_.assetsDir(), &world_.log());
+  return texts_;
+}
+
+void UIModule::followLanguage(std::string storedKey, bool system) {
+  languageKey_ = std::move(storedKey);
+  systemLanguages_ = system ? systemLanguages() : std::vector<std::string>{};
+  languageChosen_ = "\n";  // settles at the next step, whatever is stored
+  settleLanguage();
+}
+
+void UIModule::settleLanguage() {
+  if (languageKey_.empty()) return;
+  const std::string& chosen = world_.store().getString(languageKey_);
+  if (chosen == languageChosen_) return;
+  Texts& t = texts();
+  std::vector<std::string> wanted = systemLanguages_;
+  if (!chosen.empty()) wanted.insert(wanted.begin(), chosen);
+  const std::string code = t.pick(wanted);
+  // A language in a font of its own that is still on its way (the browser fetches it when first
+  // asked) waits for it in the language shown now: no frame shows its texts without their glyphs.
+  const std::string& family = t.fontOf(code);
+  if (!family.empty() && !measurer().familyReady(family) && familyFontsArriveLate()) return;
+  languageChosen_ = chosen;
+  const uint32_t before = t.generation();
+  if (!t.use(code) || t.generation() == before) return;
+  world_.log().write("texts: " + t.nameOf(code) + " (" + code + ")");
+  tellLanguageShown(code);
+  showLanguage();
+}
+
+// Every labelled text, shown or not yet, takes the new language, and the font with it.
+void UIModule::showLanguage() {
+  measurer().useFamily(texts_.font());
+  for (const auto& o : world_.objects())
+    for (const auto& c : o->components())
+      if (auto* t = dynamic_cast<Text*>(c.get())) t->showKeyText();
+  tree_.markDirty();
 }
 
 void UIModule::prepare() {
@@ -81,6 +133,7 @@ int UIModule::topOverlayAt(glm::vec2 point) const {
 // --- Draw list -------------------------------------------------------------------------------
 
 const UIDrawList& UIModule::buildDrawList(int width, int height) {
+  settleLanguage();  // a choice made in this frame's input shows in this frame's picture
   tree_.refresh(world_);
   tree_.layout(width, height);
   drawList_.clear();

@@ -37,6 +37,7 @@
 
 #include "platform/core/input.h"
 #include "platform/core/module.h"
+#include "platform/ui/texts.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_tree.h"
@@ -45,6 +46,10 @@ namespace sb {
 
 class World;
 class TextMeasurer;
+
+// The language tables of the world's UI module; without one (a test's bare world), tables of the
+// process read from the world's assets, in the fallback language.
+Texts& texts(World& world);
 
 // The window the UI is drawn into, for overlays.
 struct UIViewport {
@@ -88,6 +93,17 @@ class UIModule : public Module {
 
   // The font measurer shared by every Text; created on first use.
   TextMeasurer& measurer();
+
+  // --- Language ------------------------------------------------------------------------------
+  // The language tables, read from the world's assets on first use.
+  Texts& texts();
+  // Has the language follow the stored string `storedKey` (the player's choice: a language's
+  // code; "" or an unknown code = no choice) and, when `system` is set, the system's languages
+  // under it; checked at every input step, so a change shows in that frame. Without a call the
+  // language stays the fallback (a scenario, the autopilot, a test).
+  void followLanguage(std::string storedKey, bool system);
+  // Settles the language now (the input step does it every frame).
+  void settleLanguage();
 
   // --- Overlays ------------------------------------------------------------------------------
   // Adds an overlay above the canvases and the overlays added before it; returns its id.
@@ -179,8 +195,14 @@ class UIModule : public Module {
   bool controlVisible(const Component& c) const;
   void drawCanvasNode(const UINode& n, float scale);
 
+  void showLanguage();
+
   World& world_;
   std::string fontOverride_;
+  Texts texts_;
+  std::string languageKey_;
+  std::vector<std::string> systemLanguages_;
+  std::string languageChosen_;  // the stored choice the language was last settled on
   std::unique_ptr<TextMeasurer> measurer_;
   UITree tree_;
   UIFocus focus_;
