@@ -12,8 +12,8 @@
 #include <new>
 #include <string>
 
-#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

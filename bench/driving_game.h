@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "gameplay/run_journal.h"
 #include "game.h"
 #include "gameplay/game_manager.h"
+#include "gameplay/run_journal.h"
 #include "platform/app/engine_backends.h"
-#include "platform/replay/journal_recorder.h"
 #include "platform/core/world.h"
 #include "platform/path/path_follower.h"
+#include "platform/replay/journal_recorder.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/slider.h"

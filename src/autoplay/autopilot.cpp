@@ -7,10 +7,10 @@
 #include "gameplay/level_lines.h"
 #include "gameplay/train_controller.h"
 #include "platform/app/app.h"
-#include "platform/script/scripted_driver.h"
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
+#include "platform/script/scripted_driver.h"
 #include "platform/ui/hold_button.h"
 #include "platform/ui/slider.h"
 

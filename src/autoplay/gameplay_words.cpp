@@ -11,9 +11,9 @@
 #include "game.h"
 #include "gameplay/game_manager.h"
 #include "platform/app/app.h"
-#include "platform/script/scenario_runner.h"
 #include "platform/core/object.h"
 #include "platform/path/path_follower.h"
+#include "platform/script/scenario_runner.h"
 #include "state/stored_keys.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "menus/replay_offer.h"
 
 #include "menus/menu_helpers.h"
-#include "platform/replay/journal_watch.h"
 #include "platform/core/world.h"
+#include "platform/replay/journal_watch.h"
 
 namespace game {
 

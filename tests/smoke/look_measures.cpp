@@ -2,15 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "window_shot.h"
 
 namespace look {
 
@@ -20,11 +14,11 @@ double Picture::luma(int x, int y) const {
 }
 
 bool read(const std::string& path, Picture& picture) {
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &n, 3);
-  if (!data) return false;
-  picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
-  stbi_image_free(data);
+  smoke::Picture read;
+  if (!smoke::readPicture(path, read)) return false;
+  picture.width = read.width;
+  picture.height = read.height;
+  picture.rgb = std::move(read.rgb);
   return true;
 }
 

@@ -144,7 +144,7 @@ void main() {
   // wheels under a body.
   float ao = 0.55 + 0.45 * smoothstep(0.0, 1.2, v_world.y - v_material.w);
   vec3 diffuse = albedo * (1.0 - 0.85 * metal) * (sky * ao + u_sunColor * sun * (0.7 + 0.3 * ao));
-  vec3 spec = vec3(0.0), reflected = vec3(0.0);
+  vec3 highlight = vec3(0.0), reflected = vec3(0.0);
 #ifdef SB_FULL
   // GGX highlight, Schlick's Fresnel; capped so that thin shiny parts do not sparkle. The plain
   // build (Low) goes without: a software rasteriser's frame is mostly this shader.
@@ -158,10 +158,10 @@ void main() {
   float m = 1.0 - max(dot(h, v), 0.0);
   float m2 = m * m;
   vec3 fres = f0 + (1.0 - f0) * (m2 * m2 * m);
-  spec = u_sunColor * (dist * 0.25 * sun) * fres;
+  highlight = u_sunColor * (dist * 0.25 * sun) * fres;
   reflected = metal * albedo * sky * 0.6 * ao;
 #endif
-  vec3 lit = diffuse + spec + reflected + glow * vec3(1.6, 1.25, 0.7);
+  vec3 lit = diffuse + highlight + reflected + glow * vec3(1.6, 1.25, 0.7);
   // Exposed a little under 1: the day's lit ground stays as bright as the sRGB colours say.
   o_color = vec4(mix(toneMap(lit * 0.92), u_fogColor, fogAt()), u_color.a);
 }

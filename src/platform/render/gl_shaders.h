@@ -17,7 +17,7 @@ extern const char* const kSurfaceDetail;     // detail(): the surfaces' patterns
 extern const char* const kMeshFragment;      // after the two above
 extern const char* const kDepthFragment;     // the shadow map's
 extern const char* const kPostFragment;      // the scene onto the window (behind kSkyVertex)
-extern const char* const kSkyVertex;  // a full-screen triangle from gl_VertexID
+extern const char* const kSkyVertex;         // a full-screen triangle from gl_VertexID
 extern const char* const kSkyFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;

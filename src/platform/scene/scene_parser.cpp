@@ -164,7 +164,6 @@ int SceneParser::parseObject(JsonValue j, const std::string& file, const Where& 
   return index;
 }
 
-
 int SceneParser::newObject(int parent) {
   if (reuse_ >= 0) {
     const int index = reuse_;
