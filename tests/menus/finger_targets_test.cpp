@@ -2,7 +2,8 @@
 // each way, about 9 mm on the smallest phone, centred on the control) and not past it; where
 // two targets meet, the control nearer to the finger takes it. Each screen is opened the way a
 // player opens it and laid out at two phone sizes; every control a finger could reach is then
-// pressed by a finger just inside and just outside each side of its target.
+// pressed by a finger just inside and just outside each side and corner of its target. The
+// replay bar, drawn over a run played again rather than on a canvas, is tried the same way.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/autopilot.h"
 #include "headless_game.h"
 #include "platform/core/world.h"
+#include "platform/replay/journal_watch.h"
 #include "platform/script/scripted_driver.h"
 #include "platform/store/store.h"
 #include "platform/ui/slider.h"
@@ -32,6 +35,7 @@ struct Screen {
   const char* scene;
   std::function<void(sb::Store&)> setup;  // the saved game it opens on
   std::vector<const char*> taps;          // the buttons a player taps to open it, by name
+  const char* control;                    // one that shows it is this screen, by name
   // What the game brings up by itself in time (a driving hint at the first hazard, the video
   // offers once a video is ready, the replay offer after a run driven), by name.
   std::vector<const char*> shown = {};
@@ -53,7 +57,7 @@ void cityLevel(sb::Store& s) {
 
 void leftHanded(sb::Store& s) {
   cityLevel(s);
-  s.setInt("LeftHanded", 2);
+  s.setInt(stored::kLeftHanded, 2);
 }
 
 void rich(sb::Store& s) {
@@ -69,45 +73,45 @@ void result(sb::Store& s, const char* outcome) {
   s.setString(stored::kFailCause, std::string(outcome) == stored::kLevelFailed ? "TooFast" : "");
   s.setInt(stored::kLastStars, 2);
 }
+void completed(sb::Store& s) {
+  result(s, stored::kLevelComplete);
+}
+void failed(sb::Store& s) {
+  result(s, stored::kLevelFailed);
+}
+
+void cutSceneSeen(sb::Store& s) {
+  s.setInt(stored::kSkip, 1);
+}
 
 const Screen kScreens[] = {
-    {"main menu", "MainMenu", noSave, {}, {"WatchVideo"}},
-    {"settings", "MainMenu", noSave, {"Settings"}},
-    {"exit prompt", "MainMenu", noSave, {"Exit"}},
-    {"controls help", "MainMenu", noSave, {"Keys"}},
-    {"mode cards", "Selection", unlocked, {}, {"WatchVideo"}},
-    {"city levels", "Selection", unlocked, {"CityCard"}},
-    {"forest levels", "Selection", unlocked, {"ForestCard"}},
-    {"locked level note", "Selection", unlocked, {"CityCard", "Lock"}},
-    {"settings over the levels", "Selection", unlocked, {"CityCard", "Settings"}},
-    {"trains", "TrainSelection", noSave, {}, {"WatchVideo"}},
-    {"a train for sale", "TrainSelection", noSave, {"Right"}, {"WatchVideo"}},
-    {"buy dialog", "TrainSelection", rich, {"Right", "Buy"}},
-    {"not enough money", "TrainSelection", poor, {"Right", "Buy"}},
-    {"level complete",
-     "GameOver",
-     [](sb::Store& s) { result(s, stored::kLevelComplete); },
-     {},
-     {"WatchReplay"}},
-    {"level failed",
-     "GameOver",
-     [](sb::Store& s) { result(s, stored::kLevelFailed); },
-     {},
-     {"WatchReplay"}},
-    {"cut scene, seen before",
-     "CutScene",
-     [](sb::Store& s) { s.setInt(stored::kSkip, 1); },
-     {},
-     {"SkipCanvas"}},
-    {"driving", "GamePlay", cityLevel, {}},
-    {"a driving hint", "GamePlay", cityLevel, {}, {"Hint"}},
+    {"main menu", "MainMenu", noSave, {}, "Play", {"WatchVideo"}},
+    {"settings", "MainMenu", noSave, {"Settings"}, "SoundOn"},
+    {"exit prompt", "MainMenu", noSave, {"Exit"}, "Yes"},
+    {"controls help", "MainMenu", noSave, {"Keys"}, "Close"},
+    {"mode cards", "Selection", unlocked, {}, "CityCard", {"WatchVideo"}},
+    {"city levels", "Selection", unlocked, {"CityCard"}, "Level4"},
+    {"forest levels", "Selection", unlocked, {"ForestCard"}, "Level2"},
+    {"locked level note", "Selection", unlocked, {"CityCard", "Lock"}, "Level1"},
+    {"settings over the levels", "Selection", unlocked, {"CityCard", "Settings"}, "GhostOn"},
+    {"trains", "TrainSelection", noSave, {}, "Next", {"WatchVideo"}},
+    {"a train for sale", "TrainSelection", noSave, {"Right"}, "Buy", {"WatchVideo"}},
+    {"buy dialog", "TrainSelection", rich, {"Right", "Buy"}, "Yes"},
+    {"not enough money", "TrainSelection", poor, {"Right", "Buy"}, "No"},
+    {"how to earn", "TrainSelection", poor, {"Right", "Buy", "Yes"}, "Ok"},
+    {"level complete", "GameOver", completed, {}, "NextLevel", {"WatchReplay"}},
+    {"level failed", "GameOver", failed, {}, "Restart", {"WatchReplay"}},
+    {"cut scene, seen before", "CutScene", cutSceneSeen, {}, "Skip", {"SkipCanvas"}},
+    {"driving", "GamePlay", cityLevel, {}, "BrakeButton"},
+    {"a driving hint", "GamePlay", cityLevel, {}, "HintOk", {"Hint"}},
     {"driving, every notice up",
      "GamePlay",
      cityLevel,
      {},
+     "PauseButton",
      {"Notice", "GhostTime", "JunctionCue", "SpeedWarning", "ReduceSpeedText"}},
-    {"driving, left-handed", "GamePlay", leftHanded, {}},
-    {"pause panel", "GamePlay", cityLevel, {"PauseButton"}},
+    {"driving, left-handed", "GamePlay", leftHanded, {}, "SpeedSlider"},
+    {"pause panel", "GamePlay", cityLevel, {"PauseButton"}, "ResumeButton"},
 };
 
 struct Layout {
@@ -205,10 +209,54 @@ void open(HeadlessGame& game, const Screen& screen) {
       if (o->name() == name) o->setActive(true);
 }
 
-std::string describe(const std::vector<Control>& controls, const sb::Component* c) {
+// Where a finger goes to try a target: just inside and just outside the middle of each side, and
+// each corner.
+struct Probe {
+  std::string where;
+  glm::vec2 at;
+};
+
+std::vector<Probe> probesOf(const sb::WindowRect& t) {
+  const float left = t.x, right = t.x + t.w, top = t.y, bottom = t.y + t.h;
+  const glm::vec2 mid = t.center();
+  const struct {
+    const char* side;
+    glm::vec2 inside, outside;
+  } sides[] = {
+      {"left", {left + 1, mid.y}, {left - 1, mid.y}},
+      {"right", {right - 1, mid.y}, {right + 1, mid.y}},
+      {"top", {mid.x, top + 1}, {mid.x, top - 1}},
+      {"bottom", {mid.x, bottom - 1}, {mid.x, bottom + 1}},
+      {"top left", {left + 1, top + 1}, {left - 1, top - 1}},
+      {"top right", {right - 1, top + 1}, {right + 1, top - 1}},
+      {"bottom left", {left + 1, bottom - 1}, {left - 1, bottom + 1}},
+      {"bottom right", {right - 1, bottom - 1}, {right + 1, bottom + 1}},
+  };
+  std::vector<Probe> probes;
+  for (const auto& s : sides) {
+    probes.push_back({std::string("inside the ") + s.side, s.inside});
+    probes.push_back({std::string("outside the ") + s.side, s.outside});
+  }
+  return probes;
+}
+
+// "" when a finger at `p` that worked `pressed` ("" for nothing) went where it should, else what
+// went wrong.
+std::string misplaced(const std::vector<Control>& controls, glm::vec2 p,
+                      const std::string& pressed) {
+  const std::vector<const Control*> owners = rightfulOwners(controls, p);
+  bool rightful = owners.empty() && pressed.empty();
+  for (const Control* o : owners)
+    rightful = rightful || (o->reacts ? pressed == o->name : pressed.empty());
+  if (rightful) return "";
+  return "pressed " + (pressed.empty() ? std::string("nothing") : pressed) + ", but " +
+         (owners.empty() ? std::string("no target takes it") : "it is nearest " + owners[0]->name);
+}
+
+std::string nameOf(const std::vector<Control>& controls, const sb::Component* c) {
   for (const Control& k : controls)
     if (k.component == c) return k.name;
-  return c ? "a control not on screen" : "nothing";
+  return c ? "a control not on screen" : "";
 }
 
 void PrintTo(const Screen& screen, std::ostream* out) {
@@ -229,45 +277,22 @@ TEST_P(FingerTargets, EveryControlTakesAFingerUpToItsTargetEdge) {
     w.input().width = layout.width;
     w.input().height = layout.height;
     const std::vector<Control> controls = controlsOnScreen(ui.laidOut());
-    ASSERT_FALSE(controls.empty()) << screen.name;
+    ASSERT_TRUE(std::any_of(controls.begin(), controls.end(),
+                            [&](const Control& c) {
+                              return c.reacts &&
+                                     ui.laidOut().nodes()[c.node].object->name() == screen.control;
+                            }))
+        << screen.name << " shows no " << screen.control;
     for (const Control& c : controls) {
       if (!c.reacts) continue;
-      const sb::WindowRect t = targetOf(c.drawn);
-      const glm::vec2 mid = t.center();
-      const float left = t.x, right = t.x + t.w, top = t.y, bottom = t.y + t.h;
-      // Just inside and just outside the middle of each side of the target, and its corners.
-      const struct {
-        const char* side;
-        glm::vec2 inside, outside;
-      } probes[] = {
-          {"left", {left + 1, mid.y}, {left - 1, mid.y}},
-          {"right", {right - 1, mid.y}, {right + 1, mid.y}},
-          {"top", {mid.x, top + 1}, {mid.x, top - 1}},
-          {"bottom", {mid.x, bottom - 1}, {mid.x, bottom + 1}},
-          {"top left", {left + 1, top + 1}, {left - 1, top - 1}},
-          {"top right", {right - 1, top + 1}, {right + 1, top - 1}},
-          {"bottom left", {left + 1, bottom - 1}, {left - 1, bottom + 1}},
-          {"bottom right", {right - 1, bottom - 1}, {right + 1, bottom + 1}},
-      };
-      for (const auto& probe : probes) {
-        for (const glm::vec2 p : {probe.inside, probe.outside}) {
-          if (p.x < 0 || p.y < 0 || p.x >= layout.width || p.y >= layout.height) continue;
-          if (ui.overlayCovers(p)) continue;  // a banner takes it, whatever is beneath
-          const std::vector<const Control*> owners = rightfulOwners(controls, p);
-          const sb::Component* pressed = pressAt(game, p);
-          const bool within = p == probe.inside;
-          bool rightful = owners.empty() ? pressed == nullptr : false;
-          for (const Control* o : owners)
-            rightful = rightful || (o->reacts ? pressed == o->component : pressed == nullptr);
-          std::ostringstream where;
-          where << screen.name << " at " << layout.width << "x" << layout.height << ": a finger "
-                << (within ? "inside" : "outside") << " the " << probe.side << " of " << c.name
-                << "'s target (" << p.x << "," << p.y << ") pressed " << describe(controls, pressed)
-                << ", but "
-                << (owners.empty() ? std::string("no target takes it")
-                                   : "it is nearest " + owners[0]->name);
-          EXPECT_TRUE(rightful) << where.str();
-        }
+      for (const Probe& probe : probesOf(targetOf(c.drawn))) {
+        const glm::vec2 p = probe.at;
+        if (p.x < 0 || p.y < 0 || p.x >= layout.width || p.y >= layout.height) continue;
+        if (ui.overlayCovers(p)) continue;  // a banner takes it, whatever is beneath
+        const std::string fault = misplaced(controls, p, nameOf(controls, pressAt(game, p)));
+        EXPECT_EQ(fault, "") << screen.name << " at " << layout.width << "x" << layout.height
+                             << ": a finger " << probe.where << " of " << c.name << "'s target ("
+                             << p.x << "," << p.y << ")";
       }
     }
   }
@@ -281,6 +306,78 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, FingerTargets, ::testing::ValuesIn(kScreen
                                '_');
                            return name;
                          });
+
+// The run just driven, at the layout's size, on its result screen.
+void driveALevel(HeadlessGame& game, const Layout& layout) {
+  sb::World& w = game.world();
+  cityLevel(w.store());
+  w.store().setInt(stored::kTrain, 0);
+  w.input().width = layout.width;
+  w.input().height = layout.height;
+  game.load("GamePlay");
+  Autopilot pilot(game.app());
+  std::string why;
+  ASSERT_TRUE(pilot.begin(why)) << why;
+  for (int frame = 0; !pilot.finished(); ++frame) {
+    ASSERT_LT(frame, 60 * 600) << "the level did not end";
+    pilot.control();
+    game.step();
+  }
+  pilot.letGo();
+  for (int frame = 0; w.activeSceneName() != "GameOver"; ++frame) {
+    ASSERT_LT(frame, 60 * 10) << "no result screen";
+    game.step();
+  }
+  game.step();
+}
+
+// What a finger of the player's at `p` did to the replay under way: "SKIP TO END", "LEAVE" or ""
+// (it goes on as it was).
+std::string tapTheBar(HeadlessGame& game, sb::JournalWatch& watch, glm::vec2 p) {
+  sb::InputQueue& in = game.world().input();
+  const double before = watch.secondsPlayed();
+  in.pushFromPlayer(sb::PointerEvent{sb::PointerEvent::Kind::Down, kFinger, p.x, p.y});
+  in.pushFromPlayer(sb::PointerEvent{sb::PointerEvent::Kind::Up, kFinger, p.x, p.y});
+  game.step();
+  game.step();
+  if (!watch.watching()) return "LEAVE";
+  if (watch.secondsPlayed() > before + 1.0) return "SKIP TO END";
+  return "";
+}
+
+// The replay bar is drawn over the run played again, not on a canvas: its SKIP TO END and LEAVE
+// take a finger of the player's just as the canvases' controls do.
+TEST(FingerTargets, TheReplayBarsButtonsTakeAFingerUpToTheirTargetEdge) {
+  for (const Layout layout : kLayouts) {
+    SCOPED_TRACE(std::to_string(layout.width) + "x" + std::to_string(layout.height));
+    HeadlessGame game("targets-replay");
+    game.world().module<sb::UIModule>()->setMinTouchTarget(kTarget);
+    driveALevel(game, layout);
+    if (HasFatalFailure()) return;
+    auto* watch = game.world().module<sb::JournalWatch>();
+    ASSERT_NE(watch, nullptr);
+    const sb::UIViewport v = game.world().module<sb::UIModule>()->viewport();
+    const std::vector<Control> bar = {
+        {-1, nullptr, true, sb::replayBarBox(v, sb::ReplayBarButton::Skip), "SKIP TO END"},
+        {-1, nullptr, true, sb::replayBarBox(v, sb::ReplayBarButton::Leave), "LEAVE"}};
+    for (const Control& c : bar) {
+      for (const Probe& probe : probesOf(targetOf(c.drawn))) {
+        const glm::vec2 p = probe.at;
+        if (p.x < 0 || p.y < 0 || p.x >= layout.width || p.y >= layout.height) continue;
+        if (!watch->watching() || watch->secondsPlayed() > 5.0) {
+          // Each finger tries a replay a few seconds in, well before its end.
+          if (watch->watching()) watch->stop();
+          ASSERT_TRUE(watch->watchLast());
+          for (int frame = 0; frame < 60; ++frame) game.step();
+          ASSERT_TRUE(watch->watching());
+        }
+        const std::string fault = misplaced(bar, p, tapTheBar(game, *watch, p));
+        EXPECT_EQ(fault, "") << "a finger " << probe.where << " of " << c.name << "'s target ("
+                             << p.x << "," << p.y << ")";
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace game
