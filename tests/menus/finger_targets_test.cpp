@@ -366,7 +366,10 @@ TEST(FingerTargets, TheReplayBarsButtonsTakeAFingerUpToTheirTargetEdge) {
         if (p.x < 0 || p.y < 0 || p.x >= layout.width || p.y >= layout.height) continue;
         if (!watch->watching() || watch->secondsPlayed() > 5.0) {
           // Each finger tries a replay a few seconds in, well before its end.
-          if (watch->watching()) watch->stop();
+          if (watch->watching()) {
+            watch->leave();
+            game.step();
+          }
           ASSERT_TRUE(watch->watchLast());
           for (int frame = 0; frame < 60; ++frame) game.step();
           ASSERT_TRUE(watch->watching());
