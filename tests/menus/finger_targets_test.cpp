@@ -2,13 +2,16 @@
 // each way, about 9 mm on the smallest phone, centred on the control) and not past it; where
 // two targets meet, the control nearer to the finger takes it. Each screen is opened the way a
 // player opens it and laid out at two phone sizes; every control a finger could reach is then
-// pressed by a finger just inside and just outside each side and corner of its target. The
-// replay bar, drawn over a run played again rather than on a canvas, is tried the same way.
+// pressed by a finger just inside and just outside each side and corner of its target. What is
+// drawn over the canvases rather than on one, the replay bar over a run played again and the
+// full-screen ad's close button, is tried the same way.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -19,6 +22,7 @@
 #include "platform/core/world.h"
 #include "platform/replay/journal_watch.h"
 #include "platform/script/scripted_driver.h"
+#include "platform/services/services_module.h"
 #include "platform/store/store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_module.h"
@@ -378,6 +382,59 @@ TEST(FingerTargets, TheReplayBarsButtonsTakeAFingerUpToTheirTargetEdge) {
         EXPECT_EQ(fault, "") << "a finger " << probe.where << " of " << c.name << "'s target ("
                              << p.x << "," << p.y << ")";
       }
+    }
+  }
+}
+
+// The result screen with a full-screen ad it brings up once ads are switched on (the first
+// network's interstitial, or the second's video while the first loads another), and the ad's
+// close button, where it is drawn; nullopt when no ad comes.
+std::optional<sb::WindowRect> anAdUp(HeadlessGame& game, const Layout& layout) {
+  sb::World& w = game.world();
+  completed(w.store());
+  w.input().width = layout.width;
+  w.input().height = layout.height;
+  for (int tries = 0; tries < 3; ++tries) {
+    game.load("GameOver");
+    for (int frame = 0; frame < 60 * 6; ++frame) game.step();  // until it can be closed
+    for (const sb::UIDrawItem& item :
+         w.module<sb::UIModule>()->buildDrawList(layout.width, layout.height))
+      if (item.kind == sb::UIDrawItem::Kind::Text && (item.text == "X" || item.text == ">>"))
+        return sb::WindowRect{item.x, item.y, item.w, item.h};
+  }
+  return std::nullopt;
+}
+
+// The full-screen ad is drawn over every canvas by the services, not on one: its close button
+// takes a finger as the canvases' controls do.
+TEST(FingerTargets, TheAdsCloseButtonTakesAFingerUpToItsTargetEdge) {
+  for (const Layout layout : kLayouts) {
+    SCOPED_TRACE(std::to_string(layout.width) + "x" + std::to_string(layout.height));
+    HeadlessGame game("targets-ad");
+    sb::World& w = game.world();
+    w.module<sb::UIModule>()->setMinTouchTarget(kTarget);
+    auto* services = w.module<sb::ServicesModule>();
+    ASSERT_NE(services, nullptr);
+    const std::filesystem::path config = game.saveDir() / "ads-on.json";
+    std::ofstream(config) << R"({"ads_enabled": true})";
+    services->setRemoteConfigAddress("file://" + config.string());
+    std::string error;
+    ASSERT_TRUE(game.app().launch(error)) << error;
+    for (int frame = 0; frame < 60; ++frame) game.step();  // the switch is read
+    std::optional<sb::WindowRect> close = anAdUp(game, layout);
+    ASSERT_TRUE(close) << "no ad came up";
+    const std::vector<Control> controls = {{-1, nullptr, true, *close, "the ad's X"}};
+    for (const Probe& probe : probesOf(targetOf(*close))) {
+      const glm::vec2 p = probe.at;
+      if (p.x < 0 || p.y < 0 || p.x >= layout.width || p.y >= layout.height) continue;
+      if (!services->fullScreenOwner()) {
+        ASSERT_TRUE(anAdUp(game, layout)) << "no second ad";
+      }
+      game.app().driver()->tap(p, kFinger);
+      game.step();
+      const std::string pressed = services->fullScreenOwner() ? "" : "the ad's X";
+      EXPECT_EQ(misplaced(controls, p, pressed), "")
+          << "a finger " << probe.where << " of the ad's X's target (" << p.x << "," << p.y << ")";
     }
   }
 }
