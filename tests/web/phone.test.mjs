@@ -5,11 +5,14 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { browserSession, GamePage } from './lib/browser.mjs';
-import { uiPoint } from './lib/layout.mjs';
+import { waitForNextScreen } from './lib/journey.mjs';
+import { uiBox, uiPoint } from './lib/layout.mjs';
 import { countColours } from './lib/png.mjs';
 
 const session = browserSession();
 
+// The least a finger's target is, in CSS px (the page's; about 9 mm on a phone).
+const FINGER_TARGET = 48;
 const PHONES = [{ width: 640, height: 360 }, { width: 915, height: 412 }];
 
 for (const viewport of PHONES) {
@@ -23,6 +26,7 @@ for (const viewport of PHONES) {
       const picture = await game.screenshot(prefix + name);
       assert.equal(picture.width, viewport.width * 2, `${name}: drawn at the device's pixels`);
       shots.push([name, countColours(picture)]);
+      return picture;
     };
     // A tap, then the screen change's 3 s (and a little) in the game's own time.
     const tapAndWait = async (point, seconds = 3.4) => {
@@ -31,9 +35,15 @@ for (const viewport of PHONES) {
     };
     await game.waitForFirstFrame();
     await game.frames(30);
-    await shot('01_main_menu');
-    await game.fingers.tap(at('scenes/MainMenu.json', 'MenuCanvas/Keys'));
-    await game.gameSeconds(0.3);
+    const menu = await shot('01_main_menu');
+    // KEYS is drawn smaller than a finger (28 CSS px tall at 640x360): a finger just inside the
+    // 48 CSS px target it gets, under the button and not on it, opens the controls all the same.
+    const keys = uiBox('scenes/MainMenu.json', 'MenuCanvas/Keys', viewport);
+    const under = (FINGER_TARGET - keys.h) / 2 - 1;
+    assert.ok(under >= 4, `KEYS is ${keys.h} CSS px tall: no room under it to tap`);
+    await game.fingers.tap({ x: keys.x + keys.w / 2, y: keys.y + keys.h + under });
+    await waitForNextScreen(game, `${prefix}02_keys_opening`, menu,
+                            uiBox('scenes/MainMenu.json', 'KeysPanel/Window', viewport), 0.2);
     await shot('02_keys');
     await game.page.keyboard.press('Escape');
     await game.gameSeconds(0.3);

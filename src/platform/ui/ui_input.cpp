@@ -226,6 +226,12 @@ void UIModule::cancelPointer(int32_t pointer) {
   if ((c = captureOf(pointer))) captures_.erase(captures_.begin() + (c - captures_.data()));
 }
 
+const Component* UIModule::pressedBy(int32_t pointer) const {
+  for (const Capture& c : captures_)
+    if (c.pointer == pointer) return c.control.get();
+  return nullptr;
+}
+
 void UIModule::cancelAllPointers() {
   while (!captures_.empty()) cancelPointer(captures_.back().pointer);
 }

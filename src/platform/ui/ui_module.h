@@ -90,6 +90,9 @@ class UIModule : public Module {
   // Ends pointer `pointer`'s gesture as if cancelled: held hold buttons release, no click.
   void cancelPointer(int32_t pointer);
   void cancelAllPointers();
+  // The control the gesture of `pointer` holds now (a button pressed, a hold button held, a
+  // slider dragged), null when that pointer is up, went to an overlay or was swallowed.
+  const Component* pressedBy(int32_t pointer) const;
 
   // The font measurer shared by every Text; created on first use.
   TextMeasurer& measurer();
