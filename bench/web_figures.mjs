@@ -13,7 +13,8 @@
 //              and one pixel read back, i.e. until SwiftShader has drawn the frame, at the tier
 //              the page picks itself (a fresh profile: chosen from its first frames' times)
 //   renderTiers the same frame at each quality tier (?graphics=low, medium, high)
-// Environment: SB_BENCH_RUNS (runs of the first-frame figure, default 5).
+// Environment: SB_BENCH_RUNS (runs of the first-frame figure, default 5), SB_WEB_FIGURES (a
+// comma-separated list of the figures above to measure, default all: say, render,renderTiers).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -24,6 +25,7 @@ import { WEB_DIR } from '../tests/web/lib/paths.mjs';
 
 const dir = resolve(process.argv[2] ?? WEB_DIR);
 const RUNS = Number(process.env.SB_BENCH_RUNS ?? 5);
+const ONLY = process.env.SB_WEB_FIGURES ? new Set(process.env.SB_WEB_FIGURES.split(',')) : null;
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -107,9 +109,10 @@ const profile = newProfile();
 const browser = await launchBrowser(profile);
 const url = `${server.url}index.html`;
 try {
-  result.transfer = transfer();
+  if (!ONLY || ONLY.has('transfer')) result.transfer = transfer();
   for (const [name, figure] of [['firstFrame', firstFrame], ['campaign', campaign], ['render', render],
                                ['renderTiers', renderTiers]]) {
+    if (ONLY && !ONLY.has(name)) continue;
     try {
       result[name] = await figure(browser, url);
     } catch (e) {

@@ -33,6 +33,7 @@
 #include "platform/render/particle_pass.h"
 #include "platform/render/post_pass.h"
 #include "platform/render/shadow_pass.h"
+#include "platform/render/sky_region.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_draw_list.h"
@@ -267,8 +268,13 @@ void GlBackend::surfaceSize(int& width, int& height, float& uiScale) const {
 
 void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats) {
   if (!f.hasCamera || !f.useSky) return;
-  // After the meshes, tested against their depth: a software rasteriser then shades only the
-  // sky that shows (drawn first, all of it would be shaded and most of it covered again).
+  // After the meshes, tested against their depth, and only over the rows it can show in
+  // (sky_region.h): below them the land covers it, and a software rasteriser that shades pixels
+  // before their depth test (SwiftShader) would pay for the whole window.
+  const PixelRect region = skyRegion(viewProjection, f.eye, f.width, f.height);
+  if (region.empty()) return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(region.x, region.y, region.width, region.height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -282,6 +288,7 @@ void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, R
   glUniform2f(skyClouds_, f.clouds, f.skyTime);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_SCISSOR_TEST);
   ++stats.drawCalls;
   ++stats.triangles;
 }
@@ -502,7 +509,10 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
   glViewport(0, 0, f.width, f.height);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
-  const glm::vec3 clear = f.hasCamera ? f.clearColor : glm::vec3(0.0f);
+  // Under the sky's rows the clear colour shows where no land is: the sky's colour a little
+  // below the horizon.
+  const glm::vec3 clear =
+      !f.hasCamera ? glm::vec3(0.0f) : f.useSky ? f.skyHorizon * 0.95f : f.clearColor;
   glClearColor(clear.x, clear.y, clear.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // Scene colour never touches alpha: the shadow pass keeps its coverage there.
