@@ -174,6 +174,9 @@ void main() {}
 
 // The scene's picture onto the window: copied, or smoothed along its edges (an FXAA-like filter:
 // where the luminance changes across a pixel, it is blended with its neighbours along the edge).
+// The picture is the window's size: the pixel and its diagonal neighbours are fetched whole
+// (a software rasteriser fetches a texel for half the price of a filtered sample); only the taps
+// along an edge, between pixels, are filtered.
 const char* const kPostFragment = R"(
 in vec2 v_ndc;
 uniform sampler2D u_scene;
@@ -181,24 +184,25 @@ uniform vec2 u_texel;
 uniform float u_smooth;
 layout(location = 0) out vec4 o_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 texel(ivec2 p, ivec2 last) { return texelFetch(u_scene, clamp(p, ivec2(0), last), 0).rgb; }
 void main() {
-  vec2 uv = v_ndc * 0.5 + 0.5;
-  vec3 c = texture(u_scene, uv).rgb;
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec3 c = texelFetch(u_scene, p, 0).rgb;
   if (u_smooth < 0.5) {
     o_color = vec4(c, 1.0);
     return;
   }
-  vec3 nw = texture(u_scene, uv + vec2(-1.0, 1.0) * u_texel).rgb;
-  vec3 ne = texture(u_scene, uv + vec2(1.0, 1.0) * u_texel).rgb;
-  vec3 sw = texture(u_scene, uv + vec2(-1.0, -1.0) * u_texel).rgb;
-  vec3 se = texture(u_scene, uv + vec2(1.0, -1.0) * u_texel).rgb;
-  float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(c);
+  ivec2 last = textureSize(u_scene, 0) - 1;
+  float lnw = luma(texel(p + ivec2(-1, 1), last)), lne = luma(texel(p + ivec2(1, 1), last));
+  float lsw = luma(texel(p + ivec2(-1, -1), last)), lse = luma(texel(p + ivec2(1, -1), last));
+  float lm = luma(c);
   float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
   float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
   if (lmax - lmin < max(0.05, lmax * 0.12)) {
     o_color = vec4(c, 1.0);
     return;
   }
+  vec2 uv = v_ndc * 0.5 + 0.5;
   vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
   float reduce = max((lnw + lne + lsw + lse) * 0.03125, 0.0078125);
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
