@@ -107,8 +107,9 @@ class GlBackend final : public RenderBackend {
   gl::Program meshPlain_, meshFull_, sky_, blob_, shade_, glow_;
   MeshUniforms plainUniforms_{}, fullUniforms_{}, depthUniforms_{};
   MeshUniforms mu_{};  // the mesh program's in use
-  // The mesh programs' fragment sources (plain, full), kept while the driver compiles them.
-  std::string plainFragment_, fullFragment_;
+  // The mesh programs' sources (Low's two, the full fragment), kept while the driver compiles
+  // them.
+  std::string plainVertex_, plainFragment_, fullFragment_;
   gl::SceneTarget target_;
   gl::ShadowMap shadowMap_;
   bool windowAlpha_ = false;  // the window's framebuffer has an alpha channel
@@ -145,10 +146,11 @@ bool GlBackend::init(std::string& error) {
   }
   std::string why;
   // Every program handed to the driver before the first is waited for.
-  plainFragment_ = std::string(gl::kMeshFragmentHead) + gl::kMeshFragment;
-  fullFragment_ = std::string("#define SB_FULL 1\n") + gl::kMeshFragmentHead + gl::kSurfaceDetail +
-                  gl::kMeshFragment;
-  meshPlain_.start(gl::kMeshVertex, plainFragment_.c_str());
+  plainVertex_ = std::string("#define SB_VERTEX_LIT 1\n") + gl::kMeshLight + gl::kMeshVertex;
+  plainFragment_ = std::string(gl::kMeshLight) + gl::kMeshFragmentLit;
+  fullFragment_ =
+      std::string(gl::kMeshFragmentHead) + gl::kMeshLight + gl::kSurfaceDetail + gl::kMeshFragment;
+  meshPlain_.start(plainVertex_.c_str(), plainFragment_.c_str());
   meshFull_.start(gl::kMeshVertex, fullFragment_.c_str());
   shadowMap_.start();
   target_.start();
@@ -511,8 +513,9 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
   glDepthMask(GL_TRUE);
   // Under the sky's rows the clear colour shows where no land is: the sky's colour a little
   // below the horizon.
-  const glm::vec3 clear =
-      !f.hasCamera ? glm::vec3(0.0f) : f.useSky ? f.skyHorizon * 0.95f : f.clearColor;
+  const glm::vec3 clear = !f.hasCamera ? glm::vec3(0.0f)
+                          : f.useSky   ? f.skyHorizon * 0.95f
+                                       : f.clearColor;
   glClearColor(clear.x, clear.y, clear.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // Scene colour never touches alpha: the shadow pass keeps its coverage there.

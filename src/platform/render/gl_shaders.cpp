@@ -30,6 +30,12 @@ out vec4 v_color;
 out vec4 v_material;
 out vec3 v_face;        // face coordinates in metres: the object's own axes at its size
 out vec3 v_faceNormal;  // the normal in those axes
+#ifdef SB_VERTEX_LIT
+uniform vec4 u_color;
+uniform float u_emissive;
+out vec3 v_lit;        // the lit, tone-mapped colour
+out float v_fogShare;  // how much of the fog covers it
+#endif
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   // A static mesh that sways carries 1 + its sway in its colour's alpha: it bends in gusts that
@@ -49,14 +55,68 @@ void main() {
   v_face = a_position * size;
   v_faceNormal = a_normal;
   gl_Position = u_viewProjection * world;
+#ifdef SB_VERTEX_LIT
+  // Lit at the corners: the faces are flat, so only the darkening near the floor varies across
+  // one, and it varies smoothly.
+  vec3 base = u_color.rgb * v_color.rgb;
+  vec3 n = normalize(v_normal);
+  float ao = occlusion(world.y - v_material.w);
+  vec3 lit = matte(toLinear(base), v_material.y, skyLight(n), ao, max(dot(n, u_toSun), 0.0));
+  v_lit = u_emissive > 0.5 ? base * 1.25 : toneMap(lit * 0.92);
+  v_fogShare = u_emissive > 0.5 ? 0.4 : 1.0;
+#endif
 }
 )";
 
-// Linear light, in two builds: the full one (SB_FULL defined) with the surfaces' detail and the
-// shadow map, and the plain one without (a software rasteriser runs a shader's every branch,
-// taken or not). The colours (sRGB) are made linear, lit by the sun (diffuse and a GGX highlight
-// from the roughness, tinted by the colour for metals) through the shadow map's cascades, and by
-// a sky and ground hemisphere, darkened by the occlusion; then tone-mapped back to sRGB and
+// The light shared by the mesh programs: linear light, the sky and ground hemisphere and the sun
+// on a matte surface, the film curve back to sRGB, the distance fog.
+const char* const kMeshLight = R"(
+uniform vec3 u_toSun;
+uniform vec3 u_sunColor;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+// sRGB and back with a gamma of 2: squares and square roots cost a software rasteriser far less
+// than powers, and differ from the exact curve by less than the colours' own precision shows.
+vec3 toLinear(vec3 c) { return c * c; }
+// A filmic curve (fitted to the usual film response), then the display's gamma.
+vec3 toneMap(vec3 x) {
+  x = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+  return sqrt(x);
+}
+vec3 skyLight(vec3 n) { return mix(u_ambient * vec3(0.55, 0.5, 0.45), u_ambient, 0.5 + 0.5 * n.y); }
+// Darker in the metre above the floor the object stands on: where it meets the ground, the
+// wheels under a body.
+float occlusion(float aboveFloor) { return 0.55 + 0.45 * smoothstep(0.0, 1.2, aboveFloor); }
+// The diffuse light on `albedo` (linear), `sun` the sun's share reaching it times its cosine.
+vec3 matte(vec3 albedo, float metal, vec3 sky, float ao, float sun) {
+  return albedo * (1.0 - 0.85 * metal) * (sky * ao + u_sunColor * sun * (0.7 + 0.3 * ao));
+}
+float fogAt(vec3 world) {
+  if (u_fog.y <= u_fog.x) return 0.0;
+  float f = clamp((distance(world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+  return f * (2.0 - f);
+}
+)";
+
+// The Low tier's pixels: the corners' light, fogged. A software rasteriser's frame is mostly the
+// mesh shader's pixels; lit at the corners they cost a fraction.
+const char* const kMeshFragmentLit = R"(
+in vec3 v_world;
+in vec3 v_lit;
+in float v_fogShare;
+uniform vec4 u_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+  o_color = vec4(mix(v_lit, u_fogColor, fogAt(v_world) * v_fogShare), u_color.a);
+}
+)";
+
+// Linear light per pixel (Medium and High; Low lights the corners: kMeshFragmentLit). The
+// colours (sRGB) are made linear, lit by the sun (diffuse and a GGX highlight from the roughness,
+// tinted by the colour for metals) through the shadow map's cascades, with the surfaces' detail,
+// and by a sky and ground hemisphere, darkened by the occlusion; then tone-mapped back to sRGB and
 // fogged towards the horizon's colour. Emissive surfaces skip the lighting and keep some of their
 // colour through the fog.
 const char* const kMeshFragmentHead = R"(
@@ -68,12 +128,6 @@ in vec3 v_face;
 in vec3 v_faceNormal;
 uniform vec4 u_color;
 uniform float u_emissive;
-uniform vec3 u_toSun;
-uniform vec3 u_sunColor;
-uniform vec3 u_ambient;
-uniform vec3 u_eye;
-uniform vec3 u_fogColor;
-uniform vec2 u_fog;
 uniform float u_time;
 uniform float u_night;   // 0 by day, 1 at night: lit windows
 uniform float u_detail;  // 1: the surfaces' patterns are drawn
@@ -88,9 +142,6 @@ const char* const kMeshFragment = R"(
 // The sun's share reaching this point, 0 to 1: four filtered taps of the nearer cascade that
 // holds it, fading out at the far cascade's reach.
 float sunShadow(vec3 n) {
-#ifndef SB_FULL
-  return 1.0;
-#endif
   if (u_shadows < 0.5) return 1.0;
   float d = distance(v_world, u_eye);
   if (d > u_shadowInfo.w) return 1.0;
@@ -108,23 +159,10 @@ float sunShadow(vec3 n) {
   float fade = smoothstep(u_shadowInfo.w * 0.85, u_shadowInfo.w, d);
   return mix(sum * 0.25, 1.0, fade);
 }
-// sRGB and back with a gamma of 2: squares and square roots cost a software rasteriser far less
-// than powers, and differ from the exact curve by less than the colours' own precision shows.
-vec3 toLinear(vec3 c) { return c * c; }
-// A filmic curve (fitted to the usual film response), then the display's gamma.
-vec3 toneMap(vec3 x) {
-  x = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-  return sqrt(x);
-}
-float fogAt() {
-  if (u_fog.y <= u_fog.x) return 0.0;
-  float f = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
-  return f * (2.0 - f);
-}
 void main() {
   vec3 base = u_color.rgb * v_color.rgb;
   if (u_emissive > 0.5) {
-    o_color = vec4(mix(base * 1.25, u_fogColor, fogAt() * 0.4), u_color.a);
+    o_color = vec4(mix(base * 1.25, u_fogColor, fogAt(v_world) * 0.4), u_color.a);
     return;
   }
   vec3 albedo = toLinear(base);
@@ -132,22 +170,15 @@ void main() {
   float metal = v_material.y;
   float glow = 0.0;
   int id = int(v_material.z + 0.5);
-#ifdef SB_FULL
   if (u_detail > 0.5 && id > 0) detail(id, v_face, v_faceNormal, albedo, rough, glow);
-#endif
   vec3 n = normalize(v_normal);
   vec3 v = normalize(u_eye - v_world);
   float ndl = max(dot(n, u_toSun), 0.0);
   float sun = ndl * sunShadow(n);
-  vec3 sky = mix(u_ambient * vec3(0.55, 0.5, 0.45), u_ambient, 0.5 + 0.5 * n.y);
-  // Darker in the metre above the floor the object stands on: where it meets the ground, the
-  // wheels under a body.
-  float ao = 0.55 + 0.45 * smoothstep(0.0, 1.2, v_world.y - v_material.w);
-  vec3 diffuse = albedo * (1.0 - 0.85 * metal) * (sky * ao + u_sunColor * sun * (0.7 + 0.3 * ao));
-  vec3 highlight = vec3(0.0), reflected = vec3(0.0);
-#ifdef SB_FULL
-  // GGX highlight, Schlick's Fresnel; capped so that thin shiny parts do not sparkle. The plain
-  // build (Low) goes without: a software rasteriser's frame is mostly this shader.
+  vec3 sky = skyLight(n);
+  float ao = occlusion(v_world.y - v_material.w);
+  vec3 diffuse = matte(albedo, metal, sky, ao, sun);
+  // GGX highlight, Schlick's Fresnel; capped so that thin shiny parts do not sparkle.
   vec3 h = normalize(u_toSun + v);
   float a = max(rough * rough, 0.02);
   float a2 = a * a;
@@ -158,12 +189,11 @@ void main() {
   float m = 1.0 - max(dot(h, v), 0.0);
   float m2 = m * m;
   vec3 fres = f0 + (1.0 - f0) * (m2 * m2 * m);
-  highlight = u_sunColor * (dist * 0.25 * sun) * fres;
-  reflected = metal * albedo * sky * 0.6 * ao;
-#endif
+  vec3 highlight = u_sunColor * (dist * 0.25 * sun) * fres;
+  vec3 reflected = metal * albedo * sky * 0.6 * ao;
   vec3 lit = diffuse + highlight + reflected + glow * vec3(1.6, 1.25, 0.7);
   // Exposed a little under 1: the day's lit ground stays as bright as the sRGB colours say.
-  o_color = vec4(mix(toneMap(lit * 0.92), u_fogColor, fogAt()), u_color.a);
+  o_color = vec4(mix(toneMap(lit * 0.92), u_fogColor, fogAt(v_world)), u_color.a);
 }
 )";
 

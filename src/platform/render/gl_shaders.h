@@ -11,13 +11,18 @@ namespace sb::gl {
 // The prelude of this build followed by `body`.
 std::string shaderSource(const char* body);
 
+// The mesh programs. Medium and High: kMeshVertex, and kMeshFragmentHead, kMeshLight,
+// kSurfaceDetail and kMeshFragment one after the other. Low: "#define SB_VERTEX_LIT" with
+// kMeshLight and kMeshVertex, and kMeshLight with kMeshFragmentLit.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragmentHead;  // inputs and uniforms
+extern const char* const kMeshLight;         // the light's uniforms and functions
 extern const char* const kSurfaceDetail;     // detail(): the surfaces' patterns
-extern const char* const kMeshFragment;      // after the two above
-extern const char* const kDepthFragment;     // the shadow map's
-extern const char* const kPostFragment;      // the scene onto the window (behind kSkyVertex)
-extern const char* const kSkyVertex;         // a full-screen triangle from gl_VertexID
+extern const char* const kMeshFragment;
+extern const char* const kMeshFragmentLit;  // fogs the corners' light
+extern const char* const kDepthFragment;    // the shadow map's
+extern const char* const kPostFragment;     // the scene onto the window (behind kSkyVertex)
+extern const char* const kSkyVertex;        // a full-screen triangle from gl_VertexID
 extern const char* const kSkyFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;

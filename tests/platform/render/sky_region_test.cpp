@@ -19,7 +19,7 @@ struct SkyCase {
   const char* name;
   float pitchDegrees;  // up is positive
   float rollDegrees;
-  int bottom;          // the rectangle's lowest row; -1 for no rectangle
+  int bottom;  // the rectangle's lowest row; -1 for no rectangle
 };
 
 glm::mat4 viewProjection(const SkyCase& c, glm::vec3 eye) {
@@ -34,8 +34,9 @@ glm::mat4 viewProjection(const SkyCase& c, glm::vec3 eye) {
 
 // Whether the view ray through the middle of pixel (x, y) rises.
 bool rises(const glm::mat4& vp, glm::vec3 eye, int x, int y) {
-  const glm::vec4 far = glm::inverse(vp) * glm::vec4((x + 0.5f) / kWidth * 2.0f - 1.0f,
-                                                     (y + 0.5f) / kHeight * 2.0f - 1.0f, 1.0f, 1.0f);
+  const glm::vec4 far =
+      glm::inverse(vp) *
+      glm::vec4((x + 0.5f) / kWidth * 2.0f - 1.0f, (y + 0.5f) / kHeight * 2.0f - 1.0f, 1.0f, 1.0f);
   return far.y / far.w > eye.y;
 }
 
