@@ -82,12 +82,18 @@ async function render(browser, url, name = 'bench_driving_frame') {
   await tapToForestLevelOne(game, 'bench_');
   await throttleOpen(game, 1);
   await sleep(2000);
+  // 5 s of driving, or longer for a slow tier's 30 frames (a quarter of a second each, say).
   await game.page.evaluate(() => { window.sbMeasureFrames = true; });
-  await sleep(5000);
+  let seconds = 0, drawn = 0;
+  do {
+    await sleep(5000);
+    seconds += 5;
+    drawn = await game.page.evaluate(() => window.sbProbe.frames.length);
+  } while (drawn < 30 && seconds < 30);
   const frames = await game.page.evaluate(() => { window.sbMeasureFrames = false; return window.sbProbe.frames; });
   await game.screenshot(name);
   await context.close();
-  if (frames.length < 30) throw new Error(`only ${frames.length} frames drew in 5 s of driving`);
+  if (frames.length < 30) throw new Error(`only ${frames.length} frames drew in ${seconds} s of driving`);
   return { medianMs: median(frames), frames: frames.length };
 }
 
