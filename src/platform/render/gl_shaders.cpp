@@ -33,8 +33,9 @@ out vec3 v_faceNormal;  // the normal in those axes
 #ifdef SB_VERTEX_LIT
 uniform vec4 u_color;
 uniform float u_emissive;
-out vec3 v_lit;        // the lit, tone-mapped colour
-out float v_fogShare;  // how much of the fog covers it
+out vec3 v_lightA;       // the light is v_lightA x the occlusion + v_lightB
+out vec3 v_lightB;       // (emissive: the colour)
+out float v_aboveFloor;  // metres above the floor the object stands on
 #endif
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
@@ -56,14 +57,13 @@ void main() {
   v_faceNormal = a_normal;
   gl_Position = u_viewProjection * world;
 #ifdef SB_VERTEX_LIT
-  // Lit at the corners: the faces are flat, so only the darkening near the floor varies across
-  // one, and it varies smoothly.
+  // Lit at the corners (the faces are flat); the darkening near the floor is the pixels'.
   vec3 base = u_color.rgb * v_color.rgb;
   vec3 n = normalize(v_normal);
-  float ao = occlusion(world.y - v_material.w);
-  vec3 lit = matte(toLinear(base), v_material.y, skyLight(n), ao, max(dot(n, u_toSun), 0.0));
-  v_lit = u_emissive > 0.5 ? base * 1.25 : toneMap(lit * 0.92);
-  v_fogShare = u_emissive > 0.5 ? 0.4 : 1.0;
+  matteTerms(toLinear(base), v_material.y, skyLight(n), max(dot(n, u_toSun), 0.0), v_lightA,
+             v_lightB);
+  if (u_emissive > 0.5) v_lightB = base * 1.25;
+  v_aboveFloor = world.y - v_material.w;
 #endif
 }
 )";
@@ -89,9 +89,17 @@ vec3 skyLight(vec3 n) { return mix(u_ambient * vec3(0.55, 0.5, 0.45), u_ambient,
 // Darker in the metre above the floor the object stands on: where it meets the ground, the
 // wheels under a body.
 float occlusion(float aboveFloor) { return 0.55 + 0.45 * smoothstep(0.0, 1.2, aboveFloor); }
-// The diffuse light on `albedo` (linear), `sun` the sun's share reaching it times its cosine.
+// The diffuse light on `albedo` (linear), `sun` the sun's share reaching it times its cosine, as
+// a x the occlusion + b.
+void matteTerms(vec3 albedo, float metal, vec3 sky, float sun, out vec3 a, out vec3 b) {
+  vec3 c = albedo * (1.0 - 0.85 * metal);
+  a = c * (sky + u_sunColor * (0.3 * sun));
+  b = c * u_sunColor * (0.7 * sun);
+}
 vec3 matte(vec3 albedo, float metal, vec3 sky, float ao, float sun) {
-  return albedo * (1.0 - 0.85 * metal) * (sky * ao + u_sunColor * sun * (0.7 + 0.3 * ao));
+  vec3 a, b;
+  matteTerms(albedo, metal, sky, sun, a, b);
+  return a * ao + b;
 }
 float fogAt(vec3 world) {
   if (u_fog.y <= u_fog.x) return 0.0;
@@ -100,16 +108,21 @@ float fogAt(vec3 world) {
 }
 )";
 
-// The Low tier's pixels: the corners' light, fogged. A software rasteriser's frame is mostly the
-// mesh shader's pixels; lit at the corners they cost a fraction.
+// The Low tier's pixels: the corners' light, darkened near the floor, tone-mapped and fogged. A
+// software rasteriser's frame is mostly the mesh shader's pixels; lit at the corners they cost a
+// fraction.
 const char* const kMeshFragmentLit = R"(
 in vec3 v_world;
-in vec3 v_lit;
-in float v_fogShare;
+in vec3 v_lightA;
+in vec3 v_lightB;
+in float v_aboveFloor;
 uniform vec4 u_color;
+uniform float u_emissive;
 layout(location = 0) out vec4 o_color;
 void main() {
-  o_color = vec4(mix(v_lit, u_fogColor, fogAt(v_world) * v_fogShare), u_color.a);
+  bool emissive = u_emissive > 0.5;
+  vec3 c = emissive ? v_lightB : toneMap((v_lightA * occlusion(v_aboveFloor) + v_lightB) * 0.92);
+  o_color = vec4(mix(c, u_fogColor, fogAt(v_world) * (emissive ? 0.4 : 1.0)), u_color.a);
 }
 )";
 
