@@ -9,8 +9,8 @@
 //      texture for the edge filter) or straight into the window;
 //   1. clear (colour with alpha 1, what the window system is shown; depth);
 //   2. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
-//   3. sky: a full-screen triangle on the far plane, shaded only where no mesh is (or the
-//      camera's clear colour);
+//   3. sky: a full-screen triangle on the far plane, cut to the rows it can show in
+//      (sky_region.h), shaded only where no mesh is (or the camera's clear colour);
 //   4. blob shadows: 1 - coverage into alpha (the minimum over overlapping blobs), then one pass
 //      over the blobs' screen rectangle darkens the colour by it and puts alpha back to 1;
 //   5. particles (particle_pass.cpp): smoke and dust blended far to near, then sparks;

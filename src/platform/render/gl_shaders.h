@@ -2,7 +2,8 @@
 // The renderer's GLSL programs. Written once for OpenGL 3.3 core and OpenGL ES 3.0: each source is
 // a body behind a prelude, "#version 330 core" on the desktop, "#version 300 es" with precision
 // qualifiers on phones (build with SB_GLES). The bodies use only what both accept: in/out,
-// layout(location) attributes and outputs, texture(), gl_VertexID, fwidth.
+// layout(location) attributes and outputs, texture(), texelFetch(), textureSize(), gl_VertexID,
+// gl_FragCoord, fwidth.
 
 #include <string>
 
