@@ -12,8 +12,12 @@
 //   render     a driving frame of forest level 1 at 1280x720, whole: the game's frame callback
 //              and one pixel read back, i.e. until SwiftShader has drawn the frame, at the tier
 //              the page picks itself (a fresh profile: chosen from its first frames' times)
+//              and beside it the CPU time SwiftShader's threads spent per frame (the browser's GPU
+//              process's, from /proc): a figure that the machine's load changes far less than
+//              the frame's wall time
 //   renderTiers the same frame at each quality tier (?graphics=low, medium, high)
-// Environment: SB_BENCH_RUNS (runs of the first-frame figure, default 5).
+// Environment: SB_BENCH_RUNS (runs of the first-frame figure, default 5), SB_WEB_FIGURES (a
+// comma-separated list of the figures above to measure, default all: say, render,renderTiers).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -24,6 +28,7 @@ import { WEB_DIR } from '../tests/web/lib/paths.mjs';
 
 const dir = resolve(process.argv[2] ?? WEB_DIR);
 const RUNS = Number(process.env.SB_BENCH_RUNS ?? 5);
+const ONLY = process.env.SB_WEB_FIGURES ? new Set(process.env.SB_WEB_FIGURES.split(',')) : null;
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -74,19 +79,45 @@ async function campaign(browser, url) {
   return { status, levels, pageMs: endMs, afterFirstFrameMs: endMs - first };
 }
 
+// CPU milliseconds (user and system) the browser's GPU process has used, found by its profile
+// in its command line; null where /proc cannot tell.
+function gpuProcessCpuMs() {
+  let ms = null;
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!cmdline.includes('--type=gpu-process') || !cmdline.includes(profile)) continue;
+      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      ms = (ms ?? 0) + (Number(fields[11]) + Number(fields[12])) * 10;  // clock ticks of 10 ms
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return ms;
+}
+
 async function render(browser, url, name = 'bench_driving_frame') {
   const context = await browser.createBrowserContext();
   const game = await GamePage.open(context, url);
   await tapToForestLevelOne(game, 'bench_');
   await throttleOpen(game, 1);
   await sleep(2000);
+  // 5 s of driving, or longer for a slow tier's 30 frames (a quarter of a second each, say).
+  const cpuBefore = gpuProcessCpuMs();
   await game.page.evaluate(() => { window.sbMeasureFrames = true; });
-  await sleep(5000);
+  let seconds = 0, drawn = 0;
+  do {
+    await sleep(5000);
+    seconds += 5;
+    drawn = await game.page.evaluate(() => window.sbProbe.frames.length);
+  } while (drawn < 30 && seconds < 30);
   const frames = await game.page.evaluate(() => { window.sbMeasureFrames = false; return window.sbProbe.frames; });
+  const cpuAfter = gpuProcessCpuMs();
   await game.screenshot(name);
   await context.close();
-  if (frames.length < 30) throw new Error(`only ${frames.length} frames drew in 5 s of driving`);
-  return { medianMs: median(frames), frames: frames.length };
+  if (frames.length < 30) throw new Error(`only ${frames.length} frames drew in ${seconds} s of driving`);
+  const gpuCpuMsPerFrame = cpuBefore === null || cpuAfter === null ? null : (cpuAfter - cpuBefore) / frames.length;
+  return { medianMs: median(frames), frames: frames.length, gpuCpuMsPerFrame };
 }
 
 async function renderTiers(browser, url) {
@@ -107,9 +138,10 @@ const profile = newProfile();
 const browser = await launchBrowser(profile);
 const url = `${server.url}index.html`;
 try {
-  result.transfer = transfer();
+  if (!ONLY || ONLY.has('transfer')) result.transfer = transfer();
   for (const [name, figure] of [['firstFrame', firstFrame], ['campaign', campaign], ['render', render],
                                ['renderTiers', renderTiers]]) {
+    if (ONLY && !ONLY.has(name)) continue;
     try {
       result[name] = await figure(browser, url);
     } catch (e) {

@@ -9,8 +9,8 @@
 //      texture for the edge filter) or straight into the window;
 //   1. clear (colour with alpha 1, what the window system is shown; depth);
 //   2. meshes: static batches and moving objects, sun-lit with fog; emissive ones unlit;
-//   3. sky: a full-screen triangle on the far plane, shaded only where no mesh is (or the
-//      camera's clear colour);
+//   3. sky: a full-screen triangle on the far plane, cut to the rows it can show in
+//      (sky_region.h), shaded only where no mesh is (or the camera's clear colour);
 //   4. blob shadows: 1 - coverage into alpha (the minimum over overlapping blobs), then one pass
 //      over the blobs' screen rectangle darkens the colour by it and puts alpha back to 1;
 //   5. particles (particle_pass.cpp): smoke and dust blended far to near, then sparks;
@@ -33,6 +33,7 @@
 #include "platform/render/particle_pass.h"
 #include "platform/render/post_pass.h"
 #include "platform/render/shadow_pass.h"
+#include "platform/render/sky_region.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_draw_list.h"
@@ -106,8 +107,9 @@ class GlBackend final : public RenderBackend {
   gl::Program meshPlain_, meshFull_, sky_, blob_, shade_, glow_;
   MeshUniforms plainUniforms_{}, fullUniforms_{}, depthUniforms_{};
   MeshUniforms mu_{};  // the mesh program's in use
-  // The mesh programs' fragment sources (plain, full), kept while the driver compiles them.
-  std::string plainFragment_, fullFragment_;
+  // The mesh programs' sources (Low's two, the full fragment), kept while the driver compiles
+  // them.
+  std::string plainVertex_, plainFragment_, fullFragment_;
   gl::SceneTarget target_;
   gl::ShadowMap shadowMap_;
   bool windowAlpha_ = false;  // the window's framebuffer has an alpha channel
@@ -144,10 +146,11 @@ bool GlBackend::init(std::string& error) {
   }
   std::string why;
   // Every program handed to the driver before the first is waited for.
-  plainFragment_ = std::string(gl::kMeshFragmentHead) + gl::kMeshFragment;
-  fullFragment_ = std::string("#define SB_FULL 1\n") + gl::kMeshFragmentHead + gl::kSurfaceDetail +
-                  gl::kMeshFragment;
-  meshPlain_.start(gl::kMeshVertex, plainFragment_.c_str());
+  plainVertex_ = std::string("#define SB_VERTEX_LIT 1\n") + gl::kMeshLight + gl::kMeshVertex;
+  plainFragment_ = std::string(gl::kMeshLight) + gl::kMeshFragmentLit;
+  fullFragment_ =
+      std::string(gl::kMeshFragmentHead) + gl::kMeshLight + gl::kSurfaceDetail + gl::kMeshFragment;
+  meshPlain_.start(plainVertex_.c_str(), plainFragment_.c_str());
   meshFull_.start(gl::kMeshVertex, fullFragment_.c_str());
   shadowMap_.start();
   target_.start();
@@ -267,8 +270,13 @@ void GlBackend::surfaceSize(int& width, int& height, float& uiScale) const {
 
 void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats) {
   if (!f.hasCamera || !f.useSky) return;
-  // After the meshes, tested against their depth: a software rasteriser then shades only the
-  // sky that shows (drawn first, all of it would be shaded and most of it covered again).
+  // After the meshes, tested against their depth, and only over the rows it can show in
+  // (sky_region.h): below them the land covers it, and a software rasteriser that shades pixels
+  // before their depth test (SwiftShader) would pay for the whole window.
+  const PixelRect region = skyRegion(viewProjection, f.eye, f.width, f.height);
+  if (region.empty()) return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(region.x, region.y, region.width, region.height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -282,6 +290,7 @@ void GlBackend::drawSky(const RenderFrame& f, const glm::mat4& viewProjection, R
   glUniform2f(skyClouds_, f.clouds, f.skyTime);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_SCISSOR_TEST);
   ++stats.drawCalls;
   ++stats.triangles;
 }
@@ -502,7 +511,11 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
   glViewport(0, 0, f.width, f.height);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
-  const glm::vec3 clear = f.hasCamera ? f.clearColor : glm::vec3(0.0f);
+  // Under the sky's rows the clear colour shows where no land is: the sky's colour a little
+  // below the horizon.
+  const glm::vec3 clear = !f.hasCamera ? glm::vec3(0.0f)
+                          : f.useSky   ? f.skyHorizon * 0.95f
+                                       : f.clearColor;
   glClearColor(clear.x, clear.y, clear.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // Scene colour never touches alpha: the shadow pass keeps its coverage there.

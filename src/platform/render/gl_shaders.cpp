@@ -30,6 +30,13 @@ out vec4 v_color;
 out vec4 v_material;
 out vec3 v_face;        // face coordinates in metres: the object's own axes at its size
 out vec3 v_faceNormal;  // the normal in those axes
+#ifdef SB_VERTEX_LIT
+uniform vec4 u_color;
+uniform float u_emissive;
+out vec3 v_lightA;       // the light is v_lightA x the occlusion + v_lightB
+out vec3 v_lightB;       // (emissive: the colour)
+out float v_aboveFloor;  // metres above the floor the object stands on
+#endif
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   // A static mesh that sways carries 1 + its sway in its colour's alpha: it bends in gusts that
@@ -49,14 +56,80 @@ void main() {
   v_face = a_position * size;
   v_faceNormal = a_normal;
   gl_Position = u_viewProjection * world;
+#ifdef SB_VERTEX_LIT
+  // Lit at the corners (the faces are flat); the darkening near the floor is the pixels'.
+  vec3 base = u_color.rgb * v_color.rgb;
+  vec3 n = normalize(v_normal);
+  matteTerms(toLinear(base), v_material.y, skyLight(n), max(dot(n, u_toSun), 0.0), v_lightA,
+             v_lightB);
+  if (u_emissive > 0.5) v_lightB = base * 1.25;
+  v_aboveFloor = world.y - v_material.w;
+#endif
 }
 )";
 
-// Linear light, in two builds: the full one (SB_FULL defined) with the surfaces' detail and the
-// shadow map, and the plain one without (a software rasteriser runs a shader's every branch,
-// taken or not). The colours (sRGB) are made linear, lit by the sun (diffuse and a GGX highlight
-// from the roughness, tinted by the colour for metals) through the shadow map's cascades, and by
-// a sky and ground hemisphere, darkened by the occlusion; then tone-mapped back to sRGB and
+// The light shared by the mesh programs: linear light, the sky and ground hemisphere and the sun
+// on a matte surface, the film curve back to sRGB, the distance fog.
+const char* const kMeshLight = R"(
+uniform vec3 u_toSun;
+uniform vec3 u_sunColor;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+// sRGB and back with a gamma of 2: squares and square roots cost a software rasteriser far less
+// than powers, and differ from the exact curve by less than the colours' own precision shows.
+vec3 toLinear(vec3 c) { return c * c; }
+// A filmic curve (fitted to the usual film response), then the display's gamma.
+vec3 toneMap(vec3 x) {
+  x = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+  return sqrt(x);
+}
+vec3 skyLight(vec3 n) { return mix(u_ambient * vec3(0.55, 0.5, 0.45), u_ambient, 0.5 + 0.5 * n.y); }
+// Darker in the metre above the floor the object stands on: where it meets the ground, the
+// wheels under a body.
+float occlusion(float aboveFloor) { return 0.55 + 0.45 * smoothstep(0.0, 1.2, aboveFloor); }
+// The diffuse light on `albedo` (linear), `sun` the sun's share reaching it times its cosine, as
+// a x the occlusion + b.
+void matteTerms(vec3 albedo, float metal, vec3 sky, float sun, out vec3 a, out vec3 b) {
+  vec3 c = albedo * (1.0 - 0.85 * metal);
+  a = c * (sky + u_sunColor * (0.3 * sun));
+  b = c * u_sunColor * (0.7 * sun);
+}
+vec3 matte(vec3 albedo, float metal, vec3 sky, float ao, float sun) {
+  vec3 a, b;
+  matteTerms(albedo, metal, sky, sun, a, b);
+  return a * ao + b;
+}
+float fogAt(vec3 world) {
+  if (u_fog.y <= u_fog.x) return 0.0;
+  float f = clamp((distance(world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+  return f * (2.0 - f);
+}
+)";
+
+// The Low tier's pixels: the corners' light, darkened near the floor, tone-mapped and fogged. A
+// software rasteriser's frame is mostly the mesh shader's pixels; lit at the corners they cost a
+// fraction.
+const char* const kMeshFragmentLit = R"(
+in vec3 v_world;
+in vec3 v_lightA;
+in vec3 v_lightB;
+in float v_aboveFloor;
+uniform vec4 u_color;
+uniform float u_emissive;
+layout(location = 0) out vec4 o_color;
+void main() {
+  bool emissive = u_emissive > 0.5;
+  vec3 c = emissive ? v_lightB : toneMap((v_lightA * occlusion(v_aboveFloor) + v_lightB) * 0.92);
+  o_color = vec4(mix(c, u_fogColor, fogAt(v_world) * (emissive ? 0.4 : 1.0)), u_color.a);
+}
+)";
+
+// Linear light per pixel (Medium and High; Low lights the corners: kMeshFragmentLit). The
+// colours (sRGB) are made linear, lit by the sun (diffuse and a GGX highlight from the roughness,
+// tinted by the colour for metals) through the shadow map's cascades, with the surfaces' detail,
+// and by a sky and ground hemisphere, darkened by the occlusion; then tone-mapped back to sRGB and
 // fogged towards the horizon's colour. Emissive surfaces skip the lighting and keep some of their
 // colour through the fog.
 const char* const kMeshFragmentHead = R"(
@@ -68,12 +141,6 @@ in vec3 v_face;
 in vec3 v_faceNormal;
 uniform vec4 u_color;
 uniform float u_emissive;
-uniform vec3 u_toSun;
-uniform vec3 u_sunColor;
-uniform vec3 u_ambient;
-uniform vec3 u_eye;
-uniform vec3 u_fogColor;
-uniform vec2 u_fog;
 uniform float u_time;
 uniform float u_night;   // 0 by day, 1 at night: lit windows
 uniform float u_detail;  // 1: the surfaces' patterns are drawn
@@ -88,9 +155,6 @@ const char* const kMeshFragment = R"(
 // The sun's share reaching this point, 0 to 1: four filtered taps of the nearer cascade that
 // holds it, fading out at the far cascade's reach.
 float sunShadow(vec3 n) {
-#ifndef SB_FULL
-  return 1.0;
-#endif
   if (u_shadows < 0.5) return 1.0;
   float d = distance(v_world, u_eye);
   if (d > u_shadowInfo.w) return 1.0;
@@ -108,23 +172,10 @@ float sunShadow(vec3 n) {
   float fade = smoothstep(u_shadowInfo.w * 0.85, u_shadowInfo.w, d);
   return mix(sum * 0.25, 1.0, fade);
 }
-// sRGB and back with a gamma of 2: squares and square roots cost a software rasteriser far less
-// than powers, and differ from the exact curve by less than the colours' own precision shows.
-vec3 toLinear(vec3 c) { return c * c; }
-// A filmic curve (fitted to the usual film response), then the display's gamma.
-vec3 toneMap(vec3 x) {
-  x = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-  return sqrt(x);
-}
-float fogAt() {
-  if (u_fog.y <= u_fog.x) return 0.0;
-  float f = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
-  return f * (2.0 - f);
-}
 void main() {
   vec3 base = u_color.rgb * v_color.rgb;
   if (u_emissive > 0.5) {
-    o_color = vec4(mix(base * 1.25, u_fogColor, fogAt() * 0.4), u_color.a);
+    o_color = vec4(mix(base * 1.25, u_fogColor, fogAt(v_world) * 0.4), u_color.a);
     return;
   }
   vec3 albedo = toLinear(base);
@@ -132,22 +183,15 @@ void main() {
   float metal = v_material.y;
   float glow = 0.0;
   int id = int(v_material.z + 0.5);
-#ifdef SB_FULL
   if (u_detail > 0.5 && id > 0) detail(id, v_face, v_faceNormal, albedo, rough, glow);
-#endif
   vec3 n = normalize(v_normal);
   vec3 v = normalize(u_eye - v_world);
   float ndl = max(dot(n, u_toSun), 0.0);
   float sun = ndl * sunShadow(n);
-  vec3 sky = mix(u_ambient * vec3(0.55, 0.5, 0.45), u_ambient, 0.5 + 0.5 * n.y);
-  // Darker in the metre above the floor the object stands on: where it meets the ground, the
-  // wheels under a body.
-  float ao = 0.55 + 0.45 * smoothstep(0.0, 1.2, v_world.y - v_material.w);
-  vec3 diffuse = albedo * (1.0 - 0.85 * metal) * (sky * ao + u_sunColor * sun * (0.7 + 0.3 * ao));
-  vec3 highlight = vec3(0.0), reflected = vec3(0.0);
-#ifdef SB_FULL
-  // GGX highlight, Schlick's Fresnel; capped so that thin shiny parts do not sparkle. The plain
-  // build (Low) goes without: a software rasteriser's frame is mostly this shader.
+  vec3 sky = skyLight(n);
+  float ao = occlusion(v_world.y - v_material.w);
+  vec3 diffuse = matte(albedo, metal, sky, ao, sun);
+  // GGX highlight, Schlick's Fresnel; capped so that thin shiny parts do not sparkle.
   vec3 h = normalize(u_toSun + v);
   float a = max(rough * rough, 0.02);
   float a2 = a * a;
@@ -158,12 +202,11 @@ void main() {
   float m = 1.0 - max(dot(h, v), 0.0);
   float m2 = m * m;
   vec3 fres = f0 + (1.0 - f0) * (m2 * m2 * m);
-  highlight = u_sunColor * (dist * 0.25 * sun) * fres;
-  reflected = metal * albedo * sky * 0.6 * ao;
-#endif
+  vec3 highlight = u_sunColor * (dist * 0.25 * sun) * fres;
+  vec3 reflected = metal * albedo * sky * 0.6 * ao;
   vec3 lit = diffuse + highlight + reflected + glow * vec3(1.6, 1.25, 0.7);
   // Exposed a little under 1: the day's lit ground stays as bright as the sRGB colours say.
-  o_color = vec4(mix(toneMap(lit * 0.92), u_fogColor, fogAt()), u_color.a);
+  o_color = vec4(mix(toneMap(lit * 0.92), u_fogColor, fogAt(v_world)), u_color.a);
 }
 )";
 
@@ -174,6 +217,9 @@ void main() {}
 
 // The scene's picture onto the window: copied, or smoothed along its edges (an FXAA-like filter:
 // where the luminance changes across a pixel, it is blended with its neighbours along the edge).
+// The picture is the window's size: the pixel and its diagonal neighbours are fetched whole
+// (a software rasteriser fetches a texel for half the price of a filtered sample); only the taps
+// along an edge, between pixels, are filtered.
 const char* const kPostFragment = R"(
 in vec2 v_ndc;
 uniform sampler2D u_scene;
@@ -181,24 +227,25 @@ uniform vec2 u_texel;
 uniform float u_smooth;
 layout(location = 0) out vec4 o_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 texel(ivec2 p, ivec2 last) { return texelFetch(u_scene, clamp(p, ivec2(0), last), 0).rgb; }
 void main() {
-  vec2 uv = v_ndc * 0.5 + 0.5;
-  vec3 c = texture(u_scene, uv).rgb;
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec3 c = texelFetch(u_scene, p, 0).rgb;
   if (u_smooth < 0.5) {
     o_color = vec4(c, 1.0);
     return;
   }
-  vec3 nw = texture(u_scene, uv + vec2(-1.0, 1.0) * u_texel).rgb;
-  vec3 ne = texture(u_scene, uv + vec2(1.0, 1.0) * u_texel).rgb;
-  vec3 sw = texture(u_scene, uv + vec2(-1.0, -1.0) * u_texel).rgb;
-  vec3 se = texture(u_scene, uv + vec2(1.0, -1.0) * u_texel).rgb;
-  float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(c);
+  ivec2 last = textureSize(u_scene, 0) - 1;
+  float lnw = luma(texel(p + ivec2(-1, 1), last)), lne = luma(texel(p + ivec2(1, 1), last));
+  float lsw = luma(texel(p + ivec2(-1, -1), last)), lse = luma(texel(p + ivec2(1, -1), last));
+  float lm = luma(c);
   float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
   float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
   if (lmax - lmin < max(0.05, lmax * 0.12)) {
     o_color = vec4(c, 1.0);
     return;
   }
+  vec2 uv = v_ndc * 0.5 + 0.5;
   vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
   float reduce = max((lnw + lne + lsw + lse) * 0.03125, 0.0078125);
   float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);

@@ -2,9 +2,9 @@
 // Quality tiers: what the renderer draws at Low, Medium and High, and the choice among them from
 // measured frame times.
 //
-//   Low:    no shadow map (soft blob shadows under moving objects), plain matte surfaces (no sun
-//           highlight), edges smoothed by a post-process filter (FXAA-like) instead of
-//           multisampling;
+//   Low:    no shadow map (soft blob shadows under moving objects), plain matte surfaces lit at
+//           their corners (no sun highlight), edges smoothed by a post-process filter (FXAA-like)
+//           instead of multisampling;
 //   Medium: 4 samples a pixel, a two-cascade sun shadow map of 1024 texels a side reaching 150 m,
 //           surface detail;
 //   High:   as Medium with 2048-texel cascades reaching 250 m.
