@@ -152,7 +152,7 @@ def strip_private(o):
 
 
 # Shapes a StaticMeshes component draws; track and road meshes need a path.
-STATIC_SHAPES = {"box", "cylinder", "cone", "sphere", "plane"}
+STATIC_SHAPES = {"box", "cylinder", "cone", "sphere", "plane", "grid"}
 
 
 def scenery_leaf(o):
