@@ -1,12 +1,14 @@
 // What the driving cameras show, in a real window: for every train, the chase view on the move
 // keeps the line ahead clear of its smoke (the track from 50 to 400 m ahead, a crossing's
 // barriers, a junction's wrong branch), frames the engine, and no coach's roof fills the lower
-// third of the picture; after a wrong turn the mishap camera keeps the train in view; a hard brake
-// throws dust. Pictures
+// third of the picture, and a junction's signs pass clear of the camera; after a wrong turn the
+// mishap camera keeps the train in view; a hard brake throws dust. Pictures
 // are compared with the smoke, or the train, hidden for one more drawing of the same frame.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -198,6 +200,66 @@ TEST(BrakeDust, AHardBrakeAtSpeedThrowsDustFromTheWheels) {
   drive.gm().BrakeButtonUp();
   frames(drive.app(), 150);
   EXPECT_EQ(particles(), 0u) << "the dust settles once the brake is let go";
+}
+
+}  // namespace
+
+namespace {
+
+// The distance from `p` to the box lo..hi (0 inside it).
+float distanceToBox(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
+  return glm::distance(p, glm::clamp(p, lo, hi));
+}
+
+// The junction's arrow signs stand beside the line, and the chase camera rides beside and above
+// the train: driving past them, no sign comes near the camera or covers much of the picture, and
+// little of its lower third, where the driving controls are, for every train. Where a sign's
+// screen box is at its largest, the picture is drawn again without the signs to count the
+// pixels they cover.
+TEST_P(ChaseView, JunctionSignsPassClearOfTheCamera) {
+  const int train = GetParam();
+  Drive drive(train, {640, 360});
+  std::vector<sb::Object*> signs;
+  findNamed(drive.level(), "JunctionSign", signs);
+  ASSERT_FALSE(signs.empty());
+  const auto junction = drive.featureAt(game::TrackFeature::Kind::Junction);
+  ASSERT_TRUE(junction);
+  drive.runUpTo(game::TrackFeature::Kind::Junction, 300.0, 20.0f, 0.5f);
+  float nearest = 1e9f;
+  double largestBox = 0.0, covered = 0.0, coveredLow = 0.0;
+  const std::string name = "junction-sign" + std::to_string(train);
+  while (drive.follower().distance() < *junction - 40.0) {
+    frames(drive.app(), 3);
+    const View v = drive.view();
+    double box = 0.0;
+    for (sb::Object* sign : signs) {
+      glm::vec3 lo, hi;
+      ASSERT_TRUE(drawnBounds(*sign, lo, hi));
+      nearest = std::min(nearest, distanceToBox(v.eye, lo, hi));
+      const Rect r = screenBox(v, lo, hi);
+      box = std::max(box, r.area() * shareOnScreen(v, r));
+    }
+    if (box <= largestBox) continue;
+    largestBox = box;
+    const smoke::Picture with = shoot(drive.app(), name);
+    const smoke::Picture bare = drive.without(signs, kOut / (name + "-nosigns.png"));
+    size_t all = 0, low = 0;
+    for (int y = 0; y < v.height; ++y)
+      for (int x = 0; x < v.width; ++x)
+        if (difference(with, bare, x, y) > 24) {
+          ++all;
+          low += y >= v.height * 2 / 3;
+        }
+    const double pixels = static_cast<double>(v.width) * v.height;
+    covered = std::max(covered, all / pixels);
+    coveredLow = std::max(coveredLow, low / pixels);
+  }
+  std::printf("train %d: nearest %.1f m, covers %.4f, in the lower third %.4f\n", train, nearest,
+              covered, coveredLow);
+  EXPECT_GE(nearest, 12.0f) << "a junction sign passes " << nearest << " m from the camera";
+  EXPECT_LE(covered, 0.01) << "a junction sign covers " << 100 * covered << " % of the picture";
+  EXPECT_LE(coveredLow, 0.003) << "a junction sign covers " << 100 * coveredLow
+                               << " % of the picture's lower third";
 }
 
 }  // namespace
