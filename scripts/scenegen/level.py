@@ -57,10 +57,13 @@ class LevelBuilder:
     def features(self, kind):
         return [f for f in self.route.features if f["kind"] == kind]
 
-    def sign_post(self, s, lateral, board_parts, name):
+    def sign_post(self, s, lateral, board_parts, name, post=3.2):
+        """A sign `lateral` metres right of the line at `s`: a post `post` metres tall, and the
+        board's parts."""
         p, f = self.frame(s, lateral)
         yaw = yaw_of(f) + 180.0  # the board faces the oncoming train
-        children = [part("Post", "cylinder", POST, (0, 1.6, 0), (0.15, 3.2, 0.15), segments=6)]
+        children = [part("Post", "cylinder", POST, (0, post / 2, 0), (0.15, post, 0.15),
+                         segments=6)]
         children += board_parts
         o = obj(name, pos=p, rot=(0, yaw, 0), children=children)
         self.static.append(o)
@@ -152,7 +155,7 @@ def strip_private(o):
 
 
 # Shapes a StaticMeshes component draws; track and road meshes need a path.
-STATIC_SHAPES = {"box", "cylinder", "cone", "sphere", "plane"}
+STATIC_SHAPES = {"box", "cylinder", "cone", "sphere", "plane", "grid"}
 
 
 def scenery_leaf(o):

@@ -10,6 +10,13 @@ from scenegen.scene import part
 
 ROAD_SURFACE = (0.2, 0.2, 0.22)  # the road mesh's own surface colour
 TURN_RADIUS = 6.5
+# Heights over the road's surface. The road mesh lifts its centre line 1 cm; the turning place
+# covers the road's last dashes with its top a clear 1.5 cm over them, and the yard lies a
+# clear 1.5 cm under that top (layers closer than a centimetre or so trade places in the
+# distance, where the depth buffer can no longer tell them apart).
+TURN_TOP = 0.025
+TURN_THICKNESS = 0.02
+YARD_TOP = 0.01
 
 
 def _pick(q, n):
@@ -22,8 +29,9 @@ def road_end(level, end, before):
     d = sub(end, before)
     f = norm((d[0], 0.0, d[2]))
     yaw = yaw_of(f)
-    level.static.append(part("RoadEnd", "cylinder", ROAD_SURFACE, (end[0], end[1] + 0.005, end[2]),
-                             (2 * TURN_RADIUS, 0.02, 2 * TURN_RADIUS), segments=16))
+    level.static.append(part("RoadEnd", "cylinder", ROAD_SURFACE,
+                             (end[0], end[1] + TURN_TOP - TURN_THICKNESS / 2, end[2]),
+                             (2 * TURN_RADIUS, TURN_THICKNESS, 2 * TURN_RADIUS), segments=16))
     # Beyond the road's own margin (the scenery keeps 10 m off its end), with a yard between.
     c = add(end, mul(f, TURN_RADIUS + 10.5))
     room = level.occ.free(c[0], c[2], 3.0)
@@ -31,7 +39,7 @@ def road_end(level, end, before):
     if not room:
         return
     y = add(end, mul(f, TURN_RADIUS + 3.0))
-    level.static.append(part("Yard", "box", (0.5, 0.46, 0.4), (y[0], end[1] + 0.01, y[2]),
+    level.static.append(part("Yard", "box", (0.5, 0.46, 0.4), (y[0], end[1] + YARD_TOP - 0.01, y[2]),
                              (11.0, 0.02, 8.0), rot=(0, yaw, 0)))
     if level.theme == "forest":
         farm(level, c, f, yaw)

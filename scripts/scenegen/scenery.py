@@ -15,6 +15,16 @@ from scenegen.scene import mesh, obj, part, r3
 from scenegen.surfaces import material
 
 
+# The ground's squares are at most this many metres a side. As one plane the ground would be two
+# triangles kilometres across, most of them far outside the picture; the depth a rasteriser
+# interpolates over such a triangle strays by more than the few centimetres a road lies above
+# it, by an amount that changes with the window's shape, so that whole streets sank under the
+# grass in one window and showed in another. Squares of this size keep that error far below the
+# layers' separation (roads 3 cm up, their markings 1 cm above that) wherever the chase view
+# reaches.
+GROUND_SQUARE = 100.0
+
+
 def ground(level):
     xs = [p[0] for p in level.vis_track.points]
     zs = [p[2] for p in level.vis_track.points]
@@ -22,8 +32,9 @@ def ground(level):
     w, d = max(xs) - min(xs) + 2400, max(zs) - min(zs) + 2400
     col = (0.36, 0.52, 0.26) if level.theme == "forest" else (0.44, 0.5, 0.38)
     level.bounds = (min(xs), max(xs), min(zs), max(zs))
+    squares = min(128, int(math.ceil(max(w, d) / GROUND_SQUARE)))
     level.static.append(obj("Ground", pos=(cx, 0, cz), scale=(w, 1, d),
-                           comps=[mesh("plane", col, material=GRASS)]))
+                           comps=[mesh("grid", col, material=GRASS, segments=squares)]))
     level.static.append(obj("GroundCollider", pos=(cx, -1, cz),
                            comps=[{"type": "BoxCollider", "center": [0, 0, 0],
                                    "size": r3((w, 2, d))}]))

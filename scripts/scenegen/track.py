@@ -75,18 +75,31 @@ def track_objects(level):
             s += 10.0
 
 
+# The junction's arrow signs stand well out on the left of the line, on a tall mast. The chase
+# camera rides to the right of the line and some 12 m above it, looking down at the train: a
+# board beside the track passed just under it and swept down across the driving controls (the
+# picture's lower third) as the train went by. A board out here, and higher, leaves the picture
+# by its left edge before it comes down to the controls, and never within some 15 m of the
+# camera; the mast also shows the board over the parked cars and the street's lamps.
+JUNCTION_SIGN_LATERAL = -10.0
+JUNCTION_SIGN_HEIGHT = 6.2  # the board's centre above the ground
+
+
 def arrow_sign(level, s, side):
     # Blue board with a yellow arrow pointing to the button to hold. The board faces the
     # train (local -Z towards it after the yaw flip), so the train's right is local -X.
     d = -1.0 if side == "right" else 1.0
-    parts = [part("Board", "box", (0.1, 0.25, 0.7), (0, 3.6, 0), (2.4, 1.4, 0.12)),
-             part("Shaft", "box", (1.0, 0.85, 0.1), (-0.2 * d, 3.6, 0.08),
+    y = JUNCTION_SIGN_HEIGHT
+    parts = [part("Board", "box", (0.1, 0.25, 0.7), (0, y, 0), (2.4, 1.4, 0.12)),
+             part("Shaft", "box", (1.0, 0.85, 0.1), (-0.2 * d, y, 0.08),
                   (1.2, 0.32, 0.05), emissive=True),
-             part("Head", "cone", (1.0, 0.85, 0.1), (0.75 * d, 3.6, 0.08),
+             part("Head", "cone", (1.0, 0.85, 0.1), (0.75 * d, y, 0.08),
                   (0.8, 0.6, 0.05), rot=(0, 0, -90 * d), emissive=True, segments=4)]
-    level.sign_post(s, 3.9, parts, "JunctionSign")
-    # a second, closer repeater on a gantry-like low post
-    level.sign_post(s + 80, 3.9, [p for p in parts], "JunctionSign")
+    for at in (s, s + 80):  # the sign, and a repeater closer to the switch
+        level.sign_post(at, JUNCTION_SIGN_LATERAL, [p for p in parts], "JunctionSign",
+                        post=y - 0.4)
+        q, _ = level.frame(at, JUNCTION_SIGN_LATERAL)
+        level.occ.mark_disc(q[0], q[2], 2.0)
 
 
 # Seven-segment digits: segment -> (centre u, centre v, horizontal), in units of the digit's

@@ -1,21 +1,18 @@
 // What the driving cameras show, in a real window: for every train, the chase view on the move
 // keeps the line ahead clear of its smoke (the track from 50 to 400 m ahead, a crossing's
 // barriers, a junction's wrong branch), frames the engine, and no coach's roof fills the lower
-// third of the picture; after a wrong turn the mishap camera keeps the train in view; a hard brake
-// throws dust. Pictures
+// third of the picture, and a junction's signs pass clear of the camera; after a wrong turn the
+// mishap camera keeps the train in view; a hard brake throws dust. Pictures
 // are compared with the smoke, or the train, hidden for one more drawing of the same frame.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-
-#include "game.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/level_lines.h"
 #include "gameplay/level_watch.h"
@@ -24,218 +21,55 @@
 #include "platform/core/world.h"
 #include "platform/path/path.h"
 #include "platform/path/path_follower.h"
-#include "platform/render/camera.h"
 #include "platform/render/particle_emitter.h"
-#include "platform/render/render_module.h"
 #include "platform/ui/slider.h"
 
-#include "legibility.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "drive_view.h"
+#include "window_shot.h"
 
 namespace {
 
-const std::filesystem::path kOut = [] {
-  const char* env = std::getenv("SB_SMOKE_OUT");
-  return std::filesystem::path(env ? env : "shots") / "views";
-}();
+using smoke::difference;
+using smoke::drawnBounds;
+using smoke::Drive;
+using smoke::findNamed;
+using smoke::frames;
+using smoke::Rect;
+using smoke::screenBox;
+using smoke::shareOnScreen;
+using smoke::View;
 
-void frames(sb::App& app, int n) {
-  for (int i = 0; i < n; ++i) app.world().frame(1.0f / 60.0f);
-}
+const std::filesystem::path kOut = smoke::picturesIn("views");
 
 smoke::Picture shoot(sb::App& app, const std::string& name) {
-  std::filesystem::create_directories(kOut);
-  const std::string png = (kOut / (name + ".png")).string();
-  std::string error;
-  smoke::Picture p;
-  EXPECT_TRUE(app.screenshot(png, error)) << error;
-  int n = 0;
-  unsigned char* data = stbi_load(png.c_str(), &p.width, &p.height, &n, 3);
-  if (data) p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
-  stbi_image_free(data);
-  return p;
+  return smoke::shoot(app, kOut / (name + ".png"));
 }
 
-// The largest channel difference at a pixel of two pictures of the same size.
-int difference(const smoke::Picture& a, const smoke::Picture& b, int x, int y) {
-  const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
-  int d = 0;
-  for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])));
-  return d;
+// Points the player watches ahead: the track 50 to 400 m on, the barriers and wrong branches
+// within 400 m.
+std::vector<glm::vec3> lineAhead(Drive& drive) {
+  std::vector<glm::vec3> points;
+  const sb::Path& path = *drive.follower().path();
+  const glm::vec3 at = drive.engine().transform().position();
+  const double here = path.distanceAt(path.nearestFraction(at));
+  for (double d = 50; d <= 400 && here + d < path.length(); d += 5)
+    points.push_back(path.positionAtDistance(here + d) + glm::vec3(0, 0.3f, 0));
+  game::LevelLines* level = drive.gm().currentLevel("view test");
+  const auto near = [&](glm::vec3 p) { return glm::distance(p, at) < 400.0f; };
+  for (sb::Object* barrier : {level->cross1.get(), level->cross2.get()}) {
+    glm::vec3 lo, hi;
+    if (barrier && drawnBounds(*barrier, lo, hi))
+      for (float s : {0.2f, 0.5f, 0.8f})
+        if (near(lo + (hi - lo) * s)) points.push_back(lo + (hi - lo) * s);
+  }
+  std::vector<sb::Object*> branches;
+  findNamed(level->object(), "WrongBranch", branches);
+  for (sb::Object* b : branches)
+    if (auto* p = b->getComponent<sb::Path>())
+      for (double d = 0; d < p->length(); d += 10)
+        if (near(p->positionAtDistance(d))) points.push_back(p->positionAtDistance(d));
+  return points;
 }
-
-// The drawing camera's view and projection, as the renderer makes them.
-struct View {
-  glm::mat4 viewProjection{1.0f};
-  int width = 0, height = 0;
-
-  explicit View(sb::App& app, int w, int h) : width(w), height(h) {
-    auto* gm = app.world().findObjectOfType<game::GameManager>();
-    const sb::Object* o = gm ? gm->mainCamera.get() : nullptr;
-    const sb::Camera* cam = o ? o->getComponent<sb::Camera>() : nullptr;
-    if (!cam) return;
-    const sb::Transform& t = cam->transform();
-    const float aspect = static_cast<float>(w) / static_cast<float>(h);
-    viewProjection = glm::perspectiveLH_NO(glm::radians(cam->verticalFieldOfView(aspect)), aspect,
-                                           cam->nearPlane, cam->farPlane) *
-                     glm::lookAtLH(t.position(), t.position() + t.forward(), t.up());
-  }
-  // Pixel (top-down) of a world point in front of the eye; none behind it.
-  std::optional<glm::vec2> project(glm::vec3 world) const {
-    const glm::vec4 c = viewProjection * glm::vec4(world, 1.0f);
-    if (c.w <= 0.1f) return std::nullopt;
-    const glm::vec2 ndc = glm::vec2(c) / c.w;
-    return glm::vec2((ndc.x * 0.5f + 0.5f) * width, (0.5f - ndc.y * 0.5f) * height);
-  }
-  bool inside(glm::vec2 p) const { return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height; }
-};
-
-// The world box of an object and everything under it that is drawn.
-bool drawnBounds(const sb::Object& o, glm::vec3& lo, glm::vec3& hi, bool found = false) {
-  if (!o.activeInHierarchy()) return found;
-  for (const auto& c : o.components()) {
-    glm::vec3 a, b;
-    if (!c->localBounds(a, b)) continue;
-    const glm::mat4 m = o.transform().localToWorld();
-    for (int k = 0; k < 8; ++k) {
-      const glm::vec3 p(m * glm::vec4(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z, 1));
-      lo = found ? glm::min(lo, p) : p;
-      hi = found ? glm::max(hi, p) : p;
-      found = true;
-    }
-  }
-  for (const sb::Object* child : o.children()) found = drawnBounds(*child, lo, hi, found);
-  return found;
-}
-
-// The screen rectangle of a world box (corners behind the eye are left out).
-struct Rect {
-  glm::vec2 lo{1e9f}, hi{-1e9f};
-  float area() const { return std::max(hi.x - lo.x, 0.0f) * std::max(hi.y - lo.y, 0.0f); }
-};
-Rect screenBox(const View& v, glm::vec3 lo, glm::vec3 hi) {
-  Rect r;
-  for (int k = 0; k < 8; ++k)
-    if (auto p = v.project({k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z})) {
-      r.lo = glm::min(r.lo, *p);
-      r.hi = glm::max(r.hi, *p);
-    }
-  return r;
-}
-double shareOnScreen(const View& v, const Rect& r) {
-  Rect in = r;
-  in.lo = glm::max(in.lo, glm::vec2(0));
-  in.hi = glm::min(in.hi, glm::vec2(v.width, v.height));
-  return r.area() > 0 ? in.area() / r.area() : 0.0;
-}
-
-// Objects named `name` anywhere under `o`.
-void findNamed(sb::Object& o, const std::string& name, std::vector<sb::Object*>& out) {
-  if (o.name() == name) out.push_back(&o);
-  for (sb::Object* c : o.children()) findNamed(*c, name, out);
-}
-
-class Drive {
- public:
-  Drive(int train, glm::ivec2 size) : train_(train) {
-    const std::filesystem::path save = kOut / ("save-" + std::to_string(train));
-    std::filesystem::remove_all(save);
-    sb::Options options;
-    options.saveDir = save.string();
-    app_ = std::make_unique<sb::App>(options, game::hooks());
-    std::string error;
-    EXPECT_TRUE(app_->start(error)) << error;
-    sb::Window* window = app_->world().module<sb::RenderModule>()->window();
-    window->setSize(size);
-    for (int i = 0; i < 200 && window->drawableSize() != size; ++i) frames(*app_, 1);
-    size_ = window->drawableSize();
-    // The first level's hints counted as seen: their panels would stand over the engine, and the
-    // pictures are of the camera's framing, not of the overlay.
-    for (const auto& [k, v] :
-         {std::pair{"CityMode", 1}, {"CityLevel", 1}, {"Train", train}, {"HintsSeen", 0xff}})
-      app_->world().store().setInt(k, v);
-    EXPECT_TRUE(app_->world().loadSceneNow("GamePlay", &error)) << error;
-    frames(*app_, 120);
-    gm_ = app_->world().findObjectOfType<game::GameManager>();
-  }
-  sb::App& app() { return *app_; }
-  game::GameManager& gm() { return *gm_; }
-  View view() { return View(*app_, size_.x, size_.y); }
-  sb::Object& engine() { return *gm_->engine("view test"); }
-  sb::PathFollower& follower() { return *gm_->engineFollower("view test"); }
-
-  // Runs at `speed` m/s for `seconds`, from `metres` before the level's first feature of `kind`.
-  void runUpTo(game::TrackFeature::Kind kind, double metres, float speed, float seconds) {
-    sb::PathFollower& f = follower();
-    game::LevelLines* level = gm_->currentLevel("view test");
-    for (const auto& feature : game::placeTrackFeatures(*f.path(), level->object()))
-      if (feature.kind == kind) {
-        f.setStartPosition(f.path()->fractionAt(feature.from - metres - speed * seconds));
-        break;
-      }
-    gm_->trainSlider->setValue(speed);
-    f.setFollowSpeed(speed);
-    frames(*app_, static_cast<int>(seconds * 60));
-  }
-
-  // The train's wagons, front first.
-  std::vector<sb::Object*> wagons() {
-    const std::vector<sb::Ref<sb::Object>>* lists[4] = {&gm_->train1Dabba, &gm_->train2Dabba,
-                                                        &gm_->train3Dabba, &gm_->train4Dabba};
-    std::vector<sb::Object*> out;
-    for (const auto& w : *lists[train_])
-      if (w.get()) out.push_back(w.get());
-    return out;
-  }
-
-  // Points the player watches ahead: the track 50 to 400 m on, the barriers and wrong branches
-  // within 400 m.
-  std::vector<glm::vec3> lineAhead() {
-    std::vector<glm::vec3> points;
-    const sb::Path& path = *follower().path();
-    const glm::vec3 at = engine().transform().position();
-    const double here = path.distanceAt(path.nearestFraction(at));
-    for (double d = 50; d <= 400 && here + d < path.length(); d += 5)
-      points.push_back(path.positionAtDistance(here + d) + glm::vec3(0, 0.3f, 0));
-    game::LevelLines* level = gm_->currentLevel("view test");
-    const auto near = [&](glm::vec3 p) { return glm::distance(p, at) < 400.0f; };
-    for (sb::Object* barrier : {level->cross1.get(), level->cross2.get()}) {
-      glm::vec3 lo, hi;
-      if (barrier && drawnBounds(*barrier, lo, hi))
-        for (float s : {0.2f, 0.5f, 0.8f})
-          if (near(lo + (hi - lo) * s)) points.push_back(lo + (hi - lo) * s);
-    }
-    std::vector<sb::Object*> branches;
-    findNamed(level->object(), "WrongBranch", branches);
-    for (sb::Object* b : branches)
-      if (auto* p = b->getComponent<sb::Path>())
-        for (double d = 0; d < p->length(); d += 10)
-          if (near(p->positionAtDistance(d))) points.push_back(p->positionAtDistance(d));
-    return points;
-  }
-
-  // Draws the frame again with `objects` hidden.
-  smoke::Picture without(const std::vector<sb::Object*>& objects, const std::string& name) {
-    for (sb::Object* o : objects) o->setActive(false);
-    smoke::Picture p = shoot(*app_, name);
-    for (sb::Object* o : objects) o->setActive(true);
-    return p;
-  }
-
- private:
-  int train_;
-  glm::ivec2 size_{0};
-  std::unique_ptr<sb::App> app_;
-  game::GameManager* gm_ = nullptr;
-};
 
 struct Place {
   const char* name;
@@ -253,12 +87,12 @@ TEST_P(ChaseView, TheSmokeLeavesTheLineAheadClear) {
     drive.runUpTo(place.kind, place.metres, 16.0f, 5.0f);
     const std::string name = "chase" + std::to_string(train) + "-" + place.name;
     const smoke::Picture with = shoot(drive.app(), name);
-    std::vector<sb::Object*> smoke;
-    findNamed(drive.engine(), "Smoke", smoke);
-    const smoke::Picture bare = drive.without(smoke, name + "-nosmoke");
+    std::vector<sb::Object*> plumes;
+    findNamed(drive.engine(), "Smoke", plumes);
+    const smoke::Picture bare = drive.without(plumes, kOut / (name + "-nosmoke.png"));
     const View v = drive.view();
     size_t seen = 0, covered = 0;
-    for (const glm::vec3& p : drive.lineAhead()) {
+    for (const glm::vec3& p : lineAhead(drive)) {
       const auto px = v.project(p);
       if (!px || !v.inside(*px)) continue;
       ++seen;
@@ -286,10 +120,10 @@ TEST_P(ChaseView, FramesTheEngineWithNoRoofFillingTheLowerThird) {
   std::vector<sb::Object*> parts;  // the engine's, not the camera riding on it
   for (sb::Object* o : drive.engine().children())
     if (o != drive.gm().mainCamera.get()) parts.push_back(o);
-  const smoke::Picture noEngine = drive.without(parts, name + "-noengine");
+  const smoke::Picture noEngine = drive.without(parts, kOut / (name + "-noengine.png"));
   const std::vector<sb::Object*> wagons = drive.wagons();
   ASSERT_FALSE(wagons.empty());
-  const smoke::Picture noWagons = drive.without(wagons, name + "-nowagons");
+  const smoke::Picture noWagons = drive.without(wagons, kOut / (name + "-nowagons.png"));
   size_t engine = 0, coaches = 0, roof = 0, lowerThird = 0;
   for (int y = 0; y < v.height; y += 2)
     for (int x = 0; x < v.width; x += 2) {
@@ -320,7 +154,7 @@ TEST(MishapView, AWrongTurnKeepsTheTrainInView) {
   const smoke::Picture with = shoot(drive.app(), "mishap");
   std::vector<sb::Object*> train = drive.wagons();
   train.push_back(&drive.engine());
-  const smoke::Picture bare = drive.without(train, "mishap-notrain");
+  const smoke::Picture bare = drive.without(train, kOut / "mishap-notrain.png");
   const View v = drive.view();
   glm::vec3 lo, hi;
   ASSERT_TRUE(drawnBounds(drive.engine(), lo, hi));
@@ -358,7 +192,7 @@ TEST(BrakeDust, AHardBrakeAtSpeedThrowsDustFromTheWheels) {
   frames(drive.app(), 30);
   EXPECT_GT(particles(), 10u);
   const smoke::Picture with = shoot(drive.app(), "brake-dust");
-  const smoke::Picture bare = drive.without(dust, "brake-nodust");
+  const smoke::Picture bare = drive.without(dust, kOut / "brake-nodust.png");
   size_t changed = 0;
   for (int y = 0; y < with.height; y += 2)
     for (int x = 0; x < with.width; x += 2) changed += difference(with, bare, x, y) > 12;
@@ -366,6 +200,66 @@ TEST(BrakeDust, AHardBrakeAtSpeedThrowsDustFromTheWheels) {
   drive.gm().BrakeButtonUp();
   frames(drive.app(), 150);
   EXPECT_EQ(particles(), 0u) << "the dust settles once the brake is let go";
+}
+
+}  // namespace
+
+namespace {
+
+// The distance from `p` to the box lo..hi (0 inside it).
+float distanceToBox(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
+  return glm::distance(p, glm::clamp(p, lo, hi));
+}
+
+// The junction's arrow signs stand beside the line, and the chase camera rides beside and above
+// the train: driving past them, no sign comes near the camera or covers much of the picture, and
+// little of its lower third, where the driving controls are, for every train. Where a sign's
+// screen box is at its largest, the picture is drawn again without the signs to count the
+// pixels they cover.
+TEST_P(ChaseView, JunctionSignsPassClearOfTheCamera) {
+  const int train = GetParam();
+  Drive drive(train, {640, 360});
+  std::vector<sb::Object*> signs;
+  findNamed(drive.level(), "JunctionSign", signs);
+  ASSERT_FALSE(signs.empty());
+  const auto junction = drive.featureAt(game::TrackFeature::Kind::Junction);
+  ASSERT_TRUE(junction);
+  drive.runUpTo(game::TrackFeature::Kind::Junction, 300.0, 20.0f, 0.5f);
+  float nearest = 1e9f;
+  double largestBox = 0.0, covered = 0.0, coveredLow = 0.0;
+  const std::string name = "junction-sign" + std::to_string(train);
+  while (drive.follower().distance() < *junction - 40.0) {
+    frames(drive.app(), 3);
+    const View v = drive.view();
+    double box = 0.0;
+    for (sb::Object* sign : signs) {
+      glm::vec3 lo, hi;
+      ASSERT_TRUE(drawnBounds(*sign, lo, hi));
+      nearest = std::min(nearest, distanceToBox(v.eye, lo, hi));
+      const Rect r = screenBox(v, lo, hi);
+      box = std::max(box, r.area() * shareOnScreen(v, r));
+    }
+    if (box <= largestBox) continue;
+    largestBox = box;
+    const smoke::Picture with = shoot(drive.app(), name);
+    const smoke::Picture bare = drive.without(signs, kOut / (name + "-nosigns.png"));
+    size_t all = 0, low = 0;
+    for (int y = 0; y < v.height; ++y)
+      for (int x = 0; x < v.width; ++x)
+        if (difference(with, bare, x, y) > 24) {
+          ++all;
+          low += y >= v.height * 2 / 3;
+        }
+    const double pixels = static_cast<double>(v.width) * v.height;
+    covered = std::max(covered, all / pixels);
+    coveredLow = std::max(coveredLow, low / pixels);
+  }
+  std::printf("train %d: nearest %.1f m, covers %.4f, in the lower third %.4f\n", train, nearest,
+              covered, coveredLow);
+  EXPECT_GE(nearest, 12.0f) << "a junction sign passes " << nearest << " m from the camera";
+  EXPECT_LE(covered, 0.01) << "a junction sign covers " << 100 * covered << " % of the picture";
+  EXPECT_LE(coveredLow, 0.003) << "a junction sign covers " << 100 * coveredLow
+                               << " % of the picture's lower third";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class MeshRenderer : public Component {
   static void describe(TypeBuilder<MeshRenderer>& t);
   ~MeshRenderer() override;
 
-  std::string mesh = "box";  // box, cylinder, cone, sphere, plane, track or road
+  std::string mesh = "box";  // box, cylinder, cone, sphere, plane, grid, track or road
   glm::vec3 color{0.8f, 0.8f, 0.8f};
   bool emissive = false;
   Ref<Path> path;  // for "track" and "road"

@@ -135,6 +135,23 @@ MeshData makePlane() {
   return m;
 }
 
+MeshData makeGrid(int cells) {
+  MeshData m;
+  const int n = std::max(cells, 1);
+  const glm::vec3 up(0.0f, 1.0f, 0.0f);
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j)
+      vertex(m, {-0.5f + static_cast<float>(i) / n, 0.0f, -0.5f + static_cast<float>(j) / n}, up);
+  const uint32_t row = static_cast<uint32_t>(n + 1);
+  for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i)
+    for (uint32_t j = 0; j < static_cast<uint32_t>(n); ++j) {
+      const uint32_t a = i * row + j, b = a + 1, c = a + row + 1, d = a + row;
+      triangle(m, a, b, c);  // as makePlane's quad: -x-z, -x+z, +x+z, then +x-z
+      triangle(m, a, c, d);
+    }
+  return m;
+}
+
 bool makeShape(std::string_view name, int segments, MeshData& out) {
   if (name == "box")
     out = makeBox();
@@ -146,13 +163,15 @@ bool makeShape(std::string_view name, int segments, MeshData& out) {
     out = makeSphere(segments, std::max(segments / 2, 2));
   else if (name == "plane")
     out = makePlane();
+  else if (name == "grid")
+    out = makeGrid(segments);
   else
     return false;
   return true;
 }
 
 bool shapeBounds(std::string_view name, glm::vec3& min, glm::vec3& max) {
-  if (name == "plane") {
+  if (name == "plane" || name == "grid") {
     min = {-0.5f, 0.0f, -0.5f};
     max = {0.5f, 0.0f, 0.5f};
     return true;

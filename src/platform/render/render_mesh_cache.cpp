@@ -41,7 +41,7 @@ RenderModule::Shape* RenderModule::shapeFor(const MeshRenderer& r) {
 }
 
 RenderModule::Shape* RenderModule::namedShape(const std::string& name, int32_t segmentCount) {
-  const bool round = name == "cylinder" || name == "cone" || name == "sphere";
+  const bool round = name == "cylinder" || name == "cone" || name == "sphere" || name == "grid";
   const int segments = std::clamp(segmentCount, 3, 128);
   const std::string key = round ? name + "/" + std::to_string(segments) : name;
   auto it = shapes_.find(key);

@@ -1,17 +1,17 @@
 #pragma once
 // StaticMeshes: many static meshes of one object (a level's buildings, trees and props) in one
-// component, as parallel arrays: element i is a `meshes[i]` shape (box, cylinder, cone, sphere or
-// plane) at `positions[i]`, turned by `rotations[i]` (Euler degrees, as in scene files), sized by
-// `scales[i]`, in `colors[i]`, unlit and glowing when `emissive[i]`, with `segments[i]` around
-// round shapes, bending in the wind by `sway[i]` (as MeshRenderer's sway). A missing entry takes
-// the MeshRenderer's default (box, origin, no turn, scale 1, grey, lit, 16 segments, no sway).
-// `roughness[i]`, `metallic[i]` and `surfaces[i]` are element i's surface, as MeshRenderer's
-// (0.8, not metallic, plain when missing).
-// Element poses are relative to this component's object.
-// Surfaces (MeshRenderer's roughness, metallic and surface) come from a small palette, since a
-// level has thousands of elements and a handful of materials: element i uses entry `material[i]`
-// of `materialRoughness`, `materialMetallic` and `materialSurface`; a missing or out-of-range
-// index, or a missing palette entry, takes MeshRenderer's default (0.8, not metallic, plain).
+// component, as parallel arrays: element i is a `meshes[i]` shape (box, cylinder, cone, sphere,
+// plane or grid) at `positions[i]`, turned by `rotations[i]` (Euler degrees, as in scene files),
+// sized by `scales[i]`, in `colors[i]`, unlit and glowing when `emissive[i]`, with `segments[i]`
+// around round shapes (a grid's squares a side), bending in the wind by `sway[i]` (as
+// MeshRenderer's sway). A missing entry takes the MeshRenderer's default (box, origin, no turn,
+// scale 1, grey, lit, 16 segments, no sway). `roughness[i]`, `metallic[i]` and `surfaces[i]` are
+// element i's surface, as MeshRenderer's (0.8, not metallic, plain when missing). Element poses are
+// relative to this component's object. Surfaces (MeshRenderer's roughness, metallic and surface)
+// come from a small palette, since a level has thousands of elements and a handful of materials:
+// element i uses entry `material[i]` of `materialRoughness`, `materialMetallic` and
+// `materialSurface`; a missing or out-of-range index, or a missing palette entry, takes
+// MeshRenderer's default (0.8, not metallic, plain).
 //
 // Drawn exactly as the same meshes would be by static MeshRenderers on child objects: merged into
 // the renderer's static batches after a scene load, culled by chunk. Disabling or destroying the

@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"cone", 12, true, 36 + 13, 12 * 3 + 12 * 3},
                       // (8 + 1) × (4 + 1); the pole rows lose one triangle per quad
                       ShapeCase{"sphere", 8, true, 45, (4 * 8 * 2 - 2 * 8) * 3},
-                      ShapeCase{"plane", 0, false, 4, 6}),
+                      ShapeCase{"plane", 0, false, 4, 6},
+                      // (4 + 1) × (4 + 1) shared corners, two triangles a square
+                      ShapeCase{"grid", 4, false, 25, 4 * 4 * 6}),
     [](const auto& info) {
       return std::string(info.param.name) + std::to_string(info.param.segments);
     });
