@@ -30,6 +30,7 @@
 #include "platform/ui/slider.h"
 
 #include "legibility.h"
+#include "window_shot.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -153,6 +154,7 @@ class Drive {
     app_ = std::make_unique<sb::App>(options, game::hooks());
     std::string error;
     EXPECT_TRUE(app_->start(error)) << error;
+    EXPECT_TRUE(smoke::drawOnlyPictures(*app_, error)) << error;
     sb::Window* window = app_->world().module<sb::RenderModule>()->window();
     window->setSize(size);
     for (int i = 0; i < 200 && window->drawableSize() != size; ++i) frames(*app_, 1);

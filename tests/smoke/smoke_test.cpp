@@ -460,6 +460,7 @@ TEST_P(Smoke, DrawsTheScene) {
   sb::App app(options, game::hooks());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
+  ASSERT_TRUE(smoke::drawOnlyPictures(app, error)) << error;
   ASSERT_TRUE(smoke::sizeWindow(app, shot.window, error)) << error;
   if (!shot.before.empty()) {
     ASSERT_TRUE(app.world().loadSceneNow(shot.before, &error)) << error;
@@ -521,6 +522,7 @@ TEST(Smoke, TheWorldMovesWhileTheTrainStandsAndStopsWhilePaused) {
   sb::App app(options, game::hooks());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
+  ASSERT_TRUE(smoke::drawOnlyPictures(app, error)) << error;
   app.world().store().setInt("Graphics", 1);
   app.world().store().setInt("GraphicsPicked", 1);
   app.world().store().setInt("ForestMode", 1);

@@ -170,6 +170,11 @@ void RenderModule::present(World& world, float) {
   if (groupsPending_) startBuild();
   if (build_.active) advanceBuild();
   if (holding_) return;
+  if (!drawing_) {
+    gather(world);
+    followQuality({});
+    return;
+  }
   drawFrame(world);
   backend_->present();
   ++stats_.framesShown;
