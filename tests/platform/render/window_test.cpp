@@ -66,27 +66,38 @@ Pixels readPng(const std::string& path) {
   return px;
 }
 
-TEST(Window, DrawsASceneAndSavesIt) {
-  WindowOptions options;
-  std::string error;
-  auto window = Window::open(options, error);
-  ASSERT_NE(window, nullptr) << error;
-  auto module = RenderModule::createWindowed(std::move(window), error);
-  ASSERT_NE(module, nullptr) << error;
-
+// A world drawn in a real window: a camera over a sunlit ground, on which the tests place more.
+struct Windowed {
   MemoryStore store;
-  World world(store);
-  registerRenderTypes(world.registry());
-  RenderModule& render = world.addModule(std::move(module));
+  World world{store};
+  RenderModule* render = nullptr;
 
-  Object& cam = world.createObject("Camera");
-  cam.transform().setLocalPosition({0, 6, -18});
-  cam.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(14, 0, 0))));
-  cam.addComponent<Camera>();
-  Object& sun = world.createObject("Sun");
-  sun.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(50, -30, 0))));
-  sun.addComponent<Light>();
-  shape(world, "plane", {0, 0, 100}, {400, 1, 400}, {0.35f, 0.55f, 0.25f}, true);
+  // False with `error` when no window or GL can be had.
+  bool open(std::string& error) {
+    auto window = Window::open(WindowOptions{}, error);
+    if (!window) return false;
+    auto module = RenderModule::createWindowed(std::move(window), error);
+    if (!module) return false;
+    registerRenderTypes(world.registry());
+    render = &world.addModule(std::move(module));
+    Object& cam = world.createObject("Camera");
+    cam.transform().setLocalPosition({0, 6, -18});
+    cam.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(14, 0, 0))));
+    cam.addComponent<Camera>();
+    Object& sun = world.createObject("Sun");
+    sun.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(50, -30, 0))));
+    sun.addComponent<Light>();
+    shape(world, "plane", {0, 0, 100}, {400, 1, 400}, {0.35f, 0.55f, 0.25f}, true);
+    return true;
+  }
+};
+
+TEST(Window, DrawsASceneAndSavesIt) {
+  std::string error;
+  Windowed scene;
+  ASSERT_TRUE(scene.open(error)) << error;
+  World& world = scene.world;
+  RenderModule& render = *scene.render;
   shape(world, "box", {-4, 1, 6}, {2, 2, 2}, {0.8f, 0.2f, 0.15f}, true);
   shape(world, "cylinder", {5, 1.5f, 12}, {2, 3, 2}, {0.9f, 0.85f, 0.7f}, true);
   MeshRenderer& ball =
@@ -173,26 +184,15 @@ TEST(Window, DrawsASceneAndSavesIt) {
 // follows the world (the moving ball where it is now), the tier written to the store is taken up,
 // and the screenshot after them is the picture drawn frames would have led to.
 TEST(Window, FramesNotDrawnStillFollowTheWorld) {
-  WindowOptions options;
   std::string error;
-  auto window = Window::open(options, error);
-  ASSERT_NE(window, nullptr) << error;
-  auto module = RenderModule::createWindowed(std::move(window), error);
-  ASSERT_NE(module, nullptr) << error;
-  MemoryStore store;
-  World world(store);
-  registerRenderTypes(world.registry());
-  RenderModule& render = world.addModule(std::move(module));
+  Windowed scene;
+  ASSERT_TRUE(scene.open(error)) << error;
+  World& world = scene.world;
+  RenderModule& render = *scene.render;
+  MemoryStore& store = scene.store;
   store.setInt("Tier", 1);
   store.setInt("TierPicked", 1);
   render.keepQualityIn(store, "Tier", "TierPicked");
-
-  Object& cam = world.createObject("Camera");
-  cam.transform().setLocalPosition({0, 6, -18});
-  cam.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(14, 0, 0))));
-  cam.addComponent<Camera>();
-  world.createObject("Sun").addComponent<Light>();
-  shape(world, "plane", {0, 0, 100}, {400, 1, 400}, {0.35f, 0.55f, 0.25f}, true);
   MeshRenderer& ball =
       shape(world, "sphere", {0, 0.8f, 2}, glm::vec3(1.6f), {0.2f, 0.4f, 0.9f}, false);
   render.sceneLoaded(world);
