@@ -103,7 +103,8 @@ class RenderModule : public Module {
   // but the drawing: it builds the static batches, gathers what it would draw (the camera's
   // frame, the UI's draw list) and follows the stored tier, so that a screenshot after any run of
   // undrawn frames is the picture the drawn ones would have led to, and costs the GPU one frame.
-  // The undrawn frames are not counted as shown nor timed for the tier.
+  // The undrawn frames are not counted as shown nor timed for the tier. The first frame at a new
+  // window size is drawn and shown all the same (present()).
   void setDrawing(bool on) { drawing_ = on; }
   bool drawing() const { return drawing_; }
 
@@ -220,7 +221,8 @@ class RenderModule : public Module {
                    uint32_t bridge) const;
   static constexpr uint32_t kShadowBridge = 3 * 600;
   void addShadow(const Listed& entry, const glm::mat4& model, float groundY);
-  void drawFrame(World& world);
+  void drawFrame(World& world);  // gathers, then draws what was gathered
+  void drawGathered();
   // After each frame: `shown` is when it was shown, or the epoch for a frame not drawn.
   void followQuality(std::chrono::steady_clock::time_point shown);
 
@@ -251,8 +253,9 @@ class RenderModule : public Module {
   std::map<TrackKey, std::unique_ptr<Shape>> tracks_;
   std::vector<Batch> batches_;
   bool scanned_ = false;
-  bool presented_ = false;  // present() has run (the frame drawn, or held)
-  bool drawing_ = true;     // setDrawing
+  bool presented_ = false;   // present() has run (the frame drawn, or held)
+  bool drawing_ = true;      // setDrawing
+  glm::ivec2 shownSize_{0};  // the size of the last frame shown
   World* lastWorld_ = nullptr;
 
   RenderFrame frame_;

@@ -212,7 +212,7 @@ TEST(Window, FramesNotDrawnStillFollowTheWorld) {
   };
 
   const Pixels drawn = shoot({-3, 0.8f, 2}, "drawn");
-  const uint64_t shown = render.stats().framesShown;
+  uint64_t shown = render.stats().framesShown;
   ASSERT_GT(shown, 0u);
   render.setDrawing(false);
   ball.transform().setLocalPosition({3, 0.8f, 2});
@@ -226,6 +226,17 @@ TEST(Window, FramesNotDrawnStillFollowTheWorld) {
   EXPECT_EQ(render.quality(), QualityTier::Low);
   ASSERT_EQ(undrawn.rgb.size(), drawn.rgb.size());
   EXPECT_TRUE(undrawn.rgb == drawn.rgb) << "the picture after frames not drawn differs";
+
+  // A new window size is shown once (its first frame), drawing or not.
+  const glm::ivec2 small(640, 360);
+  render.window()->setSize(small);
+  for (int i = 0; i < 200 && render.window()->drawableSize() != small; ++i)
+    world.frame(sbtest::kFrame);
+  ASSERT_EQ(render.window()->drawableSize(), small);
+  for (int i = 0; i < 5; ++i) world.frame(sbtest::kFrame);
+  EXPECT_GE(render.stats().framesShown, shown + 1);
+  EXPECT_LE(render.stats().framesShown, shown + 2);  // the window and its drawable may differ once
+  shown = render.stats().framesShown;
   render.setDrawing(true);
   world.frame(sbtest::kFrame);
   EXPECT_EQ(render.stats().framesShown, shown + 1);
