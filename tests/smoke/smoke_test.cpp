@@ -2,6 +2,8 @@
 // screenshot that must show a scene — many distinct colours, no single colour filling the frame —
 // with every text on it legible on the smallest phone screen (legibility.h). The states only a tap
 // or a key brings up (dialogs, panels, the focus, loading, pause, the speed warning) are shots too.
+// The frames on the way to a picture run without being drawn (smoke::drawOnlyPictures): the same
+// pictures, without the software renderer drawing minutes of driving that nobody sees.
 
 #include <gtest/gtest.h>
 
