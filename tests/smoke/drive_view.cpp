@@ -115,6 +115,7 @@ Drive::Drive(int train, glm::ivec2 size, const std::string& mode, int level, int
   app_ = std::make_unique<sb::App>(options, game::hooks());
   std::string error;
   EXPECT_TRUE(app_->start(error)) << error;
+  EXPECT_TRUE(drawOnlyPictures(*app_, error)) << error;
   EXPECT_TRUE(sizeWindow(*app_, size, error)) << error;
   const std::string other = mode == "City" ? "Forest" : "City";
   for (const auto& [k, v] : {std::pair{mode + "Mode", 1},

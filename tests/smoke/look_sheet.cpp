@@ -244,7 +244,8 @@ int run(const Request& r) {
   sb::Options options;
   options.saveDir = (work / "save").string();
   sb::App app(options, game::hooks());
-  if (!app.start(error)) return std::fprintf(stderr, "look_sheet: %s\n", error.c_str()), 1;
+  if (!app.start(error) || !smoke::drawOnlyPictures(app, error))
+    return std::fprintf(stderr, "look_sheet: %s\n", error.c_str()), 1;
 
   std::vector<Column> columns;
   for (glm::ivec2 size : r.sizes)

@@ -26,6 +26,7 @@
 #include "state/stored_keys.h"
 
 #include "look_measures.h"
+#include "window_shot.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST_P(Look, ShowsShadowsSmoothEdgesAndDetail) {
   sb::App app(options, game::hooks());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
+  ASSERT_TRUE(smoke::drawOnlyPictures(app, error)) << error;
   auto* render = app.world().module<sb::RenderModule>();
   ASSERT_TRUE(render && render->window());
   render->window()->setSize(c.size);

@@ -2,6 +2,8 @@
 // screenshot that must show a scene — many distinct colours, no single colour filling the frame —
 // with every text on it legible on the smallest phone screen (legibility.h). The states only a tap
 // or a key brings up (dialogs, panels, the focus, loading, pause, the speed warning) are shots too.
+// The frames on the way to a picture run without being drawn (smoke::drawOnlyPictures): the same
+// pictures, without the software renderer drawing minutes of driving that nobody sees.
 
 #include <gtest/gtest.h>
 
@@ -460,6 +462,7 @@ TEST_P(Smoke, DrawsTheScene) {
   sb::App app(options, game::hooks());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
+  ASSERT_TRUE(smoke::drawOnlyPictures(app, error)) << error;
   ASSERT_TRUE(smoke::sizeWindow(app, shot.window, error)) << error;
   if (!shot.before.empty()) {
     ASSERT_TRUE(app.world().loadSceneNow(shot.before, &error)) << error;
@@ -521,6 +524,7 @@ TEST(Smoke, TheWorldMovesWhileTheTrainStandsAndStopsWhilePaused) {
   sb::App app(options, game::hooks());
   std::string error;
   ASSERT_TRUE(app.start(error)) << error;
+  ASSERT_TRUE(smoke::drawOnlyPictures(app, error)) << error;
   app.world().store().setInt("Graphics", 1);
   app.world().store().setInt("GraphicsPicked", 1);
   app.world().store().setInt("ForestMode", 1);

@@ -34,6 +34,16 @@ void frames(sb::App& app, int n) {
   for (int i = 0; i < n; ++i) app.world().frame(1.0f / 60.0f);
 }
 
+bool drawOnlyPictures(sb::App& app, std::string& error) {
+  auto* render = app.world().module<sb::RenderModule>();
+  if (!render || !render->window()) {
+    error = "the game has no window";
+    return false;
+  }
+  render->setDrawing(false);
+  return true;
+}
+
 bool readPicture(const std::string& path, Picture& picture) {
   int n = 0;
   unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &n, 3);

@@ -17,6 +17,11 @@ bool sizeWindow(sb::App& app, glm::ivec2 size, std::string& error);
 // Runs `n` frames of 1/60 s.
 void frames(sb::App& app, int n);
 
+// From now on the started `app`'s frames are run but not drawn; only the screenshots are. The
+// pictures are the same as with every frame drawn, without the software renderer drawing the
+// seconds of driving on the way to each (false with `error` when there is no window).
+bool drawOnlyPictures(sb::App& app, std::string& error);
+
 // Reads the PNG at `path` as RGB rows from the top; false when it cannot be read.
 bool readPicture(const std::string& path, Picture& picture);
 

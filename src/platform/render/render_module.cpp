@@ -153,6 +153,10 @@ void RenderModule::rescan(World& world) {
 
 void RenderModule::drawFrame(World& world) {
   gather(world);
+  drawGathered();
+}
+
+void RenderModule::drawGathered() {
   stats_.drawCalls = 0;
   stats_.triangles = 0;
   backend_->draw(frame_, stats_);
@@ -170,8 +174,19 @@ void RenderModule::present(World& world, float) {
   if (groupsPending_) startBuild();
   if (build_.active) advanceBuild();
   if (holding_) return;
-  drawFrame(world);
+  gather(world);
+  // The window's buffers take a new size only once a frame is shown at it: until then a frame
+  // is drawn into buffers of the old size, and some of its edges round otherwise (a few pixels a
+  // level apart). So the first frame at a new size is shown even while not drawing, and a
+  // screenshot after it is the picture that drawn frames lead to.
+  const glm::ivec2 size(frame_.width, frame_.height);
+  if (!drawing_ && size == shownSize_) {
+    followQuality({});
+    return;
+  }
+  drawGathered();
   backend_->present();
+  shownSize_ = size;
   ++stats_.framesShown;
   followQuality(std::chrono::steady_clock::now());
   stats_.cpuMs =

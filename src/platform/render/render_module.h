@@ -67,7 +67,7 @@ class RenderModule : public Module {
 
   // Frame step 1: the window's events into world.input() (add this module before the UI's).
   void input(World& world) override;
-  // Frame step 9: gathers and draws the frame, then shows it.
+  // Frame step 9: gathers and draws the frame, then shows it (gathers only, while not drawing).
   void present(World& world, float realDt) override;
   // Rebuilds the static batches of the new scene.
   void sceneLoaded(World& world) override;
@@ -98,6 +98,15 @@ class RenderModule : public Module {
   // there by the player (who sets `pickedKey` to 1 too: the settings' GRAPHICS row) is followed
   // from the next frame on and kept as it is.
   void keepQualityIn(Store& store, std::string tierKey, std::string pickedKey);
+
+  // Whether frames are drawn and shown (on unless set). While off, each frame still does all
+  // but the drawing: it builds the static batches, gathers what it would draw (the camera's
+  // frame, the UI's draw list) and follows the stored tier, so that a screenshot after any run of
+  // undrawn frames is the picture the drawn ones would have led to, and costs the GPU one frame.
+  // The undrawn frames are not counted as shown nor timed for the tier. The first frame at a new
+  // window size is drawn and shown all the same (present()).
+  void setDrawing(bool on) { drawing_ = on; }
+  bool drawing() const { return drawing_; }
 
   // Where the UI's draw list comes from (the UI module); called once per drawn frame.
   void setUiSource(std::function<const UIDrawList*(World&)> source) {
@@ -212,8 +221,10 @@ class RenderModule : public Module {
                    uint32_t bridge) const;
   static constexpr uint32_t kShadowBridge = 3 * 600;
   void addShadow(const Listed& entry, const glm::mat4& model, float groundY);
-  void drawFrame(World& world);
-  void followQuality(std::chrono::steady_clock::time_point now);
+  void drawFrame(World& world);  // gathers, then draws what was gathered
+  void drawGathered();
+  // After each frame: `shown` is when it was shown, or the epoch for a frame not drawn.
+  void followQuality(std::chrono::steady_clock::time_point shown);
 
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<Window> window_;
@@ -242,7 +253,9 @@ class RenderModule : public Module {
   std::map<TrackKey, std::unique_ptr<Shape>> tracks_;
   std::vector<Batch> batches_;
   bool scanned_ = false;
-  bool presented_ = false;  // present() has run (the frame drawn, or held)
+  bool presented_ = false;   // present() has run (the frame drawn, or held)
+  bool drawing_ = true;      // setDrawing
+  glm::ivec2 shownSize_{0};  // the size of the last frame shown
   World* lastWorld_ = nullptr;
 
   RenderFrame frame_;

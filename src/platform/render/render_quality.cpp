@@ -23,8 +23,9 @@ void RenderModule::keepQualityIn(Store& store, std::string tierKey, std::string 
 }
 
 // After each frame shown: the time since the one before is the frame's (what the player sees,
-// the GPU's share included).
-void RenderModule::followQuality(std::chrono::steady_clock::time_point now) {
+// the GPU's share included). A frame not drawn says nothing of the tier's cost, and the next one
+// shown is timed from itself.
+void RenderModule::followQuality(std::chrono::steady_clock::time_point shown) {
   if (!qualityStore_) return;
   const int32_t stored = qualityStore_->getInt(tierKey_);
   if (stored != storedTier_) {
@@ -36,10 +37,11 @@ void RenderModule::followQuality(std::chrono::steady_clock::time_point now) {
     lastShown_ = {};
     return;
   }
-  const bool first = lastShown_ == std::chrono::steady_clock::time_point{};
-  const double ms = std::chrono::duration<double, std::milli>(now - lastShown_).count();
-  lastShown_ = now;
-  if (first || holding_ || qualityStore_->getInt(pickedKey_) == 1) return;
+  const std::chrono::steady_clock::time_point none{};
+  const bool timed = lastShown_ != none && shown != none;
+  const double ms = std::chrono::duration<double, std::milli>(shown - lastShown_).count();
+  lastShown_ = shown;
+  if (!timed || holding_ || qualityStore_->getInt(pickedKey_) == 1) return;
   const bool wasSettled = chooser_.settled();
   const bool changed = chooser_.addFrame(ms);
   quality_ = chooser_.tier();

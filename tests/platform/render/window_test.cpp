@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <set>
 
+#include <glm/geometric.hpp>
+
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -64,27 +66,38 @@ Pixels readPng(const std::string& path) {
   return px;
 }
 
-TEST(Window, DrawsASceneAndSavesIt) {
-  WindowOptions options;
-  std::string error;
-  auto window = Window::open(options, error);
-  ASSERT_NE(window, nullptr) << error;
-  auto module = RenderModule::createWindowed(std::move(window), error);
-  ASSERT_NE(module, nullptr) << error;
-
+// A world drawn in a real window: a camera over a sunlit ground, on which the tests place more.
+struct Windowed {
   MemoryStore store;
-  World world(store);
-  registerRenderTypes(world.registry());
-  RenderModule& render = world.addModule(std::move(module));
+  World world{store};
+  RenderModule* render = nullptr;
 
-  Object& cam = world.createObject("Camera");
-  cam.transform().setLocalPosition({0, 6, -18});
-  cam.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(14, 0, 0))));
-  cam.addComponent<Camera>();
-  Object& sun = world.createObject("Sun");
-  sun.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(50, -30, 0))));
-  sun.addComponent<Light>();
-  shape(world, "plane", {0, 0, 100}, {400, 1, 400}, {0.35f, 0.55f, 0.25f}, true);
+  // False with `error` when no window or GL can be had.
+  bool open(std::string& error) {
+    auto window = Window::open(WindowOptions{}, error);
+    if (!window) return false;
+    auto module = RenderModule::createWindowed(std::move(window), error);
+    if (!module) return false;
+    registerRenderTypes(world.registry());
+    render = &world.addModule(std::move(module));
+    Object& cam = world.createObject("Camera");
+    cam.transform().setLocalPosition({0, 6, -18});
+    cam.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(14, 0, 0))));
+    cam.addComponent<Camera>();
+    Object& sun = world.createObject("Sun");
+    sun.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(50, -30, 0))));
+    sun.addComponent<Light>();
+    shape(world, "plane", {0, 0, 100}, {400, 1, 400}, {0.35f, 0.55f, 0.25f}, true);
+    return true;
+  }
+};
+
+TEST(Window, DrawsASceneAndSavesIt) {
+  std::string error;
+  Windowed scene;
+  ASSERT_TRUE(scene.open(error)) << error;
+  World& world = scene.world;
+  RenderModule& render = *scene.render;
   shape(world, "box", {-4, 1, 6}, {2, 2, 2}, {0.8f, 0.2f, 0.15f}, true);
   shape(world, "cylinder", {5, 1.5f, 12}, {2, 3, 2}, {0.9f, 0.85f, 0.7f}, true);
   MeshRenderer& ball =
@@ -165,6 +178,68 @@ TEST(Window, DrawsASceneAndSavesIt) {
     EXPECT_GT(darker, 500);
     EXPECT_LE(otherwise, darker / 20);
   }
+}
+
+// Frames run while drawing is off show nothing, yet do all else a frame does: what they gather
+// follows the world (the moving ball where it is now), the tier written to the store is taken up,
+// and the screenshot after them is the picture drawn frames would have led to.
+TEST(Window, FramesNotDrawnStillFollowTheWorld) {
+  std::string error;
+  Windowed scene;
+  ASSERT_TRUE(scene.open(error)) << error;
+  World& world = scene.world;
+  RenderModule& render = *scene.render;
+  MemoryStore& store = scene.store;
+  store.setInt("Tier", 1);
+  store.setInt("TierPicked", 1);
+  render.keepQualityIn(store, "Tier", "TierPicked");
+  MeshRenderer& ball =
+      shape(world, "sphere", {0, 0.8f, 2}, glm::vec3(1.6f), {0.2f, 0.4f, 0.9f}, false);
+  render.sceneLoaded(world);
+  const char* out = std::getenv("SB_TEST_OUT");
+  auto shoot = [&](glm::vec3 at, const char* name) {
+    ball.transform().setLocalPosition(at);
+    for (int i = 0; i < 3; ++i) world.frame(sbtest::kFrame);
+    const std::string path = std::string(out ? out : "/tmp") + "/render_window_" + name + ".png";
+    EXPECT_TRUE(render.screenshot(path, error)) << error;
+    return readPng(path);
+  };
+  auto gatheredBallAt = [&](glm::vec3 at) {
+    const std::vector<DrawItem>& items = render.lastFrame().items;
+    return std::any_of(items.begin(), items.end(), [&](const DrawItem& d) {
+      return glm::distance(glm::vec3(d.model[3]), at) < 1e-4f;
+    });
+  };
+
+  const Pixels drawn = shoot({-3, 0.8f, 2}, "drawn");
+  uint64_t shown = render.stats().framesShown;
+  ASSERT_GT(shown, 0u);
+  render.setDrawing(false);
+  ball.transform().setLocalPosition({3, 0.8f, 2});
+  store.setInt("Tier", 3);
+  world.frame(sbtest::kFrame);
+  EXPECT_TRUE(gatheredBallAt({3, 0.8f, 2}));
+  EXPECT_EQ(render.quality(), QualityTier::High);
+  store.setInt("Tier", 1);
+  const Pixels undrawn = shoot({-3, 0.8f, 2}, "undrawn");
+  EXPECT_EQ(render.stats().framesShown, shown);
+  EXPECT_EQ(render.quality(), QualityTier::Low);
+  ASSERT_EQ(undrawn.rgb.size(), drawn.rgb.size());
+  EXPECT_TRUE(undrawn.rgb == drawn.rgb) << "the picture after frames not drawn differs";
+
+  // A new window size is shown once (its first frame), drawing or not.
+  const glm::ivec2 small(640, 360);
+  render.window()->setSize(small);
+  for (int i = 0; i < 200 && render.window()->drawableSize() != small; ++i)
+    world.frame(sbtest::kFrame);
+  ASSERT_EQ(render.window()->drawableSize(), small);
+  for (int i = 0; i < 5; ++i) world.frame(sbtest::kFrame);
+  EXPECT_GE(render.stats().framesShown, shown + 1);
+  EXPECT_LE(render.stats().framesShown, shown + 2);  // the window and its drawable may differ once
+  shown = render.stats().framesShown;
+  render.setDrawing(true);
+  world.frame(sbtest::kFrame);
+  EXPECT_EQ(render.stats().framesShown, shown + 1);
 }
 
 }  // namespace
