@@ -1,7 +1,8 @@
 // links: sb_render sb_path sb_store
 // The renderer's figures, in a real window (run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 where
-// there is no display): one frame at 1280×720 of a level-like scene — a 4 km track, an engine and
-// 10 wagons, 2,000 static boxes, 20 cars, a UI of 30 widgets — as CPU milliseconds of the render
+// there is no display): one frame at 1280×720 of a level-like scene — a 4 km track, a steam engine
+// with its smoke and 10 wagons, 2,000 static boxes, 20 cars, a UI of 30 widgets — as CPU
+// milliseconds of the render
 // thread and draw calls; and process start to the first windowed frame. Their targets are in
 // bench/targets.json (scripts/run-bench holds the figures against them). Without a display it says
 // so and measures nothing.
@@ -24,6 +25,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/quality.h"
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
@@ -128,6 +130,7 @@ struct Level {
       part(world, &v, "box", {0, 3.25f, 0}, {2.5f, 0.3f, 11.0f}, {0.3f, 0.3f, 0.32f}, false);
       vehicles.push_back(&v);
     }
+    addSmoke(*vehicles[0]);
     // 20 cars on a road across the line, a body and a cabin each.
     for (int i = 0; i < 20; ++i) {
       sb::Object& c = world.createObject("Car");
@@ -155,6 +158,30 @@ struct Level {
       ui.addText("Button " + std::to_string(i), x, y, 110, 48, 18, {1, 1, 1, 1},
                  sb::TextAlign::Center, false, 0);
     }
+  }
+
+  // The steam engine's smoke as its prefab has it: soft particles drawn over the scene, some of
+  // them across the wagons and the houses behind.
+  void addSmoke(sb::Object& engine) {
+    sb::Object& o = world.createObject("Smoke", &engine);
+    o.transform().setLocalPosition({0.0f, 4.95f, 5.8f});
+    auto* e = o.addComponent<sb::ParticleEmitter>();
+    e->rate = 9.0f;
+    e->life = 2.6f;
+    e->startSize = 0.9f;
+    e->endSize = 4.2f;
+    e->rise = 2.6f;
+    e->spread = 0.5f;
+    e->wind = {0.6f, 0.0f, 0.3f};
+    e->inherit = 0.35f;
+    e->drag = 0.9f;
+    e->color = glm::vec3(0.9f);
+    e->opacity = 0.55f;
+    e->fadeIn = 0.08f;
+    e->nearFadeStart = 16.0f;
+    e->nearFadeEnd = 6.0f;
+    e->seed = 7;
+    e->maxParticles = 48;
   }
 
   // Moves the train and the cars, and the camera behind the engine.
@@ -210,8 +237,9 @@ void BM_WindowedFrame(benchmark::State& state) {
   state.counters["shadow_calls"] = shadowCalls;
   state.counters["triangles"] = static_cast<double>(tris);
   std::printf(
-      "windowed frame 1280x720 at %s (4 km track, engine + 10 wagons, 2,000 static boxes, 20 "
-      "cars, 30 widgets): %.2f ms CPU (render thread), %.2f ms wall, %u draw calls in the colour "
+      "windowed frame 1280x720 at %s (4 km track, engine and its smoke + 10 wagons, 2,000 static "
+      "boxes, 20 cars, 30 widgets): %.2f ms CPU (render thread), %.2f ms wall, %u draw calls in "
+      "the colour "
       "pass and %u in the shadow passes, %llu triangles, %u static batches\n",
       sb::tierName(tier), cpu / frames, wall / frames, calls - shadowCalls, shadowCalls,
       static_cast<unsigned long long>(tris), g_level->render->stats().staticBatches);

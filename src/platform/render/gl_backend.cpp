@@ -13,7 +13,8 @@
 //      (sky_region.h), shaded only where no mesh is (or the camera's clear colour);
 //   4. blob shadows: 1 - coverage into alpha (the minimum over overlapping blobs), then one pass
 //      over the blobs' screen rectangle darkens the colour by it and puts alpha back to 1;
-//   5. particles (particle_pass.cpp): smoke and dust blended far to near, then sparks;
+//   5. particles (particle_pass.cpp): smoke and dust blended far to near, then sparks; soft
+//      against the opaque scene's depth, which the scene target hands them as a texture;
 //   6. lamp glows: additive camera-facing halos, hidden behind nearer geometry;
 //   7. the scene target resolved or filtered into the window;
 //   8. the UI's draw list (UiPainter).
@@ -525,7 +526,12 @@ void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
     drawMeshes(f, viewProjection, stats);
     drawSky(f, viewProjection, stats);
     if (f.quality.blobShadows) drawShadows(f, viewProjection, stats);
-    particles_.draw(f, viewProjection, stats);
+    if (!f.particles.empty()) {
+      // Soft where they meet geometry: the opaque scene's depth, drawn so far, as a texture.
+      const GLuint sceneDepth = target_.beginParticles();
+      particles_.draw(f, viewProjection, sceneDepth, stats);
+      target_.endParticles();
+    }
     drawGlows(f, viewProjection, stats);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

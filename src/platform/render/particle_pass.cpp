@@ -37,23 +37,39 @@ void main() {
 // A round puff, thickest in its middle and fading to nothing at its rim, lit a little more on
 // top than below; it thins as it comes down to its floor (no hard line where it meets the
 // ground) and fades into the distance fog as meshes do. Additive sprites glow instead.
+// Where the scene's depth is at hand it also thins as it comes within its radius of whatever
+// opaque lies behind it (a wall, a tree, a train), so that a flat sprite crossing a
+// surface shows no hard line there; and it is hidden by what lies in front (the framebuffer may
+// have no depth of its own then).
 const char* const kParticleFragment = R"(
 in vec3 v_world;
 in vec2 v_corner;
 in vec4 v_color;
 in vec2 v_floor;
+uniform highp sampler2D u_depth;  // the opaque scene's window depth, 0..1
+uniform vec3 u_depthRange;        // near and far (metres); 1 when u_depth is the scene's, else 0
 uniform vec3 u_eye;
 uniform vec3 u_fogColor;
 uniform vec2 u_fog;
 uniform vec3 u_light;  // sun and sky light on a cloud-like surface, 0..1
 uniform float u_additive;
 layout(location = 0) out vec4 o_color;
+// Metres from the eye along the view of window depth `d` (the camera's projection undone).
+float viewDepth(float d) {
+  float n = u_depthRange.x, f = u_depthRange.y;
+  return 2.0 * n * f / (f + n - (2.0 * d - 1.0) * (f - n));
+}
 void main() {
   float r2 = dot(v_corner, v_corner);
   if (r2 >= 1.0) discard;
   float edge = 1.0 - sqrt(r2);
   float a = v_color.a * edge * edge * (3.0 - 2.0 * edge);
   a *= clamp((v_world.y - v_floor.x) / max(v_floor.y, 0.01), 0.0, 1.0);
+  if (u_depthRange.z > 0.5) {
+    float behind = viewDepth(texelFetch(u_depth, ivec2(gl_FragCoord.xy), 0).r);
+    float gap = clamp((behind - viewDepth(gl_FragCoord.z)) / max(v_floor.y, 0.01), 0.0, 1.0);
+    a *= gap * gap * (3.0 - 2.0 * gap);
+  }
   if (a <= 0.002) discard;
   if (u_additive > 0.5) {
     o_color = vec4(v_color.rgb * a, 1.0);
@@ -67,6 +83,13 @@ void main() {
   o_color = vec4(c, a);
 }
 )";
+
+// The camera's near and far planes, metres, from its projection (a left-handed one with depth
+// -1..1: z' = a z + b, w = z).
+glm::vec2 planesOf(const glm::mat4& projection) {
+  const float a = projection[2][2], b = projection[3][2];
+  return {-b / (1.0f + a), -b / (a - 1.0f)};
+}
 
 }  // namespace
 
@@ -87,6 +110,8 @@ bool ParticlePass::finish(std::string& error) {
   fog_ = program_.uniform("u_fog");
   light_ = program_.uniform("u_light");
   additive_ = program_.uniform("u_additive");
+  depth_ = program_.uniform("u_depth");
+  depthRange_ = program_.uniform("u_depthRange");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -126,7 +151,17 @@ void ParticlePass::stream(size_t from, size_t to, RenderStats& stats) {
   stats.triangles += static_cast<uint64_t>(count / 3);
 }
 
-void ParticlePass::draw(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats) {
+void ParticlePass::bindDepth(const RenderFrame& f, GLuint sceneDepth) {
+  const glm::vec2 planes = planesOf(f.projection);
+  glUniform3f(depthRange_, planes.x, planes.y, sceneDepth ? 1.0f : 0.0f);
+  glUniform1i(depth_, 2);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, sceneDepth);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void ParticlePass::draw(const RenderFrame& f, const glm::mat4& viewProjection, GLuint sceneDepth,
+                        RenderStats& stats) {
   if (f.particles.empty()) return;
   const glm::vec3 right(f.view[0][0], f.view[1][0], f.view[2][0]);
   const glm::vec3 up(f.view[0][1], f.view[1][1], f.view[2][1]);
@@ -149,6 +184,7 @@ void ParticlePass::draw(const RenderFrame& f, const glm::mat4& viewProjection, R
   const glm::vec3 light =
       glm::min(f.ambient + f.sunColor * (0.35f + 0.65f * std::max(f.toSun.y, 0.0f)), glm::vec3(1));
   glUniform3fv(light_, 1, glm::value_ptr(light));
+  bindDepth(f, sceneDepth);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
@@ -160,6 +196,10 @@ void ParticlePass::draw(const RenderFrame& f, const glm::mat4& viewProjection, R
   glUniform1f(additive_, 1.0f);
   stream(firstAdditive, f.particles.size(), stats);
   glDisable(GL_BLEND);
+  // Unbound again: the same texture is the depth the next passes draw into.
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
 }
 

@@ -5,6 +5,11 @@
 // copied by a full-screen triangle). With the edge filter it goes to a texture that the filter
 // draws into the window. With neither it is drawn into the window directly. The UI is drawn into
 // the window afterwards: its shapes smooth their own edges. Backend-internal (includes GL).
+//
+// The particles fade where they meet the opaque scene, which they read from a depth texture: the
+// multisampled depth is resolved into one before they are drawn (a blit of the depth), and the
+// edge filter's framebuffer keeps its depth in one from the start (no copy), the particles then
+// drawn into a framebuffer of its colour alone (a texture cannot be read and attached at once).
 
 #include <string>
 
@@ -34,10 +39,20 @@ class SceneTarget {
   // The samples the device gives (GL_MAX_SAMPLES), 1 without multisampling.
   int maxSamples() const { return maxSamples_; }
 
+  // --- The scene's depth for the particles -----------------------------------------------------
+  // A texture of the opaque scene's depth drawn so far (window depth 0..1, read with texelFetch),
+  // with the framebuffer the particles are drawn into bound; 0, and nothing changed, where the
+  // frame has none (drawn into the window, or the device refused the copy).
+  GLuint beginParticles();
+  // Binds the scene's framebuffer again (with its depth) after beginParticles().
+  void endParticles();
+
  private:
   void release();
   bool make(int width, int height, int samples, bool texture);
   void makeResolve(int width, int height);
+  bool attachDepth(int width, int height, int samples, bool texture);
+  void makeDepthCopy(int width, int height);
 
   Program filter_;
   GLint sceneUniform_ = -1, texelUniform_ = -1, smoothUniform_ = -1;
@@ -48,6 +63,12 @@ class SceneTarget {
   bool blitIntoWindow_ = true;  // false once the driver refused it
   bool active_ = false;         // the frame under way is drawn into fbo_
   int maxSamples_ = 1;
+  // The scene's depth for the particles: the edge filter's own depth attachment, or the texture
+  // the samples' depth is resolved into; and the framebuffer the particles are drawn into (colour
+  // alone) or the depth is resolved into.
+  GLuint depthTexture_ = 0, depthFbo_ = 0;
+  bool depthCopyChecked_ = false;  // the first copy since the target was made was error-checked
+  bool depthRefused_ = false;      // the device cannot: the particles are soft against the ground
 };
 
 }  // namespace sb::gl
