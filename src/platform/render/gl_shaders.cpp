@@ -121,6 +121,24 @@ float fogAt() {
   float f = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
   return f * (2.0 - f);
 }
+// Lamps after dark (lamps.h): a spot's cone or all round, each falling off to nothing at its
+// range; their light on the surface's diffuse colour. None by day (a count of 0).
+uniform int u_lampCount;
+uniform vec4 u_lampPosition[6];   // world position, range (m)
+uniform vec4 u_lampColor[6];      // linear colour, cosine of the cone's half angle (-2: all round)
+uniform vec3 u_lampDirection[6];  // a spot's axis
+vec3 lampLight(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < u_lampCount; ++i) {
+    vec3 d = u_lampPosition[i].xyz - v_world;
+    float d2 = dot(d, d) / (u_lampPosition[i].w * u_lampPosition[i].w);
+    vec3 l = d * inversesqrt(max(dot(d, d), 1e-4));
+    float w = clamp(1.0 - d2, 0.0, 1.0);
+    float cone = smoothstep(u_lampColor[i].w, u_lampColor[i].w + 0.1, -dot(l, u_lampDirection[i]));
+    sum += u_lampColor[i].rgb * (w * w / (1.0 + 8.0 * d2) * cone * max(dot(n, l), 0.0));
+  }
+  return sum;
+}
 void main() {
   vec3 base = u_color.rgb * v_color.rgb;
   if (u_emissive > 0.5) {
@@ -143,7 +161,8 @@ void main() {
   // Darker in the metre above the floor the object stands on: where it meets the ground, the
   // wheels under a body.
   float ao = 0.55 + 0.45 * smoothstep(0.0, 1.2, v_world.y - v_material.w);
-  vec3 diffuse = albedo * (1.0 - 0.85 * metal) * (sky * ao + u_sunColor * sun * (0.7 + 0.3 * ao));
+  vec3 diffuse = albedo * (1.0 - 0.85 * metal) * (sky * ao + u_sunColor * sun * (0.7 + 0.3 * ao) +
+                                                    lampLight(n));
   vec3 highlight = vec3(0.0), reflected = vec3(0.0);
 #ifdef SB_FULL
   // GGX highlight, Schlick's Fresnel; capped so that thin shiny parts do not sparkle. The plain

@@ -7,10 +7,12 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_backend.h"
+#include "platform/render/lamps.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/png_writer.h"
+#include "platform/render/sky.h"
 #include "platform/render/static_batch_build.h"
 #include "platform/render/static_meshes.h"
 #include "platform/render/window.h"
@@ -36,6 +38,8 @@ RenderModule::~RenderModule() {
   for (Camera* c : cameras_) c->module_ = nullptr;
   for (Light* l : lights_) l->module_ = nullptr;
   for (ParticleEmitter* e : emitters_) e->module_ = nullptr;
+  for (Sky* k : skies_) k->module_ = nullptr;
+  for (Lamps* l : lampSets_) l->module_ = nullptr;
   releaseBatches();
   dropBuild();
   for (auto& [name, shape] : shapes_) backend_->destroyMesh(shape->gpu);
@@ -127,6 +131,28 @@ void RenderModule::remove(ParticleEmitter& e) {
   e.module_ = nullptr;
 }
 
+void RenderModule::add(Sky& s) {
+  if (s.module_ == this) return;
+  s.module_ = this;
+  skies_.push_back(&s);
+}
+void RenderModule::remove(Sky& s) {
+  if (s.module_ != this) return;
+  std::erase(skies_, &s);
+  s.module_ = nullptr;
+}
+
+void RenderModule::add(Lamps& l) {
+  if (l.module_ == this) return;
+  l.module_ = this;
+  lampSets_.push_back(&l);
+}
+void RenderModule::remove(Lamps& l) {
+  if (l.module_ != this) return;
+  std::erase(lampSets_, &l);
+  l.module_ = nullptr;
+}
+
 // Lists every enabled render component on an active object: for a module added after objects
 // were created, and after each scene load as a check on the enable and disable calls.
 void RenderModule::rescan(World& world) {
@@ -145,6 +171,10 @@ void RenderModule::rescan(World& world) {
         add(*l);
       else if (auto* pe = dynamic_cast<ParticleEmitter*>(c.get()))
         add(*pe);
+      else if (auto* k = dynamic_cast<Sky*>(c.get()))
+        add(*k);
+      else if (auto* ls = dynamic_cast<Lamps*>(c.get()))
+        add(*ls);
     }
   }
 }
