@@ -21,8 +21,8 @@ TIMES = {
     },
     # Low in the east, pale gold, the valleys still in mist.
     "morning": {
-        "sun": {"pitch": 14, "yaw": 60, "color": [1.0, 0.86, 0.68], "intensity": 1.0,
-                "ambient": [0.44, 0.46, 0.52]},
+        "sun": {"pitch": 14, "yaw": 60, "color": [1.0, 0.82, 0.62], "intensity": 1.0,
+                "ambient": [0.42, 0.45, 0.53]},
         "sky": {"skyTop": [0.38, 0.55, 0.82], "skyHorizon": [0.93, 0.87, 0.78], "fogStart": 90,
                 "fogEnd": 1100, "clouds": 0.2},
         "lamps": False,

@@ -99,58 +99,49 @@ void RenderModule::remove(StaticMeshes& g) {
   g.module_ = nullptr;
 }
 
-void RenderModule::add(Camera& c) {
+// A component that only needs to be known while enabled: listed once, taken off again.
+template <class T>
+void RenderModule::enlist(std::vector<T*>& list, T& c) {
   if (c.module_ == this) return;
   c.module_ = this;
-  cameras_.push_back(&c);
+  list.push_back(&c);
 }
-void RenderModule::remove(Camera& c) {
+template <class T>
+void RenderModule::delist(std::vector<T*>& list, T& c) {
   if (c.module_ != this) return;
-  std::erase(cameras_, &c);
+  std::erase(list, &c);
   c.module_ = nullptr;
 }
+
+void RenderModule::add(Camera& c) {
+  enlist(cameras_, c);
+}
+void RenderModule::remove(Camera& c) {
+  delist(cameras_, c);
+}
 void RenderModule::add(Light& l) {
-  if (l.module_ == this) return;
-  l.module_ = this;
-  lights_.push_back(&l);
+  enlist(lights_, l);
 }
 void RenderModule::remove(Light& l) {
-  if (l.module_ != this) return;
-  std::erase(lights_, &l);
-  l.module_ = nullptr;
+  delist(lights_, l);
 }
-
 void RenderModule::add(ParticleEmitter& e) {
-  if (e.module_ == this) return;
-  e.module_ = this;
-  emitters_.push_back(&e);
+  enlist(emitters_, e);
 }
 void RenderModule::remove(ParticleEmitter& e) {
-  if (e.module_ != this) return;
-  std::erase(emitters_, &e);
-  e.module_ = nullptr;
+  delist(emitters_, e);
 }
-
 void RenderModule::add(Sky& s) {
-  if (s.module_ == this) return;
-  s.module_ = this;
-  skies_.push_back(&s);
+  enlist(skies_, s);
 }
 void RenderModule::remove(Sky& s) {
-  if (s.module_ != this) return;
-  std::erase(skies_, &s);
-  s.module_ = nullptr;
+  delist(skies_, s);
 }
-
 void RenderModule::add(Lamps& l) {
-  if (l.module_ == this) return;
-  l.module_ = this;
-  lampSets_.push_back(&l);
+  enlist(lampSets_, l);
 }
 void RenderModule::remove(Lamps& l) {
-  if (l.module_ != this) return;
-  std::erase(lampSets_, &l);
-  l.module_ = nullptr;
+  delist(lampSets_, l);
 }
 
 // Lists every enabled render component on an active object: for a module added after objects

@@ -184,6 +184,10 @@ class RenderModule : public Module {
     std::vector<std::vector<uint32_t>> baked;  // the sources in each of them
   };
 
+  template <class T>
+  void enlist(std::vector<T*>& list, T& component);
+  template <class T>
+  void delist(std::vector<T*>& list, T& component);
   Shape* shapeFor(const MeshRenderer& r);
   // The local mesh of element `i` of `g` (null for an unknown shape).
   const MeshData* partMesh(const StaticMeshes& g, size_t i);
