@@ -121,16 +121,17 @@ float fogAt() {
   float f = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
   return f * (2.0 - f);
 }
-// Lamps after dark (lamps.h): a spot's cone or all round, each falling off to nothing at its
-// range; their light on the surface's diffuse colour. None by day (a count of 0).
+// Lamps after dark (lamps.h): the light reaching a point at `world` with normal `n` from a spot's
+// cone or all round, each lamp's falling off to nothing at its range; it lights the surface's
+// diffuse colour. None by day (a count of 0).
 uniform int u_lampCount;
 uniform vec4 u_lampPosition[6];   // world position, range (m)
 uniform vec4 u_lampColor[6];      // linear colour, cosine of the cone's half angle (-2: all round)
 uniform vec3 u_lampDirection[6];  // a spot's axis
-vec3 lampLight(vec3 n) {
+vec3 lampLight(vec3 world, vec3 n) {
   vec3 sum = vec3(0.0);
   for (int i = 0; i < u_lampCount; ++i) {
-    vec3 d = u_lampPosition[i].xyz - v_world;
+    vec3 d = u_lampPosition[i].xyz - world;
     float d2 = dot(d, d) / (u_lampPosition[i].w * u_lampPosition[i].w);
     vec3 l = d * inversesqrt(max(dot(d, d), 1e-4));
     float w = clamp(1.0 - d2, 0.0, 1.0);
@@ -162,7 +163,7 @@ void main() {
   // wheels under a body.
   float ao = 0.55 + 0.45 * smoothstep(0.0, 1.2, v_world.y - v_material.w);
   vec3 diffuse = albedo * (1.0 - 0.85 * metal) * (sky * ao + u_sunColor * sun * (0.7 + 0.3 * ao) +
-                                                    lampLight(n));
+                                                    lampLight(v_world, n));
   vec3 highlight = vec3(0.0), reflected = vec3(0.0);
 #ifdef SB_FULL
   // GGX highlight, Schlick's Fresnel; capped so that thin shiny parts do not sparkle. The plain

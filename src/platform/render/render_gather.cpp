@@ -108,9 +108,11 @@ void RenderModule::gatherSun() {
   f.night = 1.0f - glm::smoothstep(-0.02f, 0.25f, f.toSun.y);
 }
 
-// After dark, the lamps in view whose light reaches nearest the eye (by their distance less their
-// range: a headlight's long beam before a street lamp beside it). One more than are lit is kept:
-// the lit ones fade as it comes as near as they are, so that the set changes without a jump.
+// After dark, the lamps in view whose light reaches nearest the foreground, a little ahead of the
+// eye (by their distance from it less their range: a headlight's long beam before a street lamp
+// beside it, a lamp whose pool is in the picture before one beside the camera). One more than
+// are lit is kept: the lit ones fade as it comes as near as they are, so that the set changes
+// without a jump.
 void RenderModule::gatherLamps(const Frustum& frustum) {
   RenderFrame& f = frame_;
   const int lit = std::clamp(f.quality.lamps, 0, kMaxLamps);
@@ -121,10 +123,13 @@ void RenderModule::gatherLamps(const Frustum& frustum) {
   };
   Candidate best[kMaxLamps + 1];
   int n = 0;
+  constexpr float kForeground = 25.0f;                                // metres ahead of the eye
+  const glm::vec3 forward(f.view[0][2], f.view[1][2], f.view[2][2]);  // the view's third row
+  const glm::vec3 focus = f.eye + kForeground * forward;
   const auto consider = [&](const LampLight& light) {
     const glm::vec3 reach(light.range);
     if (!frustum.intersects(light.position - reach, light.position + reach)) return;
-    const float key = glm::distance(light.position, f.eye) - light.range;
+    const float key = glm::distance(light.position, focus) - light.range;
     int i = n;
     if (n == lit + 1) {
       if (key >= best[lit].key) return;

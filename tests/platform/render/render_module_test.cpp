@@ -340,6 +340,22 @@ TEST_F(RenderModuleTest, LampsLightAfterDarkNearestFirstAsManyAsTheTierDraws) {
   EXPECT_EQ(backend->last.lampCount, 0);
 }
 
+// Lamps beside the camera, whose pools lie out of the picture, give way to those ahead.
+TEST_F(RenderModuleTest, LampsAheadOfTheCameraComeBeforeLampsBesideIt) {
+  Object& sunObject = world.createObject("Sun");
+  sunObject.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(-20, 0, 0))));
+  sunObject.addComponent<Light>();
+  Object& street = world.createObject("Street");
+  auto* lamps = street.addComponent<Lamps>();
+  lamps->range = 10.0f;
+  lamps->positions = {{20, 6, -30}, {-20, 6, -30}, {20, 6, 0}, {-20, 6, 0}, {20, 6, 10}};
+  module->setQuality(QualityTier::Low);
+  world.frame(sbtest::kFrame);
+  const RenderFrame& f = backend->last;
+  ASSERT_EQ(f.lampCount, 3);
+  for (int i = 0; i < f.lampCount; ++i) EXPECT_GE(f.lamps[i].position.z, 0.0f) << i;
+}
+
 // A spot shines along its object's forward axis within its cone; the last lamp lit fades as the
 // next one comes as near, so that the lit set changes without a jump.
 TEST_F(RenderModuleTest, ASpotShinesAlongItsObjectAndTheLastLampLitFadesOut) {
