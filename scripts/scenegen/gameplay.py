@@ -68,9 +68,8 @@ def build_gameplay(levels, trains):
          "fogStart": 300, "fogEnd": 1900, "clouds": 0.45},
         {"type": "ChaseCamera", "pitch": 18, "side": 4.0, "lookAhead": 80.0, "clearance": 8.0, "controlsShare": 0.3,
          "lag": 0.2, "sway": 0.25, "topSpeed": 25.0}]))
-    objs.insert(2, obj("Sun", pos=(0, 100, 0), rot=(48, -35, 0), comps=[
-        {"type": "Light", "color": [1.0, 0.95, 0.85], "intensity": 1.05,
-         "ambient": [0.42, 0.46, 0.55]}]))
+    # The sun, the sky and the fog are the level's (its time of day: scenegen/daylight.py); the
+    # camera's sky is the day's, shown only while no level is active.
 
     objs.append(ghost_race())
     objs.append(driving_canvas())

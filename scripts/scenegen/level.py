@@ -8,7 +8,7 @@ object each."""
 
 import random
 
-from scenegen import crossing, landmarks, scenery, station, track
+from scenegen import crossing, daylight, landmarks, scenery, station, track
 from scenegen.geometry import add, mul, right_of, yaw_of
 from scenegen.occupancy import Occupancy
 from scenegen.palette import POST
@@ -24,6 +24,7 @@ class LevelBuilder:
         self.theme = theme
         self.rng = random.Random(src.get("seed", number * 7919 + (0 if theme == "city" else 17)))
         self.route = Route(src["route"])
+        self.time = daylight.time_of(src)
         # The level's own mix of scenery (densities, shares) and its namesake landmarks: see
         # assets/levels/README.md.
         self.mix = src.get("mix", {})
@@ -109,7 +110,7 @@ class LevelBuilder:
         root = obj(self.name, comps=[lines], children=[
             obj("Route", children=[self.line_obj] + self.triggers),
             obj("Props", children=self.dynamic),
-            obj("Scenery", children=self.static)])
+            obj("Scenery", children=self.static)] + daylight.level_objects(self.time, self.static))
         root["_title"] = title
         return root
 

@@ -97,6 +97,14 @@ def wagon_parts(t, L, last=False):
     return parts
 
 
+def headlight():
+    """The engine's headlights after dark: a beam from the front, tipped down onto the track so
+    that the rails and ballast ahead lie in a pool of light."""
+    return obj("Headlight", pos=(0, 2.8, ENGINE_LEN / 2 + 0.3), rot=(12, 0, 0), comps=[
+        {"type": "Lamps", "color": [1.0, 0.95, 0.82], "intensity": 14.0, "range": 70.0,
+         "spotAngle": 22.0}])
+
+
 def build_train(index, t):
     n, wl = t["coaches"]["count"], t["coaches"]["length"]
     c0, c1 = crash_objects(ENGINE_LEN)
@@ -110,7 +118,7 @@ def build_train(index, t):
         trigger((3.0, 3.8, ENGINE_LEN), (0, 2.3, 0)),
         {"type": "TrainController", "gameManagerScript": ref("gm", "GameManager"),
          "reduceSpeedText": ref("reduceSpeedText")},
-    ], children=[c0, c1, mount] + engine_parts(t) + [
+    ], children=[c0, c1, mount, headlight()] + engine_parts(t) + [
         obj("BrakeDust", pos=(x, 0.4, -1.0),
             comps=[dict(BRAKE_DUST, seed=BRAKE_DUST["seed"] + k), {"type": "BrakeDust"}])
         for k, x in enumerate((-1.7, 1.7))])

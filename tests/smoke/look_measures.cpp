@@ -93,4 +93,38 @@ double oneStepShare(const Picture& p) {
   return edges ? static_cast<double>(stairs) / edges : 0.0;
 }
 
+double meanLuma(const Picture& p, int x, int y, int radius) {
+  double sum = 0.0;
+  int n = 0;
+  for (int v = std::max(0, y - radius); v <= std::min(p.height - 1, y + radius); ++v)
+    for (int u = std::max(0, x - radius); u <= std::min(p.width - 1, x + radius); ++u) {
+      sum += p.luma(u, v);
+      ++n;
+    }
+  return n ? sum / n : 0.0;
+}
+
+double medianLuma(const Picture& p, int top, int bottom) {
+  std::vector<double> lumas;
+  for (int y = std::max(0, top); y < std::min(p.height, bottom); ++y)
+    for (int x = 0; x < p.width; ++x) lumas.push_back(p.luma(x, y));
+  return quantile(std::move(lumas), 0.5);
+}
+
+Windows windowsOf(const Picture& p, int top, int bottom) {
+  std::vector<double> lumas;
+  int lit = 0;
+  for (int y = std::max(0, top); y < std::min(p.height, bottom); ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* q = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+      const double l = p.luma(x, y);
+      lumas.push_back(l);
+      if (l >= 150.0 && q[0] >= q[2] + 15) ++lit;
+    }
+  Windows w;
+  w.litShare = lumas.empty() ? 0.0 : static_cast<double>(lit) / lumas.size();
+  w.median = quantile(lumas, 0.5);
+  return w;
+}
+
 }  // namespace look

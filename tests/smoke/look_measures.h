@@ -1,6 +1,7 @@
 #pragma once
-// Measures of a picture's look (look_test.cpp): the grass's shadows and detail, and how
-// stair-stepped its slanted edges are.
+// Measures of a picture's look (look_test.cpp): the grass's shadows and detail, how
+// stair-stepped its slanted edges are, and how bright its parts are (a night's lit windows, the
+// pool of a headlight).
 
 #include <cstdint>
 #include <string>
@@ -34,5 +35,21 @@ Grass grassOf(const Picture& p);
 // is slanted (its gradient neither horizontal nor vertical), the share that happen within one
 // pixel with flat pixels (2 levels) on both sides.
 double oneStepShare(const Picture& p);
+
+// The mean luminance of the pixels within `radius` px of (x, y) (clipped to the picture; 0 when
+// none is in it).
+double meanLuma(const Picture& p, int x, int y, int radius);
+
+// The median luminance of rows [top, bottom).
+double medianLuma(const Picture& p, int top, int bottom);
+
+// The lights of a night's facades, over rows [top, bottom) of the picture: the share of its pixels
+// that are lit windows (bright, 150 or more, and warm: red over blue by 15 levels) and the median
+// luminance (the dark walls and sky around them).
+struct Windows {
+  double litShare = 0.0;
+  double median = 0.0;
+};
+Windows windowsOf(const Picture& p, int top, int bottom);
 
 }  // namespace look

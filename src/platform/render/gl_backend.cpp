@@ -51,7 +51,7 @@ struct GpuMesh {
 struct MeshUniforms {
   GLint viewProjection, model, normalMatrix, color, emissive, toSun, sunColor, ambient, eye,
       fogColor, fog, time, material, vertexMaterial, night, detail, shadows, shadowMatrix,
-      shadowInfo, shadowMap;
+      shadowInfo, shadowMap, lampCount, lampPosition, lampColor, lampDirection;
 };
 
 MeshUniforms meshUniforms(gl::Program& p) {
@@ -74,7 +74,11 @@ MeshUniforms meshUniforms(gl::Program& p) {
           p.uniform("u_shadows"),
           p.uniform("u_shadowMatrix"),
           p.uniform("u_shadowInfo"),
-          p.uniform("u_shadowMap")};
+          p.uniform("u_shadowMap"),
+          p.uniform("u_lampCount"),
+          p.uniform("u_lampPosition"),
+          p.uniform("u_lampColor"),
+          p.uniform("u_lampDirection")};
 }
 
 class GlBackend final : public RenderBackend {
@@ -96,6 +100,7 @@ class GlBackend final : public RenderBackend {
   void drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
   void drawShadowMap(const RenderFrame& f, RenderStats& stats);
   void setMeshLight(const RenderFrame& f, const glm::mat4& viewProjection);
+  void setLamps(const RenderFrame& f);
   // Draws one item with `u`'s program in use; `bound` is the mesh whose arrays are bound.
   void issue(const DrawItem& item, const MeshUniforms& u, MeshId& bound, RenderStats& stats);
   void drawShadows(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
@@ -316,6 +321,23 @@ void GlBackend::setMeshLight(const RenderFrame& f, const glm::mat4& viewProjecti
   glUniform4f(mu_.shadowInfo, f.cascade[0].reach, 0.5f * texel, texel, f.cascade[1].reach);
   glUniform1i(mu_.shadowMap, 1);
   shadowMap_.bindTexture(GL_TEXTURE1);
+  setLamps(f);
+}
+
+void GlBackend::setLamps(const RenderFrame& f) {
+  glm::vec4 position[kMaxLamps], color[kMaxLamps];
+  glm::vec3 direction[kMaxLamps];
+  for (int i = 0; i < f.lampCount; ++i) {
+    const LampLight& l = f.lamps[i];
+    position[i] = glm::vec4(l.position, l.range);
+    color[i] = glm::vec4(l.color, l.coneCos);
+    direction[i] = l.direction;
+  }
+  glUniform1i(mu_.lampCount, f.lampCount);
+  if (f.lampCount == 0) return;
+  glUniform4fv(mu_.lampPosition, f.lampCount, glm::value_ptr(position[0]));
+  glUniform4fv(mu_.lampColor, f.lampCount, glm::value_ptr(color[0]));
+  glUniform3fv(mu_.lampDirection, f.lampCount, glm::value_ptr(direction[0]));
 }
 
 void GlBackend::issue(const DrawItem& item, const MeshUniforms& u, MeshId& bound,

@@ -36,6 +36,8 @@ uniform float u_emissive;
 out vec3 v_lightA;       // the light is v_lightA x the occlusion + v_lightB
 out vec3 v_lightB;       // (emissive: the colour)
 out float v_aboveFloor;  // metres above the floor the object stands on
+flat out vec3 v_albedo;  // the diffuse colour (linear) and the face's normal, for the lamps: the
+flat out vec3 v_facing;  // faces are flat, and flat values cost a software rasteriser nothing
 #endif
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
@@ -64,6 +66,8 @@ void main() {
              v_lightB);
   if (u_emissive > 0.5) v_lightB = base * 1.25;
   v_aboveFloor = world.y - v_material.w;
+  v_albedo = toLinear(base) * (1.0 - 0.85 * v_material.y);
+  v_facing = n;
 #endif
 }
 )";
@@ -106,6 +110,25 @@ float fogAt(vec3 world) {
   float f = clamp((distance(world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
   return f * (2.0 - f);
 }
+// Lamps after dark (lamps.h): the light reaching a point at `world` with normal `n` from a spot's
+// cone or all round, each lamp's falling off to nothing at its range; it lights the surface's
+// diffuse colour. None by day (a count of 0).
+uniform highp int u_lampCount;  // highp in both stages: ES wants one precision
+uniform vec4 u_lampPosition[6];   // world position, range (m)
+uniform vec4 u_lampColor[6];      // linear colour, cosine of the cone's half angle (-2: all round)
+uniform vec3 u_lampDirection[6];  // a spot's axis
+vec3 lampLight(vec3 world, vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < u_lampCount; ++i) {
+    vec3 d = u_lampPosition[i].xyz - world;
+    float d2 = dot(d, d) / (u_lampPosition[i].w * u_lampPosition[i].w);
+    vec3 l = d * inversesqrt(max(dot(d, d), 1e-4));
+    float w = clamp(1.0 - d2, 0.0, 1.0);
+    float cone = smoothstep(u_lampColor[i].w, u_lampColor[i].w + 0.1, -dot(l, u_lampDirection[i]));
+    sum += u_lampColor[i].rgb * (w * w / (1.0 + 8.0 * d2) * cone * max(dot(n, l), 0.0));
+  }
+  return sum;
+}
 )";
 
 // The Low tier's pixels: the corners' light, darkened near the floor, tone-mapped and fogged. A
@@ -116,12 +139,16 @@ in vec3 v_world;
 in vec3 v_lightA;
 in vec3 v_lightB;
 in float v_aboveFloor;
+flat in vec3 v_albedo;
+flat in vec3 v_facing;
 uniform vec4 u_color;
 uniform float u_emissive;
 layout(location = 0) out vec4 o_color;
 void main() {
   bool emissive = u_emissive > 0.5;
-  vec3 c = emissive ? v_lightB : toneMap((v_lightA * occlusion(v_aboveFloor) + v_lightB) * 0.92);
+  vec3 light = v_lightA * occlusion(v_aboveFloor) + v_lightB;
+  if (u_lampCount > 0) light += v_albedo * lampLight(v_world, v_facing);
+  vec3 c = emissive ? v_lightB : toneMap(light * 0.92);
   o_color = vec4(mix(c, u_fogColor, fogAt(v_world) * (emissive ? 0.4 : 1.0)), u_color.a);
 }
 )";
@@ -191,6 +218,7 @@ void main() {
   vec3 sky = skyLight(n);
   float ao = occlusion(v_world.y - v_material.w);
   vec3 diffuse = matte(albedo, metal, sky, ao, sun);
+  diffuse += albedo * (1.0 - 0.85 * metal) * lampLight(v_world, n);
   // GGX highlight, Schlick's Fresnel; capped so that thin shiny parts do not sparkle.
   vec3 h = normalize(u_toSun + v);
   float a = max(rough * rough, 0.02);

@@ -4,9 +4,9 @@
 //
 //   Low:    no shadow map (soft blob shadows under moving objects), plain matte surfaces lit at
 //           their corners (no sun highlight), edges smoothed by a post-process filter (FXAA-like)
-//           instead of multisampling;
+//           instead of multisampling; three lamps lit at once after dark;
 //   Medium: 4 samples a pixel, a two-cascade sun shadow map of 1024 texels a side reaching 150 m,
-//           surface detail;
+//           surface detail; six lamps;
 //   High:   as Medium with 2048-texel cascades reaching 250 m.
 //
 // TierChooser picks the tier from the frames' times: it starts at Low (a phone's first seconds
@@ -32,6 +32,7 @@ struct QualitySettings {
   float shadowReach = 0.0f;   // metres from the eye the far cascade reaches (within the fog)
   bool detail = false;        // surface patterns
   bool blobShadows = true;
+  int lamps = 3;  // lamps lit at once after dark (at most kMaxLamps), a train's headlights included
 };
 
 QualitySettings settingsOf(QualityTier tier);

@@ -70,6 +70,20 @@ struct ParticleSprite {
   bool additive = false;
 };
 
+// A lamp lighting this frame (lamps.h): its light reaches `range` metres from `position`; a spot
+// shines along `direction` within the cone whose half angle's cosine is `coneCos` (-2: all round).
+// `color` is linear, with the lamp's intensity, the night and its fade in it.
+struct LampLight {
+  glm::vec3 position{0.0f};
+  float range = 1.0f;
+  glm::vec3 color{0.0f};
+  float coneCos = -2.0f;
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
+// Lamps lit at once at most (the mesh shader's arrays).
+inline constexpr int kMaxLamps = 6;
+
 struct RenderFrame {
   int width = 0, height = 0;  // drawable pixels
   float uiScale = 1.0f;       // drawable pixels per window pixel (high-DPI)
@@ -88,6 +102,8 @@ struct RenderFrame {
   glm::vec3 ambient{0.4f};
   bool hasCamera = false;  // without a camera only the background and the UI are drawn
   float night = 0.0f;      // 0 by day, 1 at night (lit windows), from the sun's height
+  LampLight lamps[kMaxLamps];
+  int lampCount = 0;  // of lamps[] lighting this frame (none by day)
   QualitySettings quality;
   // The sun's shadow cascades (quality.cascades of them when there is a camera) and what casts
   // into them: casters[0, nearCasters) into the first, the rest into the second.
@@ -115,6 +131,7 @@ struct RenderFrame {
     casters.clear();
     nearCasters = 0;
     cascades = 0;
+    lampCount = 0;
     ui = nullptr;
     fonts = nullptr;
   }

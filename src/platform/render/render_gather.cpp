@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
@@ -12,9 +13,11 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/frustum.h"
+#include "platform/render/lamps.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shadow_cascades.h"
+#include "platform/render/sky.h"
 #include "platform/render/static_meshes.h"
 #include "platform/render/surface.h"
 #include "platform/ui/ui_draw_list.h"
@@ -52,14 +55,42 @@ void RenderModule::gatherCamera() {
   const float nearPlane = std::max(cam->nearPlane, 0.01f);
   f.projection = glm::perspectiveLH_NO(glm::radians(cam->verticalFieldOfView(aspect)), aspect,
                                        nearPlane, std::max(cam->farPlane, nearPlane * 2));
-  f.useSky = cam->useSky;
-  f.skyTop = cam->skyTop;
-  f.skyHorizon = cam->skyHorizon;
-  f.clearColor = cam->clearColor;
-  f.fogStart = cam->fogStart;
-  f.fogEnd = cam->fogEnd;
-  f.clouds = std::clamp(cam->clouds, 0.0f, 1.0f);
+  gatherSky(*cam);
+  gatherSun();
+  f.quality = settingsOf(quality_);
+  // A sun below the horizon casts nothing.
+  f.cascades = f.toSun.y > 0.02f ? f.quality.cascades : 0;
+  if (f.cascades == 0) return;
+  CameraView v;
+  v.eye = f.eye;
+  v.forward = t.forward();
+  v.tanHalfY = std::tan(0.5f * glm::radians(cam->verticalFieldOfView(aspect)));
+  v.aspect = aspect;
+  v.nearPlane = nearPlane;
+  const float reach = std::clamp(f.fogEnd > f.fogStart ? f.fogEnd * 0.5f : f.quality.shadowReach,
+                                 60.0f, f.quality.shadowReach);
+  f.cascade[0] = fitCascade(v, nearPlane, 30.0f, f.toSun, f.quality.shadowMapSize);
+  f.cascade[1] = fitCascade(v, 30.0f, reach, f.toSun, f.quality.shadowMapSize);
+}
 
+// The camera's sky and fog, or the first enabled Sky's in their place (a level's time of day).
+void RenderModule::gatherSky(const Camera& cam) {
+  RenderFrame& f = frame_;
+  const Sky* sky = nullptr;
+  for (const Sky* k : skies_)
+    if (k->isActiveAndEnabled() && (!sky || k->object().sequence() < sky->object().sequence()))
+      sky = k;
+  f.useSky = cam.useSky;
+  f.clearColor = cam.clearColor;
+  f.skyTop = sky ? sky->skyTop : cam.skyTop;
+  f.skyHorizon = sky ? sky->skyHorizon : cam.skyHorizon;
+  f.fogStart = sky ? sky->fogStart : cam.fogStart;
+  f.fogEnd = sky ? sky->fogEnd : cam.fogEnd;
+  f.clouds = std::clamp(sky ? sky->clouds : cam.clouds, 0.0f, 1.0f);
+}
+
+void RenderModule::gatherSun() {
+  RenderFrame& f = frame_;
   Light* sun = nullptr;
   for (Light* l : lights_)
     if (l->isActiveAndEnabled() && (!sun || l->object().sequence() < sun->object().sequence()))
@@ -75,20 +106,67 @@ void RenderModule::gatherCamera() {
   }
   // Windows light up as the sun nears the horizon.
   f.night = 1.0f - glm::smoothstep(-0.02f, 0.25f, f.toSun.y);
-  f.quality = settingsOf(quality_);
-  // A sun below the horizon casts nothing.
-  f.cascades = f.toSun.y > 0.02f ? f.quality.cascades : 0;
-  if (f.cascades == 0) return;
-  CameraView v;
-  v.eye = f.eye;
-  v.forward = t.forward();
-  v.tanHalfY = std::tan(0.5f * glm::radians(cam->verticalFieldOfView(aspect)));
-  v.aspect = aspect;
-  v.nearPlane = nearPlane;
-  const float reach = std::clamp(f.fogEnd > f.fogStart ? f.fogEnd * 0.5f : f.quality.shadowReach,
-                                 60.0f, f.quality.shadowReach);
-  f.cascade[0] = fitCascade(v, nearPlane, 30.0f, f.toSun, f.quality.shadowMapSize);
-  f.cascade[1] = fitCascade(v, 30.0f, reach, f.toSun, f.quality.shadowMapSize);
+}
+
+// After dark, the lamps in view whose light reaches nearest the foreground, a little ahead of the
+// eye (by their distance from it less their range: a headlight's long beam before a street lamp
+// beside it, a lamp whose pool is in the picture before one beside the camera). One more than
+// are lit is kept: the lit ones fade as it comes as near as they are, so that the set changes
+// without a jump.
+void RenderModule::gatherLamps(const Frustum& frustum) {
+  RenderFrame& f = frame_;
+  const int lit = std::clamp(f.quality.lamps, 0, kMaxLamps);
+  if (f.night < 0.01f || lit == 0) return;
+  struct Candidate {
+    float key;
+    LampLight light;
+  };
+  Candidate best[kMaxLamps + 1];
+  int n = 0;
+  constexpr float kForeground = 25.0f;                                // metres ahead of the eye
+  const glm::vec3 forward(f.view[0][2], f.view[1][2], f.view[2][2]);  // the view's third row
+  const glm::vec3 focus = f.eye + kForeground * forward;
+  const auto consider = [&](const LampLight& light) {
+    const glm::vec3 reach(light.range);
+    if (!frustum.intersects(light.position - reach, light.position + reach)) return;
+    const float key = glm::distance(light.position, focus) - light.range;
+    int i = n;
+    if (n == lit + 1) {
+      if (key >= best[lit].key) return;
+      i = lit;
+    } else {
+      ++n;
+    }
+    for (; i > 0 && best[i - 1].key > key; --i) best[i] = best[i - 1];
+    best[i] = {key, light};
+  };
+  for (const Lamps* set : lampSets_) {
+    if (!set->isActiveAndEnabled() || set->intensity <= 0.0f || set->range <= 0.0f) continue;
+    const glm::mat4 model = set->transform().localToWorld();
+    LampLight light;
+    light.range = set->range;
+    light.color = set->color * set->color * (set->intensity * f.night);
+    if (set->spotAngle > 0.0f) {
+      light.coneCos = std::cos(glm::radians(std::min(set->spotAngle, 89.0f)));
+      const glm::vec3 axis(model * glm::vec4(set->direction, 0.0f));
+      light.direction = glm::dot(axis, axis) > 0.0f ? glm::normalize(axis) : glm::vec3(0, -1, 0);
+    }
+    if (set->positions.empty()) {
+      light.position = set->transform().position();
+      consider(light);
+    }
+    for (const glm::vec3& p : set->positions) {
+      light.position = glm::vec3(model * glm::vec4(p, 1.0f));
+      consider(light);
+    }
+  }
+  constexpr float kFade = 15.0f;  // metres
+  const float edge = n > lit ? best[lit].key : std::numeric_limits<float>::max();
+  f.lampCount = std::min(n, lit);
+  for (int i = 0; i < f.lampCount; ++i) {
+    f.lamps[i] = best[i].light;
+    f.lamps[i].color *= std::clamp((edge - best[i].key) / kFade, 0.0f, 1.0f);
+  }
 }
 
 void RenderModule::addShadow(const Listed& e, const glm::mat4& model, float groundY) {
@@ -110,6 +188,7 @@ void RenderModule::addShadow(const Listed& e, const glm::mat4& model, float grou
 // batches in view, the moving renderers in view, then their shadows.
 void RenderModule::gatherRenderers() {
   const Frustum frustum(frame_.projection * frame_.view);
+  gatherLamps(frustum);
   refreshStaticBatches();
   gatherStaticBatches(frustum);
   gatherMovingRenderers(frustum);

@@ -7,10 +7,12 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_backend.h"
+#include "platform/render/lamps.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/png_writer.h"
+#include "platform/render/sky.h"
 #include "platform/render/static_batch_build.h"
 #include "platform/render/static_meshes.h"
 #include "platform/render/window.h"
@@ -36,6 +38,8 @@ RenderModule::~RenderModule() {
   for (Camera* c : cameras_) c->module_ = nullptr;
   for (Light* l : lights_) l->module_ = nullptr;
   for (ParticleEmitter* e : emitters_) e->module_ = nullptr;
+  for (Sky* k : skies_) k->module_ = nullptr;
+  for (Lamps* l : lampSets_) l->module_ = nullptr;
   releaseBatches();
   dropBuild();
   for (auto& [name, shape] : shapes_) backend_->destroyMesh(shape->gpu);
@@ -95,36 +99,49 @@ void RenderModule::remove(StaticMeshes& g) {
   g.module_ = nullptr;
 }
 
-void RenderModule::add(Camera& c) {
+// A component that only needs to be known while enabled: listed once, taken off again.
+template <class T>
+void RenderModule::enlist(std::vector<T*>& list, T& c) {
   if (c.module_ == this) return;
   c.module_ = this;
-  cameras_.push_back(&c);
+  list.push_back(&c);
 }
-void RenderModule::remove(Camera& c) {
+template <class T>
+void RenderModule::delist(std::vector<T*>& list, T& c) {
   if (c.module_ != this) return;
-  std::erase(cameras_, &c);
+  std::erase(list, &c);
   c.module_ = nullptr;
 }
+
+void RenderModule::add(Camera& c) {
+  enlist(cameras_, c);
+}
+void RenderModule::remove(Camera& c) {
+  delist(cameras_, c);
+}
 void RenderModule::add(Light& l) {
-  if (l.module_ == this) return;
-  l.module_ = this;
-  lights_.push_back(&l);
+  enlist(lights_, l);
 }
 void RenderModule::remove(Light& l) {
-  if (l.module_ != this) return;
-  std::erase(lights_, &l);
-  l.module_ = nullptr;
+  delist(lights_, l);
 }
-
 void RenderModule::add(ParticleEmitter& e) {
-  if (e.module_ == this) return;
-  e.module_ = this;
-  emitters_.push_back(&e);
+  enlist(emitters_, e);
 }
 void RenderModule::remove(ParticleEmitter& e) {
-  if (e.module_ != this) return;
-  std::erase(emitters_, &e);
-  e.module_ = nullptr;
+  delist(emitters_, e);
+}
+void RenderModule::add(Sky& s) {
+  enlist(skies_, s);
+}
+void RenderModule::remove(Sky& s) {
+  delist(skies_, s);
+}
+void RenderModule::add(Lamps& l) {
+  enlist(lampSets_, l);
+}
+void RenderModule::remove(Lamps& l) {
+  delist(lampSets_, l);
 }
 
 // Lists every enabled render component on an active object: for a module added after objects
@@ -145,6 +162,10 @@ void RenderModule::rescan(World& world) {
         add(*l);
       else if (auto* pe = dynamic_cast<ParticleEmitter*>(c.get()))
         add(*pe);
+      else if (auto* k = dynamic_cast<Sky*>(c.get()))
+        add(*k);
+      else if (auto* ls = dynamic_cast<Lamps*>(c.get()))
+        add(*ls);
     }
   }
 }

@@ -6,9 +6,10 @@
 // What a frame draws: the sky (or clear colour) of the first enabled camera on an active object;
 // static batches in view; every other enabled MeshRenderer on an active object; blob shadows under
 // moving objects; the particles of every ParticleEmitter (smoke, dust, sparks); lamp glows; then
-// the UI's draw list on top. After each scene load the static
-// renderers are merged into batches (StaticBatcher); GPU meshes of the built-in shapes are shared
-// by every renderer of that shape.
+// the UI's draw list on top. The light is the first enabled Light's (the sun); the sky and fog
+// are the first enabled Sky's where there is one (else the camera's); after dark the nearest
+// Lamps light too. After each scene load the static renderers are merged into batches
+// (StaticBatcher); GPU meshes of the built-in shapes are shared by every renderer of that shape.
 //
 // Building a level's batches (its track's mesh, thousands of meshes baked into world space, their
 // upload) is a long frame's work on a phone, so it is spread over frames: each drawn frame spends
@@ -43,12 +44,14 @@ namespace sb {
 class Camera;
 class Frustum;  // the six planes of the camera's view, for culling (frustum.h)
 class Object;
+class Lamps;
 class Light;
 class MeshRenderer;
 class ParticleEmitter;
 class StaticMeshes;
 class Store;
 class Path;
+class Sky;
 class UIDrawList;
 
 class RenderModule : public Module {
@@ -124,6 +127,10 @@ class RenderModule : public Module {
   void remove(Light& l);
   void add(ParticleEmitter& e);
   void remove(ParticleEmitter& e);
+  void add(Sky& s);
+  void remove(Sky& s);
+  void add(Lamps& l);
+  void remove(Lamps& l);
 
   // The local mesh and bounds a renderer shows (shared per shape; tracks per path). Null for an
   // unknown shape or a track without a usable path.
@@ -186,6 +193,10 @@ class RenderModule : public Module {
     std::vector<std::vector<uint32_t>> baked;  // the sources in each of them
   };
 
+  template <class T>
+  void enlist(std::vector<T*>& list, T& component);
+  template <class T>
+  void delist(std::vector<T*>& list, T& component);
   Shape* shapeFor(const MeshRenderer& r);
   // The local mesh of element `i` of `g` (null for an unknown shape).
   const MeshData* partMesh(const StaticMeshes& g, size_t i);
@@ -208,6 +219,9 @@ class RenderModule : public Module {
   void releaseBatches();
   void gather(World& world);
   void gatherCamera();
+  void gatherSky(const Camera& camera);
+  void gatherSun();
+  void gatherLamps(const Frustum& frustum);
   void gatherRenderers();
   void refreshStaticBatches();
   void gatherStaticBatches(const Frustum& frustum);
@@ -242,6 +256,8 @@ class RenderModule : public Module {
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<ParticleEmitter*> emitters_;
+  std::vector<Sky*> skies_;
+  std::vector<Lamps*> lampSets_;
   std::unordered_map<std::string, std::unique_ptr<Shape>> shapes_;
   struct TrackKey {
     const Path* path;

@@ -1,7 +1,7 @@
 // The render module's gathering, against a recording backend: static batching after a scene load,
 // moving objects drawn one by one sharing one mesh per shape, batches that lose a member when it
 // moves or hides, batches built a step a frame, cameras and lights chosen in scene order, local
-// bounds, the particles' simulation and gathering, and the null backend.
+// bounds, the particles' simulation and gathering, a level's sky and lamps, and the null backend.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,13 @@
 #include "platform/path/register_types.h"
 #include "platform/render/camera.h"
 #include "platform/render/frustum.h"
+#include "platform/render/lamps.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
+#include "platform/render/sky.h"
 #include "platform/render/static_meshes.h"
 #include "platform/store/memory_store.h"
 #include "temp_dir.h"
@@ -216,7 +218,8 @@ TEST_F(RenderModuleTest, AScreenshotWhileTheBatchesAreBuiltFinishesThem) {
   world.frame(sbtest::kFrame);
   ASSERT_TRUE(module->building());
   std::string error;
-  EXPECT_FALSE(module->screenshot((sbtest::processTempDir() / "never-written.png").string(), error));
+  EXPECT_FALSE(
+      module->screenshot((sbtest::processTempDir() / "never-written.png").string(), error));
   EXPECT_EQ(error, "recording backend");  // it got as far as reading the pixels back
   EXPECT_FALSE(module->building());
   EXPECT_EQ(batchTriangles(*backend), 10u * 12u);
@@ -265,6 +268,126 @@ TEST_F(RenderModuleTest, OutOfViewObjectsAreCulledAndTheFirstCameraAndLightWin) 
   world.frame(sbtest::kFrame);
   EXPECT_EQ(backend->last.eye, glm::vec3(0, 5, -200));
   EXPECT_EQ(module->stats().dynamicDraws, 2u);  // both boxes are ahead of this one
+}
+
+// A level brings its sky and fog with it (a Sky among its objects) and takes them away again:
+// deactivated or destroyed, the camera's own are drawn (the menus' daylight after a night level).
+TEST_F(RenderModuleTest, ASkyReplacesTheCamerasUntilItsLevelIsDeactivatedOrDestroyed) {
+  camera->fogStart = 150.0f;
+  camera->fogEnd = 900.0f;
+  camera->skyHorizon = {0.8f, 0.85f, 0.9f};
+  Object& level = world.createObject("Level");
+  Object& daylight = world.createObject("Daylight");
+  daylight.setParent(&level);
+  auto* sky = daylight.addComponent<Sky>();
+  sky->fogStart = 40.0f;
+  sky->fogEnd = 300.0f;
+  sky->skyHorizon = {0.05f, 0.06f, 0.1f};
+  sky->clouds = 3.0f;  // clamped to a full cover
+  const auto drawnFog = [&] {
+    world.frame(sbtest::kFrame);
+    return glm::vec3(backend->last.fogStart, backend->last.fogEnd, backend->last.skyHorizon.x);
+  };
+  EXPECT_EQ(drawnFog(), glm::vec3(40, 300, 0.05f));
+  EXPECT_EQ(backend->last.clouds, 1.0f);
+  level.setActive(false);
+  EXPECT_EQ(drawnFog(), glm::vec3(150, 900, 0.8f));
+  level.setActive(true);
+  EXPECT_EQ(drawnFog(), glm::vec3(40, 300, 0.05f));
+  world.destroy(level);
+  EXPECT_EQ(drawnFog(), glm::vec3(150, 900, 0.8f));
+}
+
+// Lamps light after dark only, the ones whose light reaches nearest the eye first, as many as the
+// tier draws; those out of view are passed over.
+TEST_F(RenderModuleTest, LampsLightAfterDarkNearestFirstAsManyAsTheTierDraws) {
+  Object& sunObject = world.createObject("Sun");
+  auto* sun = sunObject.addComponent<Light>();
+  Object& street = world.createObject("Street");
+  auto* lamps = street.addComponent<Lamps>();
+  lamps->range = 10.0f;
+  lamps->intensity = 2.0f;
+  lamps->color = {1.0f, 0.5f, 0.5f};
+  for (int i = 9; i >= 0; --i) lamps->positions.push_back({3.0f, 6.0f, 20.0f * i});
+  lamps->positions.push_back({0.0f, 6.0f, -60.0f});  // behind the camera, out of view
+  struct Case {
+    float sunPitch;  // degrees above the horizon
+    QualityTier tier;
+    int lit;
+  } cases[] = {{48, QualityTier::High, 0},
+               {-15, QualityTier::High, 6},
+               {-15, QualityTier::Low, 3},
+               {-15, QualityTier::Medium, 6}};
+  for (const Case& c : cases) {
+    sunObject.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(c.sunPitch, 0, 0))));
+    module->setQuality(c.tier);
+    world.frame(sbtest::kFrame);
+    const RenderFrame& f = backend->last;
+    ASSERT_EQ(f.lampCount, c.lit) << c.sunPitch << " " << tierName(c.tier);
+    for (int i = 0; i < f.lampCount; ++i) {
+      EXPECT_EQ(f.lamps[i].position, glm::vec3(3.0f, 6.0f, 20.0f * i)) << i;
+      EXPECT_EQ(f.lamps[i].coneCos, -2.0f);
+      EXPECT_EQ(f.lamps[i].range, 10.0f);
+    }
+    // The colour is made linear and takes the intensity; the nearest is well before the fade.
+    if (f.lampCount > 0) {
+      EXPECT_NEAR(f.lamps[0].color.y, 0.25f * 2.0f * f.night, 1e-5f);
+    }
+  }
+  EXPECT_EQ(backend->last.night, 1.0f);
+  sun->setEnabled(false);  // the default sun stands high: day again
+  world.frame(sbtest::kFrame);
+  EXPECT_EQ(backend->last.lampCount, 0);
+}
+
+// Lamps beside the camera, whose pools lie out of the picture, give way to those ahead.
+TEST_F(RenderModuleTest, LampsAheadOfTheCameraComeBeforeLampsBesideIt) {
+  Object& sunObject = world.createObject("Sun");
+  sunObject.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(-20, 0, 0))));
+  sunObject.addComponent<Light>();
+  Object& street = world.createObject("Street");
+  auto* lamps = street.addComponent<Lamps>();
+  lamps->range = 10.0f;
+  lamps->positions = {{20, 6, -30}, {-20, 6, -30}, {20, 6, 0}, {-20, 6, 0}, {20, 6, 10}};
+  module->setQuality(QualityTier::Low);
+  world.frame(sbtest::kFrame);
+  const RenderFrame& f = backend->last;
+  ASSERT_EQ(f.lampCount, 3);
+  for (int i = 0; i < f.lampCount; ++i) EXPECT_GE(f.lamps[i].position.z, 0.0f) << i;
+}
+
+// A spot shines along its object's forward axis within its cone; the last lamp lit fades as the
+// next one comes as near, so that the lit set changes without a jump.
+TEST_F(RenderModuleTest, ASpotShinesAlongItsObjectAndTheLastLampLitFadesOut) {
+  Object& sunObject = world.createObject("Sun");
+  sunObject.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(-20, 0, 0))));
+  sunObject.addComponent<Light>();
+  Object& engine = world.createObject("Headlight");
+  engine.transform().setLocalPosition({0, 3, 0});
+  engine.transform().setLocalRotation(glm::quat(glm::radians(glm::vec3(12, 0, 0))));
+  auto* beam = engine.addComponent<Lamps>();
+  beam->spotAngle = 22.0f;
+  beam->range = 70.0f;
+  Object& street = world.createObject("Street");
+  auto* lamps = street.addComponent<Lamps>();
+  lamps->range = 10.0f;
+  module->setQuality(QualityTier::Low);  // three lamps: the beam and two street lamps
+  struct Case {
+    float third;         // the third street lamp's distance past the second's
+    float secondWeight;  // the second street lamp's share of its light
+  } cases[] = {{30.0f, 1.0f}, {7.5f, 0.5f}, {0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    lamps->positions = {{0, 5, 10}, {0, 5, 20}, {0, 5, 20 + c.third}};
+    world.frame(sbtest::kFrame);
+    const RenderFrame& f = backend->last;
+    ASSERT_EQ(f.lampCount, 3);
+    EXPECT_EQ(f.lamps[0].position, glm::vec3(0, 3, 0)) << "the long beam first";
+    EXPECT_NEAR(f.lamps[0].coneCos, std::cos(glm::radians(22.0f)), 1e-5f);
+    EXPECT_NEAR(f.lamps[0].direction.y, -std::sin(glm::radians(12.0f)), 1e-5f) << "tipped down";
+    EXPECT_NEAR(f.lamps[0].direction.z, std::cos(glm::radians(12.0f)), 1e-5f);
+    EXPECT_EQ(f.lamps[1].position, glm::vec3(0, 5, 10));
+    EXPECT_NEAR(f.lamps[2].color.x, c.secondWeight, 1e-4f) << c.third;
+  }
 }
 
 TEST_F(RenderModuleTest, ALongStaticObjectDrawsOnlyWhatIsInView) {
@@ -520,6 +643,8 @@ TEST(RenderTypes, SceneFieldNamesAreRegistered) {
       {"MeshRenderer", {"mesh", "color", "emissive", "path", "isStatic", "segments"}},
       {"Camera", {"fieldOfView", "near", "far", "skyTop", "skyHorizon", "clearColor", "fogEnd"}},
       {"Light", {"color", "intensity", "ambient"}},
+      {"Sky", {"skyTop", "skyHorizon", "fogStart", "fogEnd", "clouds"}},
+      {"Lamps", {"positions", "color", "intensity", "range", "spotAngle"}},
       {"ParticleEmitter",
        {"rate", "burst", "life", "startSize", "endSize", "wind", "inherit", "opacity", "additive",
         "nearFadeStart", "nearFadeEnd", "seed"}},
