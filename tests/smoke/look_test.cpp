@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, Look, ::testing::ValuesIn(cases()),
 //   brighter than the same spot with the headlights off, and than the track 110 m ahead (beyond
 //   their reach, as dark as the night around it);
 // - the facades: dark walls and sky (the upper part of the picture's median), with lit windows in
-//   them where the surfaces' patterns are drawn (Medium and High);
+//   them (at Low too, whose program after dark draws the facades' window grid);
 // - the main menu loaded after it is daylit again: the level's sky went with it.
 struct NightCase {
   sb::QualityTier tier;
@@ -211,9 +211,7 @@ TEST_P(NightLook, HeadlightsLightTheTrackWindowsAreLitAndTheMenuIsDaylitAfter) {
   EXPECT_GT(pool, 2.0 * off + 10.0) << "no pool of light ahead of the engine";
   EXPECT_GT(pool, 2.0 * beyond + 10.0) << "the headlights reach too far, or the night is light";
   EXPECT_LT(windows.median, 70.0) << "the night's facades and sky are not dark";
-  if (c.tier != sb::QualityTier::Low) {
-    EXPECT_GE(windows.litShare, 0.005) << "no lit windows";
-  }
+  EXPECT_GE(windows.litShare, 0.005) << "no lit windows";
 
   ASSERT_TRUE(app.world().loadSceneNow("MainMenu", &error)) << error;
   for (int i = 0; i < 60; ++i) app.world().frame(1.0f / 60.0f);

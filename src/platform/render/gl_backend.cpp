@@ -101,6 +101,7 @@ class GlBackend final : public RenderBackend {
   void drawShadowMap(const RenderFrame& f, RenderStats& stats);
   void setMeshLight(const RenderFrame& f, const glm::mat4& viewProjection);
   void setLamps(const RenderFrame& f);
+  bool nightReady();
   // Draws one item with `u`'s program in use; `bound` is the mesh whose arrays are bound.
   void issue(const DrawItem& item, const MeshUniforms& u, MeshId& bound, RenderStats& stats);
   void drawShadows(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
@@ -110,12 +111,15 @@ class GlBackend final : public RenderBackend {
   void pushQuadVertex(glm::vec3 p, float u, float v, glm::vec3 c);
 
   Window& window_;
-  gl::Program meshPlain_, meshFull_, sky_, blob_, shade_, glow_;
-  MeshUniforms plainUniforms_{}, fullUniforms_{}, depthUniforms_{};
+  gl::Program meshPlain_, meshNight_, meshFull_, sky_, blob_, shade_, glow_;
+  MeshUniforms plainUniforms_{}, nightUniforms_{}, fullUniforms_{}, depthUniforms_{};
   MeshUniforms mu_{};  // the mesh program's in use
   // The mesh programs' sources (Low's two, the full fragment), kept while the driver compiles
   // them.
-  std::string plainVertex_, plainFragment_, fullFragment_;
+  std::string plainVertex_, plainFragment_, nightFragment_, fullFragment_;
+  // Low's program after dark is waited for at its first night frame, and only then: by day it
+  // costs nothing. Without it (a driver that refuses it) the night is drawn plain.
+  enum class NightProgram { Started, Ready, Refused } nightProgram_ = NightProgram::Started;
   gl::SceneTarget target_;
   gl::ShadowMap shadowMap_;
   bool windowAlpha_ = false;  // the window's framebuffer has an alpha channel
@@ -156,8 +160,11 @@ bool GlBackend::init(std::string& error) {
   plainFragment_ = std::string(gl::kMeshLight) + gl::kMeshFragmentLit;
   fullFragment_ =
       std::string(gl::kMeshFragmentHead) + gl::kMeshLight + gl::kSurfaceDetail + gl::kMeshFragment;
+  nightFragment_ =
+      std::string(gl::kMeshNightHead) + gl::kMeshLight + gl::kSurfaceDetail + gl::kMeshFragmentLit;
   meshPlain_.start(plainVertex_.c_str(), plainFragment_.c_str());
   meshFull_.start(gl::kMeshVertex, fullFragment_.c_str());
+  meshNight_.start(plainVertex_.c_str(), nightFragment_.c_str());
   shadowMap_.start();
   target_.start();
   sky_.start(gl::kSkyVertex, gl::kSkyFragment);
@@ -361,6 +368,16 @@ void GlBackend::issue(const DrawItem& item, const MeshUniforms& u, MeshId& bound
   stats.triangles += static_cast<uint64_t>(count / 3);
 }
 
+bool GlBackend::nightReady() {
+  if (nightProgram_ == NightProgram::Started) {
+    std::string why;
+    const bool built = meshNight_.finish(why);
+    nightProgram_ = built ? NightProgram::Ready : NightProgram::Refused;
+    if (built) nightUniforms_ = meshUniforms(meshNight_);
+  }
+  return nightProgram_ == NightProgram::Ready;
+}
+
 void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection,
                            RenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
@@ -368,8 +385,16 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   const bool full = f.quality.detail || f.cascades > 0;
-  (full ? meshFull_ : meshPlain_).use();
-  mu_ = full ? fullUniforms_ : plainUniforms_;
+  if (full) {
+    meshFull_.use();
+    mu_ = fullUniforms_;
+  } else if (f.night > 0.0f && nightReady()) {
+    meshNight_.use();
+    mu_ = nightUniforms_;
+  } else {
+    meshPlain_.use();
+    mu_ = plainUniforms_;
+  }
   setMeshLight(f, viewProjection);
   // By mesh, so that the cars sharing one box bind it once; in gathered order within a mesh (the
   // sections of a batch in view are drawn in their order, as the whole batch would be).

@@ -144,13 +144,38 @@ flat in vec3 v_facing;
 uniform vec4 u_color;
 uniform float u_emissive;
 layout(location = 0) out vec4 o_color;
+#ifdef SB_NIGHT_WINDOWS
+in vec3 v_face;
+in vec3 v_faceNormal;
+in vec4 v_material;
+// A facade's window grid after dark (windowGrid, from the surfaces' detail): dark glass, some
+// panes lit. Only Low's program for a level at night has it; by day Low's pixels stay plain.
+vec3 withWindows(vec3 light) {
+  int id = int(v_material.z + 0.5);
+  if (id != 5 && id != 6 && id != 13) return light;
+  vec2 uv = faceUv(v_face, v_faceNormal);
+  vec3 albedo = v_albedo;
+  float rough = 1.0, glow = 0.0;
+  windowGrid(uv, length(fwidth(uv)), abs(v_faceNormal.y) < 0.5, albedo, rough, glow);
+  return light * (albedo / max(v_albedo, vec3(1e-4))) + glow * vec3(1.6, 1.25, 0.7);
+}
+#endif
 void main() {
   bool emissive = u_emissive > 0.5;
   vec3 light = v_lightA * occlusion(v_aboveFloor) + v_lightB;
   if (u_lampCount > 0) light += v_albedo * lampLight(v_world, v_facing);
+#ifdef SB_NIGHT_WINDOWS
+  if (!emissive) light = withWindows(light);
+#endif
   vec3 c = emissive ? v_lightB : toneMap(light * 0.92);
   o_color = vec4(mix(c, u_fogColor, fogAt(v_world) * (emissive ? 0.4 : 1.0)), u_color.a);
 }
+)";
+
+const char* const kMeshNightHead = R"(
+#define SB_NIGHT_WINDOWS 1
+uniform float u_night;
+uniform float u_time;
 )";
 
 // Linear light per pixel (Medium and High; Low lights the corners: kMeshFragmentLit). The

@@ -14,13 +14,15 @@ std::string shaderSource(const char* body);
 
 // The mesh programs. Medium and High: kMeshVertex, and kMeshFragmentHead, kMeshLight,
 // kSurfaceDetail and kMeshFragment one after the other. Low: "#define SB_VERTEX_LIT" with
-// kMeshLight and kMeshVertex, and kMeshLight with kMeshFragmentLit.
+// kMeshLight and kMeshVertex, and kMeshLight with kMeshFragmentLit; after dark, Low's fragment
+// is kMeshNightHead, kMeshLight, kSurfaceDetail and kMeshFragmentLit (the facades' windows).
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragmentHead;  // inputs and uniforms
 extern const char* const kMeshLight;         // the light's uniforms and functions
 extern const char* const kSurfaceDetail;     // detail(): the surfaces' patterns
 extern const char* const kMeshFragment;
 extern const char* const kMeshFragmentLit;  // fogs the corners' light
+extern const char* const kMeshNightHead;    // Low's windows after dark: the define, its uniforms
 extern const char* const kDepthFragment;    // the shadow map's
 extern const char* const kPostFragment;     // the scene onto the window (behind kSkyVertex)
 extern const char* const kSkyVertex;        // a full-screen triangle from gl_VertexID
