@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "game.h"
+#include "gameplay/game_manager.h"
 #include "platform/app/app.h"
 #include "platform/core/world.h"
 #include "platform/render/lamps.h"
 #include "platform/render/quality.h"
 #include "platform/render/render_module.h"
+#include "platform/ui/slider.h"
 #include "state/stored_keys.h"
 
 #include "look_measures.h"
@@ -219,6 +221,49 @@ TEST_P(NightLook, HeadlightsLightTheTrackWindowsAreLitAndTheMenuIsDaylitAfter) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(render->lastFrame().night, 0.0f);
   EXPECT_GT(look::medianLuma(menu, 0, c.size.y), 90.0) << "the menu kept the night";
+}
+
+// The far shadow cascade is drawn every other frame, and a frame that does not draw it reads the
+// one drawn the frame before through that frame's matrix. Driving at speed, the frame after a
+// drawn one is pictured with the far cascade kept from the frame before, then again with its own:
+// the shadow passes draw less the first time, and the two pictures are alike (read through this
+// frame's matrix instead, every far shadow would move by the distance the train went).
+TEST(FarCascade, AFrameThatKeepsLastFramesFarShadowsLooksAsItsOwnWould) {
+  sb::App app(freshSave("far-cascade"), game::hooks());
+  ASSERT_TRUE(start(app, {1280, 720}, sb::QualityTier::High));
+  ASSERT_TRUE(playLevel(app, "City", 1));
+  auto* gm = app.world().findObjectOfType<game::GameManager>();
+  ASSERT_NE(gm, nullptr);
+  gm->trainSlider->setValue(20.0f);
+  for (int i = 0; i < 240; ++i) app.world().frame(1.0f / 60.0f);
+  auto* render = app.world().module<sb::RenderModule>();
+  render->setDrawing(true);
+  app.world().frame(1.0f / 60.0f);  // drawn: both cascades
+  render->setDrawing(false);
+  app.world().frame(1.0f / 60.0f);  // the next frame, gathered and not drawn
+  const std::filesystem::path out = outDir();
+  std::string error;
+  look::Picture kept, own;
+  const std::string keptPng = (out / "far-cascade-kept.png").string();
+  ASSERT_TRUE(app.screenshot(keptPng, error)) << error;
+  const uint32_t keptCalls = render->stats().shadowDrawCalls;
+  const std::string ownPng = (out / "far-cascade-own.png").string();
+  ASSERT_TRUE(app.screenshot(ownPng, error)) << error;
+  const uint32_t ownCalls = render->stats().shadowDrawCalls;
+  ASSERT_TRUE(look::read(keptPng, kept) && look::read(ownPng, own));
+  ASSERT_EQ(kept.rgb.size(), own.rgb.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < kept.rgb.size(); i += 3)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(int(kept.rgb[i + c]) - int(own.rgb[i + c])) > 24) {
+        ++changed;
+        break;
+      }
+  const double share = static_cast<double>(changed) / (kept.rgb.size() / 3);
+  std::printf("far cascade kept: %u shadow draw calls against %u, %.4f%% of the pixels differ\n",
+              keptCalls, ownCalls, 100.0 * share);
+  EXPECT_LT(keptCalls, ownCalls) << "the far cascade was drawn again";
+  EXPECT_LT(share, 0.0002) << keptPng << " and " << ownPng << " differ";
 }
 
 std::vector<NightCase> nightCases() {

@@ -99,6 +99,7 @@ class GlBackend final : public RenderBackend {
   void drawSky(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
   void drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection, RenderStats& stats);
   void drawShadowMap(const RenderFrame& f, RenderStats& stats);
+  bool farStillServes(const RenderFrame& f) const;
   void setMeshLight(const RenderFrame& f, const glm::mat4& viewProjection);
   void setLamps(const RenderFrame& f);
   bool nightReady();
@@ -122,6 +123,14 @@ class GlBackend final : public RenderBackend {
   enum class NightProgram { Started, Ready, Refused } nightProgram_ = NightProgram::Started;
   gl::SceneTarget target_;
   gl::ShadowMap shadowMap_;
+  // The far cascade is drawn every other frame: its texels are coarse and what it shades is far
+  // off, and its casters are most of the shadow passes' work. A frame that does not draw it reads
+  // the last one drawn, through the matrix it was drawn with, while the view has moved little.
+  ShadowCascade far_{};
+  int farMapSize_ = 0;
+  float farTime_ = 0.0f;      // the game time of the frame that drew it
+  bool farInMap_ = false;     // the map's far half holds far_, drawn the frame before
+  bool farReused_ = false;    // this frame reads the far half drawn the frame before
   bool windowAlpha_ = false;  // the window's framebuffer has an alpha channel
   GLint skyInverse_ = -1, skyEye_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyToSun_ = -1,
         skySun_ = -1, skyClouds_ = -1, blobViewProjection_ = -1, blobStrength_ = -1,
@@ -322,7 +331,8 @@ void GlBackend::setMeshLight(const RenderFrame& f, const glm::mat4& viewProjecti
   glUniform1f(mu_.detail, f.quality.detail ? 1.0f : 0.0f);
   glUniform1f(mu_.shadows, static_cast<float>(f.cascades));
   glm::mat4 lookup[2];
-  for (int c = 0; c < 2; ++c) lookup[c] = gl::ShadowMap::lookupMatrix(f.cascade[c], c);
+  lookup[0] = gl::ShadowMap::lookupMatrix(f.cascade[0], 0);
+  lookup[1] = gl::ShadowMap::lookupMatrix(farReused_ ? far_ : f.cascade[1], 1);
   glUniformMatrix4fv(mu_.shadowMatrix, 2, GL_FALSE, glm::value_ptr(lookup[0]));
   const float texel = f.quality.shadowMapSize > 0 ? 1.0f / f.quality.shadowMapSize : 1.0f;
   glUniform4f(mu_.shadowInfo, f.cascade[0].reach, 0.5f * texel, texel, f.cascade[1].reach);
@@ -428,10 +438,37 @@ void GlBackend::drawMeshes(const RenderFrame& f, const glm::mat4& viewProjection
 }
 
 // Each cascade's casters into its part of the map.
+// Whether last frame's far cascade still serves this frame: drawn the frame drawn before, for the
+// same map, at most a tenth of a game second ago (not before a run of frames not drawn), and the
+// eye within a hundredth of the cascade's width of where it was then.
+bool GlBackend::farStillServes(const RenderFrame& f) const {
+  if (!farInMap_ || farReused_ || f.cascades < 2 || far_.reach != f.cascade[1].reach ||
+      farMapSize_ != f.quality.shadowMapSize || f.skyTime < farTime_ || f.skyTime - farTime_ > 0.1f)
+    return false;
+  const glm::vec4 then = far_.viewProjection * glm::vec4(f.eye, 1.0f);
+  const glm::vec4 now = f.cascade[1].viewProjection * glm::vec4(f.eye, 1.0f);
+  return glm::length(glm::vec2(then) - glm::vec2(now)) < 0.02f;
+}
+
 void GlBackend::drawShadowMap(const RenderFrame& f, RenderStats& stats) {
   const uint32_t before = stats.drawCalls;
+  farReused_ = farStillServes(f);
+  farInMap_ = false;
   for (int c = 0; c < f.cascades; ++c) {
-    if (!shadowMap_.beginCascade(f, c)) break;
+    if (c == 1 && farReused_) {
+      farInMap_ = true;
+      break;
+    }
+    if (!shadowMap_.beginCascade(f, c, farReused_)) {
+      farReused_ = false;
+      break;
+    }
+    if (c == 1) {
+      far_ = f.cascade[1];
+      farMapSize_ = f.quality.shadowMapSize;
+      farTime_ = f.skyTime;
+      farInMap_ = true;
+    }
     glUniform1f(depthUniforms_.time, f.skyTime);
     const size_t from = c == 0 ? 0 : f.nearCasters, to = c == 0 ? f.nearCasters : f.casters.size();
     MeshId bound = 0;
@@ -553,7 +590,11 @@ void GlBackend::drawGlows(const RenderFrame& f, const glm::mat4& viewProjection,
 
 void GlBackend::draw(const RenderFrame& f, RenderStats& stats) {
   stats.shadowDrawCalls = 0;
-  if (f.hasCamera && f.cascades > 0) drawShadowMap(f, stats);
+  if (f.hasCamera && f.cascades > 0) {
+    drawShadowMap(f, stats);
+  } else {
+    farInMap_ = farReused_ = false;
+  }
   target_.begin(f.width, f.height, f.quality);
   alphaShadows_ = windowAlpha_ || target_.offscreen();
   glViewport(0, 0, f.width, f.height);

@@ -52,14 +52,19 @@ bool ShadowMap::make(int size) {
   return complete;
 }
 
-bool ShadowMap::beginCascade(const RenderFrame& f, int c) {
+bool ShadowMap::beginCascade(const RenderFrame& f, int c, bool keepFar) {
   if (c == 0 && f.quality.shadowMapSize != size_ && !make(f.quality.shadowMapSize)) return false;
   if (size_ <= 1) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(c * size_, 0, size_, size_);
   if (c == 0) {
     glDepthMask(GL_TRUE);
+    if (keepFar) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, size_, size_);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
   }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -24,8 +24,9 @@ class ShadowMap {
   void start();
   bool finish(std::string& error);
   // Binds the map's framebuffer for cascade `c` of `frame` (made or remade for its size) with the
-  // depth program in use; false when the device cannot make it.
-  bool beginCascade(const RenderFrame& frame, int c);
+  // depth program in use; false when the device cannot make it. Cascade 0 clears the map, or only
+  // its own half with `keepFar` (the far half drawn the frame before is read again).
+  bool beginCascade(const RenderFrame& frame, int c, bool keepFar = false);
   // The window's framebuffer back, at `width` x `height`.
   void end(GLuint framebuffer, int width, int height);
   void bindTexture(GLenum unit) const;
