@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <time.h>
+#include <algorithm>
 
 #include <unistd.h>
 #include <chrono>
@@ -216,7 +217,7 @@ void BM_WindowedFrame(benchmark::State& state) {
   g_level->render->setQuality(tier);
   for (int i = 0; i < 10; ++i) g_level->step(sbtest::kFrame);  // the tier's targets made
   double cpu = 0, wall = 0;
-  uint32_t calls = 0, shadowCalls = 0;
+  uint32_t colourCalls = 0, shadowCalls = 0;
   uint64_t tris = 0;
   int frames = 0;
   for (auto _ : state) {
@@ -226,22 +227,25 @@ void BM_WindowedFrame(benchmark::State& state) {
     cpu += threadCpuMs() - c0;
     wall +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
-    calls = g_level->render->stats().drawCalls;
-    shadowCalls = g_level->render->stats().shadowDrawCalls;
+    // The most in any frame: the far shadow cascade is drawn every other frame.
+    const sb::RenderStats& stats = g_level->render->stats();
+    colourCalls = std::max(colourCalls, stats.drawCalls - stats.shadowDrawCalls);
+    shadowCalls = std::max(shadowCalls, stats.shadowDrawCalls);
     tris = g_level->render->stats().triangles;
     ++frames;
   }
   state.counters["cpu_ms"] = cpu / frames;
   state.counters["wall_ms"] = wall / frames;
-  state.counters["draw_calls"] = calls - shadowCalls;
+  state.counters["draw_calls"] = colourCalls;
   state.counters["shadow_calls"] = shadowCalls;
   state.counters["triangles"] = static_cast<double>(tris);
   std::printf(
       "windowed frame 1280x720 at %s (4 km track, engine and its smoke + 10 wagons, 2,000 static "
-      "boxes, 20 cars, 30 widgets): %.2f ms CPU (render thread), %.2f ms wall, %u draw calls in "
+      "boxes, 20 cars, 30 widgets): %.2f ms CPU (render thread), %.2f ms wall, %u draw calls (the "
+      "most in a frame) in "
       "the colour "
       "pass and %u in the shadow passes, %llu triangles, %u static batches\n",
-      sb::tierName(tier), cpu / frames, wall / frames, calls - shadowCalls, shadowCalls,
+      sb::tierName(tier), cpu / frames, wall / frames, colourCalls, shadowCalls,
       static_cast<unsigned long long>(tris), g_level->render->stats().staticBatches);
 }
 BENCHMARK(BM_WindowedFrame)
