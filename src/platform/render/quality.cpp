@@ -11,7 +11,7 @@ QualitySettings settingsOf(QualityTier tier) {
       s.smoothFilter = true;
       break;
     case QualityTier::Medium:
-      s = {4, false, 2, 1024, 150.0f, true, false, 6};
+      s = {4, false, 2, 1024, 130.0f, true, false, 6};
       break;
     case QualityTier::High:
       s = {4, false, 2, 2048, 250.0f, true, false, 6};

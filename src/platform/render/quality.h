@@ -5,7 +5,7 @@
 //   Low:    no shadow map (soft blob shadows under moving objects), plain matte surfaces lit at
 //           their corners (no sun highlight), edges smoothed by a post-process filter (FXAA-like)
 //           instead of multisampling; three lamps lit at once after dark;
-//   Medium: 4 samples a pixel, a two-cascade sun shadow map of 1024 texels a side reaching 150 m,
+//   Medium: 4 samples a pixel, a two-cascade sun shadow map of 1024 texels a side reaching 130 m,
 //           surface detail; six lamps;
 //   High:   as Medium with 2048-texel cascades reaching 250 m.
 //
