@@ -26,7 +26,7 @@ void SpeedReadout::update() {
   lastShown_ = kmh;
   char number[16];
   std::snprintf(number, sizeof number, "%d", static_cast<int>(kmh));
-  text->text = sb::texts(world()).format("speed_kmh", {{"speed", number}});
+  sb::texts(world()).format(text->text, "speed_kmh", {{"speed", number}});
 }
 
 void SpeedReadout::describe(sb::TypeBuilder<SpeedReadout>& t) {

@@ -132,6 +132,10 @@ std::string Texts::format(std::string_view key, std::initializer_list<TextArg> a
   return fillPlaceholders(text(key), args);
 }
 
+void Texts::format(std::string& out, std::string_view key, std::initializer_list<TextArg> args) {
+  fillPlaceholders(out, text(key), args);
+}
+
 std::string Texts::decimal(double value, int places) const {
   return decimalText(value, places, table_.decimal());
 }

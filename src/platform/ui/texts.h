@@ -61,6 +61,8 @@ class Texts {
   const std::string& text(std::string_view key);
   // The text with its placeholders filled: format("hold_seconds", {{"side", s}, {"seconds", t}}).
   std::string format(std::string_view key, std::initializer_list<TextArg> args);
+  // The same into `out`, whose room is kept (a text changed while driving allocates nothing).
+  void format(std::string& out, std::string_view key, std::initializer_list<TextArg> args);
   // A number with `places` decimals as the language writes it ("4.0", "4,0").
   std::string decimal(double value, int places) const;
   // The same into `out`, allocating nothing when it has room (a frame's count-down).
