@@ -4,7 +4,9 @@
 // rows and columns. With --readme it also writes the small picture the README opens with.
 //
 //   look_sheet OUT.png [--rows MainMenu,City1,...] [--tiers 1,2,3] [--sizes 1280x720,640x360]
-//              [--cell 480x270] [--readme PATH]
+//              [--cell 480x270] [--readme PATH] [--set KEY=N,...]
+//
+// --set stores settings before every shot (say LeftHanded=1 for the mirrored controls).
 //
 // Sections: the grid's rows and columns · one shot · scaling and tiling · the command line
 
@@ -80,6 +82,9 @@ std::string sizeName(glm::ivec2 size) {
 // One shot
 // ---------------------------------------------------------------------------------------------
 
+// Settings stored before every shot (--set).
+std::map<std::string, int> g_settings;
+
 // Loads `row` at `tier` and photographs it as `png`: a level after a few seconds of driving at
 // 72 km/h (the train on the line, the chase view behind it), a menu after two seconds.
 bool shoot(sb::App& app, const Row& row, int tier, const std::string& png, std::string& error) {
@@ -87,6 +92,7 @@ bool shoot(sb::App& app, const Row& row, int tier, const std::string& png, std::
   store.setInt("Graphics", tier);
   store.setInt("GraphicsPicked", 1);  // the automatic choice leaves the tier alone
   for (const auto& [key, value] : row.keys) store.setInt(key, value);
+  for (const auto& [key, value] : g_settings) store.setInt(key, value);
   if (!app.world().loadSceneNow(row.scene, &error)) return false;
   smoke::frames(app, 60);
   if (auto* gm = app.world().findObjectOfType<game::GameManager>()) {
@@ -177,6 +183,7 @@ struct Request {
   std::filesystem::path readme;  // empty: no README picture
 };
 
+
 bool parse(int argc, char** argv, Request& r, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -213,6 +220,14 @@ bool parse(int argc, char** argv, Request& r, std::string& error) {
       if (!parseSize(value, r.cell)) return error = "a cell is WxH, not " + value, false;
     } else if (arg == "--readme") {
       r.readme = value;
+    } else if (arg == "--set") {
+      for (const std::string& kv : split(value)) {
+        const size_t eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0 ||
+            kv.find_first_not_of("-0123456789", eq + 1) != std::string::npos || eq + 1 == kv.size())
+          return error = "a setting is KEY=N, not " + kv, false;
+        g_settings[kv.substr(0, eq)] = std::stoi(kv.substr(eq + 1));
+      }
     } else {
       return error = "unknown option " + arg, false;
     }
@@ -291,7 +306,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, request, error)) {
     std::fprintf(stderr,
                  "look_sheet: %s\nusage: look_sheet OUT.png [--rows MainMenu,City1,...] "
-                 "[--tiers 1,2,3] [--sizes 1280x720,640x360] [--cell 480x270] [--readme PATH]\n",
+                 "[--tiers 1,2,3] [--sizes 1280x720,640x360] [--cell 480x270] [--readme PATH] "
+                 "[--set KEY=N,...]\n",
                  error.c_str());
     return 2;
   }
