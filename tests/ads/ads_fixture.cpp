@@ -7,7 +7,6 @@
 #include <fstream>
 #include <thread>
 
-#include "state/money_label.h"
 #include "game.h"
 #include "platform/core/type_registry.h"
 #include "platform/scene/scene_loader.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_module.h"
 #include "state/build_list.h"
+#include "state/money_label.h"
 #include "state/rules.h"
 #include "test_support.h"
 

@@ -165,7 +165,8 @@ TEST_P(Mistakes, AMissedJunctionFailsTheLevelAsAWrongTurn) {
   ASSERT_FALSE(d.run(Autopilot::Mistake::MissJunctions)) << "the level ended before a junction";
   const bool walk = controller->moving();
   const int seconds = walk ? 60 : 4;  // a walk crawls down the branch, a stop stands
-  for (int i = 0; i < 60 * seconds && !controller->levelEnded(); ++i) d.world().frame(sbtest::kFrame);
+  for (int i = 0; i < 60 * seconds && !controller->levelEnded(); ++i)
+    d.world().frame(sbtest::kFrame);
   ASSERT_TRUE(controller->levelEnded())
       << (walk ? "the walk never reached its wreck" : "the stopped train was left standing");
   EXPECT_EQ(d.outcome(), "LevelFailed");

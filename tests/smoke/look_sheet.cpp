@@ -11,6 +11,7 @@
 // Sections: the grid's rows and columns · one shot · scaling and tiling · the command line
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -82,17 +83,15 @@ std::string sizeName(glm::ivec2 size) {
 // One shot
 // ---------------------------------------------------------------------------------------------
 
-// Settings stored before every shot (--set).
-std::map<std::string, int> g_settings;
-
 // Loads `row` at `tier` and photographs it as `png`: a level after a few seconds of driving at
 // 72 km/h (the train on the line, the chase view behind it), a menu after two seconds.
-bool shoot(sb::App& app, const Row& row, int tier, const std::string& png, std::string& error) {
+bool shoot(sb::App& app, const Row& row, int tier, const std::map<std::string, int>& settings,
+           const std::string& png, std::string& error) {
   sb::Store& store = app.world().store();
   store.setInt("Graphics", tier);
   store.setInt("GraphicsPicked", 1);  // the automatic choice leaves the tier alone
   for (const auto& [key, value] : row.keys) store.setInt(key, value);
-  for (const auto& [key, value] : g_settings) store.setInt(key, value);
+  for (const auto& [key, value] : settings) store.setInt(key, value);
   if (!app.world().loadSceneNow(row.scene, &error)) return false;
   smoke::frames(app, 60);
   if (auto* gm = app.world().findObjectOfType<game::GameManager>()) {
@@ -180,9 +179,21 @@ struct Request {
   std::vector<int> tiers = {1, 2, 3};
   std::vector<glm::ivec2> sizes = {{1280, 720}, {640, 360}};
   glm::ivec2 cell = {480, 270};
-  std::filesystem::path readme;  // empty: no README picture
+  std::filesystem::path readme;         // empty: no README picture
+  std::map<std::string, int> settings;  // stored before every shot (--set)
 };
 
+// One KEY=N of --set.
+bool parseSetting(const std::string& text, std::map<std::string, int>& settings) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, failed] = std::from_chars(text.data() + eq + 1, end, value);
+  if (failed != std::errc() || at != end) return false;
+  settings[text.substr(0, eq)] = value;
+  return true;
+}
 
 bool parse(int argc, char** argv, Request& r, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -221,13 +232,8 @@ bool parse(int argc, char** argv, Request& r, std::string& error) {
     } else if (arg == "--readme") {
       r.readme = value;
     } else if (arg == "--set") {
-      for (const std::string& kv : split(value)) {
-        const size_t eq = kv.find('=');
-        if (eq == std::string::npos || eq == 0 ||
-            kv.find_first_not_of("-0123456789", eq + 1) != std::string::npos || eq + 1 == kv.size())
-          return error = "a setting is KEY=N, not " + kv, false;
-        g_settings[kv.substr(0, eq)] = std::stoi(kv.substr(eq + 1));
-      }
+      for (const std::string& kv : split(value))
+        if (!parseSetting(kv, r.settings)) return error = "a setting is KEY=N, not " + kv, false;
     } else {
       return error = "unknown option " + arg, false;
     }
@@ -274,7 +280,8 @@ int run(const Request& r) {
                                        sizeName(columns[c].size) + ".png"))
                                   .string();
       smoke::Picture shot;
-      if (!shoot(app, r.rows[row], columns[c].tier, png, error) || !smoke::readPicture(png, shot))
+      if (!shoot(app, r.rows[row], columns[c].tier, r.settings, png, error) ||
+          !smoke::readPicture(png, shot))
         return std::fprintf(stderr, "look_sheet: %s: %s\n", png.c_str(), error.c_str()), 1;
       sheet.place(shot, static_cast<int>(c), static_cast<int>(row));
       std::printf("%s\n", png.c_str());

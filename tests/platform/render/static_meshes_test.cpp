@@ -14,8 +14,8 @@
 #include "platform/render/register_types.h"
 #include "platform/render/render_module.h"
 #include "platform/render/static_meshes.h"
-#include "test_support.h"
 #include "platform/store/memory_store.h"
+#include "test_support.h"
 
 namespace sb {
 namespace {
